@@ -1,0 +1,250 @@
+// Start-up of the installed editor, run as a child process in a temporary installation.
+#include "framework/private_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString lockFileName = QStringLiteral("d0937671-bfd5-4f1b-a90f-5d9ee3518888");
+
+// An installation laid out as `cmake --install` writes it, with its own HOME
+// and temporary directory so that the lock never meets another run's.
+class Installation {
+public:
+    explicit Installation(const QString &program = QStringLiteral(ZEF_EDITOR_PROGRAM)) {
+        QDir root(base());
+        root.mkpath(QStringLiteral("bin/linux"));
+        root.mkpath(QStringLiteral("dll/qt_plugins/styles"));
+        root.mkpath(QStringLiteral("home"));
+        root.mkpath(QStringLiteral("tmp"));
+        QFile::copy(program, programPath());
+        QFile::copy(QStringLiteral(ZEF_STYLE_PLUGIN),
+                    base() + QStringLiteral("/dll/qt_plugins/styles/") +
+                        QFileInfo(QStringLiteral(ZEF_STYLE_PLUGIN)).fileName());
+        write(QStringLiteral(".root"), {});
+    }
+
+    QString base() const { return m_dir.path(); }
+    QString programPath() const { return base() + QStringLiteral("/bin/linux/zef_editor"); }
+
+    void write(const QString &relative, const QByteArray &content) const {
+        QFile file(base() + QLatin1Char('/') + relative);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    void configure(const std::string &privateJson) const {
+        const std::string cipher = velmoric::encrypt_private(privateJson);
+        write(QStringLiteral("system.private"), QByteArray::fromStdString(cipher));
+    }
+
+    QString lockDirectory() const {
+        return base() + QStringLiteral("/tmp/.narov_velmoric_demo_demo_") +
+               QString::number(getuid()) + QStringLiteral("/velmoric_global_locks");
+    }
+
+    // Starts the program as a child in the installation, as the demo does.
+    void start(QProcess &process, const QString &program) const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), base() + QStringLiteral("/home"));
+        environment.insert(QStringLiteral("TMPDIR"), base() + QStringLiteral("/tmp"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(base());
+        process.start(program, {});
+        QVERIFY(process.waitForStarted());
+    }
+
+    // The pid of the process holding the editor's lock, 0 when nobody holds it.
+    pid_t lockHolder() const {
+        const QByteArray path = QFile::encodeName(lockDirectory() + QLatin1Char('/') + lockFileName);
+        const int descriptor = open(path.constData(), O_RDWR | O_CLOEXEC);
+        if (descriptor < 0)
+            return 0;
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        const bool asked = fcntl(descriptor, F_GETLK, &probe) == 0;
+        close(descriptor);
+        return asked && probe.l_type != F_UNLCK ? probe.l_pid : 0;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+const std::string configuredPrivate = R"({"system_name":"demo","system_type":"demo"})";
+
+int exitStatusOf(int code) { return code & 0xFF; }
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void missingInstallationBase_data();
+    void missingInstallationBase();
+    void secondInstanceExitsWithOne();
+    void unconfiguredShowsOneBoxAndExits800_data();
+    void unconfiguredShowsOneBoxAndExits800();
+    void lockDirectoryIsPrivateAndLockFileReused();
+    void plantedSymlinkIsNeverFollowed();
+};
+
+void TestStartup::missingInstallationBase_data() {
+    QTest::addColumn<QString>("argumentZero");
+    QTest::addColumn<QString>("workingDirectory");
+    QTest::newRow("parent missing") << QStringLiteral("/nonexistent-zef/bin/zef_editor")
+                                    << QStringLiteral("/");
+    QTest::newRow("relative name near the root") << QStringLiteral("zef_editor")
+                                                 << QStringLiteral("/");
+}
+
+void TestStartup::missingInstallationBase() {
+    QFETCH(QString, argumentZero);
+    QFETCH(QString, workingDirectory);
+    Installation installation;
+    installation.configure(configuredPrivate);
+
+    // The shell hands the program an argv[0] of our choosing.
+    QProcess process;
+    process.setWorkingDirectory(workingDirectory);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("/bin/bash"),
+                  {QStringLiteral("-c"), QStringLiteral("exec -a \"$1\" \"$0\""),
+                   installation.programPath(), argumentZero});
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitStatusOf(-100500));
+    QVERIFY(process.readAllStandardError().isEmpty());
+    QVERIFY(!QDir(installation.base() + QStringLiteral("/tmp/.narov_velmoric_demo_demo_") +
+                  QString::number(getuid()))
+                 .exists());
+}
+
+void TestStartup::secondInstanceExitsWithOne() {
+    Installation installation;
+    installation.configure(configuredPrivate);
+
+    QProcess first;
+    installation.start(first, installation.programPath());
+    QTRY_COMPARE_WITH_TIMEOUT(installation.lockHolder(), static_cast<pid_t>(first.processId()),
+                              20000);
+
+    QProcess second;
+    installation.start(second, installation.programPath());
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+    QCOMPARE(first.state(), QProcess::Running);
+
+    first.kill();
+    QVERIFY(first.waitForFinished(20000));
+
+    QProcess third;
+    installation.start(third, installation.programPath());
+    QTRY_COMPARE_WITH_TIMEOUT(installation.lockHolder(), static_cast<pid_t>(third.processId()),
+                              20000);
+    third.kill();
+    QVERIFY(third.waitForFinished(20000));
+}
+
+void TestStartup::unconfiguredShowsOneBoxAndExits800_data() {
+    QTest::addColumn<QByteArray>("privateJson");
+    QTest::addColumn<QByteArray>("systemJson");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("no private file") << QByteArray() << QByteArray() << QStringLiteral("neu");
+    QTest::newRow("no system_name")
+        << QByteArray(R"({"system_type":"demo"})") << QByteArray(R"({"locale":"eng"})")
+        << QStringLiteral("eng");
+}
+
+void TestStartup::unconfiguredShowsOneBoxAndExits800() {
+    QFETCH(QByteArray, privateJson);
+    QFETCH(QByteArray, systemJson);
+    QFETCH(QString, language);
+    Installation installation(QStringLiteral(ZEF_STARTUP_PROBE));
+    if (!privateJson.isEmpty())
+        installation.configure(privateJson.toStdString());
+    if (!systemJson.isEmpty())
+        installation.write(QStringLiteral("system.json"), systemJson);
+
+    QProcess process;
+    installation.start(process, installation.programPath());
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitStatusOf(800));
+
+    const QStringList boxes =
+        QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(boxes.size(), 1);
+    const QString expected =
+        QStringLiteral("box icon=%1 title=Configuration files don't exist text=Failed to apply "
+                       "configuration files style=tesk language=%2")
+            .arg(static_cast<int>(QMessageBox::Critical))
+            .arg(language);
+    QCOMPARE(boxes.first(), expected);
+}
+
+void TestStartup::lockDirectoryIsPrivateAndLockFileReused() {
+    Installation installation;
+    installation.configure(configuredPrivate);
+    QDir().mkpath(installation.lockDirectory());
+    chmod(QFile::encodeName(installation.lockDirectory()).constData(), 0755);
+    installation.write(QStringLiteral("tmp/.narov_velmoric_demo_demo_") +
+                           QString::number(getuid()) + QStringLiteral("/velmoric_global_locks/") +
+                           lockFileName,
+                       "kept");
+
+    QProcess editor;
+    installation.start(editor, installation.programPath());
+    QTRY_COMPARE_WITH_TIMEOUT(installation.lockHolder(), static_cast<pid_t>(editor.processId()),
+                              20000);
+    editor.kill();
+    QVERIFY(editor.waitForFinished(20000));
+
+    struct stat status {};
+    QCOMPARE(stat(QFile::encodeName(installation.lockDirectory()).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 0777, 0700u);
+    QFile lockFile(installation.lockDirectory() + QLatin1Char('/') + lockFileName);
+    QVERIFY(lockFile.open(QIODevice::ReadOnly));
+    QCOMPARE(lockFile.readAll(), QByteArray("kept"));
+}
+
+void TestStartup::plantedSymlinkIsNeverFollowed() {
+    Installation installation;
+    installation.configure(configuredPrivate);
+    installation.write(QStringLiteral("victim"), "precious");
+    QDir().mkpath(installation.lockDirectory());
+    chmod(QFile::encodeName(installation.lockDirectory()).constData(), 0700);
+    QVERIFY(QFile::link(installation.base() + QStringLiteral("/victim"),
+                        installation.lockDirectory() + QLatin1Char('/') + lockFileName));
+
+    QProcess editor;
+    installation.start(editor, installation.programPath());
+    QVERIFY(editor.waitForFinished(20000));
+    QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+    QVERIFY(editor.exitCode() != 0);
+    QVERIFY(editor.exitCode() != 1);
+    QVERIFY(editor.readAllStandardError().contains("cannot open lock file"));
+
+    QFile victim(installation.base() + QStringLiteral("/victim"));
+    QVERIFY(victim.open(QIODevice::ReadOnly));
+    QCOMPARE(victim.readAll(), QByteArray("precious"));
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
