@@ -1,0 +1,107 @@
+// Reads translation description files (JSON) into a lookup core.
+#include "framework/description_loader.h"
+
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sstream>
+
+namespace velmoric {
+
+namespace {
+
+using boost::property_tree::ptree;
+
+QByteArray bytes(const std::string &text) {
+    return QByteArray(text.data(), int(text.size()));
+}
+
+// Only a member without children holds a text; objects and arrays stand for nothing here.
+std::optional<QByteArray> textOf(const ptree &node) {
+    if (!node.empty())
+        return std::nullopt;
+    return bytes(node.data());
+}
+
+std::optional<ptree> readDescription(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "translation description" << path << "not opened:" << file.errorString();
+        return std::nullopt;
+    }
+    std::istringstream stream(file.readAll().toStdString());
+    ptree description;
+    try {
+        boost::property_tree::read_json(stream, description);
+    } catch (const boost::property_tree::json_parser_error &error) {
+        qDebug() << "translation description" << path << "line" << error.line() << ":"
+                 << QString::fromStdString(error.message());
+        return std::nullopt;
+    }
+    return description;
+}
+
+} // namespace
+
+description_loader::description_loader(quick_translator_t<QString> &target) : m_target(target) {}
+
+void description_loader::load(const QString &path, int depth) {
+    if (const auto description = readDescription(path))
+        loadDescription(*description, QFileInfo(path).absolutePath(), depth);
+}
+
+QByteArray description_loader::placeholder(const QByteArray &source) {
+    return QByteArrayLiteral("*** ") + source;
+}
+
+void description_loader::loadDescription(const ptree &description, const QString &directory,
+                                         int depth) {
+    // Includes come first so that this file's own entries replace theirs.
+    if (depth >= 1) {
+        if (const auto includes = description.get_child_optional("include")) {
+            for (const auto &element : *includes) {
+                const auto include = textOf(element.second);
+                if (!include || include->isEmpty())
+                    continue;
+                load(QDir(directory).filePath(QString::fromUtf8(*include)), depth - 1);
+            }
+        }
+    }
+
+    std::optional<QByteArray> context;
+    if (const auto node = description.get_child_optional("context"))
+        context = textOf(*node);
+
+    if (const auto content = description.get_child_optional("content"))
+        loadContent(*content, context);
+
+    if (const auto contexts = description.get_child_optional("contexts")) {
+        for (const auto &element : *contexts)
+            loadDescription(element.second, directory, 0);
+    }
+}
+
+void description_loader::loadContent(const ptree &content,
+                                     const std::optional<QByteArray> &context) {
+    for (const auto &entry : content) {
+        const QByteArray source = bytes(entry.first);
+        for (const auto &translation : entry.second) {
+            const auto text = textOf(translation.second);
+            // Empty texts would blank the interface; placeholders mark entries nobody translated
+            // yet.
+            if (!text || text->isEmpty() || *text == placeholder(source))
+                continue;
+            const bool plain = translation.first == "_";
+            const QByteArray key = quick_translator_t<QString>::entryKey(
+                source.constData(), plain ? nullptr : translation.first.c_str());
+            m_target.insert(context, key, *text);
+        }
+    }
+}
+
+} // namespace velmoric
