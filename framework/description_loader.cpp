@@ -92,8 +92,7 @@ void description_loader::loadContent(const ptree &content,
         const QByteArray source = bytes(entry.first);
         for (const auto &translation : entry.second) {
             const auto text = textOf(translation.second);
-            // Empty texts would blank the interface; placeholders mark entries nobody translated
-            // yet.
+            // An empty text would blank the interface; a placeholder marks an untranslated entry.
             if (!text || text->isEmpty() || *text == placeholder(source))
                 continue;
             const bool plain = translation.first == "_";

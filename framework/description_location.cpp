@@ -17,7 +17,7 @@ description_location::description_location(const QString &programPath) {
     const QString programDirectory = QDir::cleanPath(program.absolutePath());
     m_fileName = program.fileName() + descriptionSuffix;
 
-    // Walks the path by name, so directories on the way need not be readable.
+    // Walks the path by name: directories below the root need not exist yet.
     QString candidate = programDirectory;
     for (int level = 0; level <= maxRootLevels; ++level) {
         if (QFileInfo::exists(QDir(candidate).filePath(QStringLiteral(".root")))) {

@@ -38,15 +38,14 @@ TranslationEngineItem::~TranslationEngineItem() {
 }
 
 void TranslationEngineItem::installQtBase() {
+    const QString directory = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
     auto base = QSharedPointer<QTranslator>::create();
-    if (base->load(QStringLiteral("qtbase_ru"),
-                   QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(base.data());
-        m_baseTranslator = base;
-    } else {
-        qDebug() << "qtbase_ru not found in"
-                 << QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    if (!base->load(QStringLiteral("qtbase_ru"), directory)) {
+        qDebug() << "qtbase_ru not found in" << directory;
+        return;
     }
+    QCoreApplication::installTranslator(base.data());
+    m_baseTranslator = base;
 }
 
 void TranslationEngineItem::installLayer(const QString &language) {

@@ -19,9 +19,9 @@ public:
                       const char *disambiguation = nullptr, int n = -1) const override;
     bool isEmpty() const override;
 
+private:
     static constexpr int includeDepth = 5;
 
-private:
     static QuickTranslator load(const QString &path);
 
     const QuickTranslator m_core;

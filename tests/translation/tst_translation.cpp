@@ -162,7 +162,7 @@ void tst_translation::includeDepth_data() {
     QTest::addColumn<int>("level");
     QTest::addColumn<bool>("loaded");
     for (int level = 0; level <= 6; ++level)
-        QTest::addRow("level %d", level) << level << (level <= Translator::includeDepth);
+        QTest::addRow("level %d", level) << level << (level <= 5);
 }
 
 void tst_translation::includeDepth() {
