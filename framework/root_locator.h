@@ -1,0 +1,19 @@
+// Finding the installation root: the nearest directory upwards that holds a ".root" entry.
+#pragma once
+
+#include <filesystem>
+
+namespace velmoric {
+
+// Tests start and at most nine of its ancestors; start itself when none holds ".root".
+// start is expected to be absolute.
+std::filesystem::path locate_root(const std::filesystem::path &start);
+
+namespace environment_singleton_impl_detail {
+
+// The root for this process, located from the working directory on first use.
+const std::filesystem::path &root_locator();
+
+} // namespace environment_singleton_impl_detail
+
+} // namespace velmoric

@@ -1,0 +1,32 @@
+// Settings lookup through the store helper and the property-tree JSON parser.
+#include "framework/setting_lookup.h"
+
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <fstream>
+#include <new>
+#include <sstream>
+
+namespace velmoric {
+
+boost::optional<std::string> lookup_setting(const system_file_helper &helper,
+                                            const std::string &key) {
+    try {
+        std::ifstream file(helper.path(), std::ios::binary);
+        if (!file)
+            return boost::none;
+        std::stringstream text;
+        helper.read(file, text);
+        boost::property_tree::ptree tree;
+        boost::property_tree::read_json(text, tree);
+        return tree.get_optional<std::string>(boost::property_tree::ptree::path_type(key, '.'));
+    } catch (const std::bad_alloc &) {
+        throw;
+    } catch (const std::exception &) {
+        // Settings readers report nothing: a bad store behaves like a missing key.
+        return boost::none;
+    }
+}
+
+} // namespace velmoric
