@@ -1,0 +1,21 @@
+// Cell editor and painter that shows a text flag as a check box.
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class MetaCheckBoxDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // Empty, "0" and "false" in any letter case are false; every other text is true.
+    static bool isTrueText(const QString &text);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override;
+};

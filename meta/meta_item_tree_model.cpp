@@ -1,0 +1,113 @@
+// Item model plumbing shared by the models that show a tree of MetaTreeItem.
+#include "meta/meta_item_tree_model.h"
+
+MetaItemTreeModel::MetaItemTreeModel(const QVector<QVariant> &captions, QObject *parent)
+    : QAbstractItemModel(parent), m_root(std::make_unique<MetaTreeItem>(captions))
+{
+}
+
+MetaItemTreeModel::~MetaItemTreeModel() = default;
+
+MetaTreeItem *MetaItemTreeModel::item(const QModelIndex &index) const
+{
+    if (index.isValid() && index.model() == this)
+        return static_cast<MetaTreeItem *>(index.internalPointer());
+    return m_root.get();
+}
+
+QModelIndex MetaItemTreeModel::indexOf(const MetaTreeItem *item, int column) const
+{
+    if (!item || item == m_root.get())
+        return QModelIndex();
+    return createIndex(item->childNumber(), column, const_cast<MetaTreeItem *>(item));
+}
+
+QModelIndex MetaItemTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    // Only column 0 carries children, as the views expect of a tree.
+    if (parent.isValid() && parent.column() != 0)
+        return QModelIndex();
+    if (column < 0 || column >= columnCount())
+        return QModelIndex();
+    MetaTreeItem *child = item(parent)->child(row);
+    return child ? createIndex(row, column, child) : QModelIndex();
+}
+
+QModelIndex MetaItemTreeModel::parent(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return QModelIndex();
+    return indexOf(item(index)->parent());
+}
+
+int MetaItemTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() && parent.column() != 0)
+        return 0;
+    return item(parent)->childCount();
+}
+
+int MetaItemTreeModel::columnCount(const QModelIndex &) const
+{
+    return m_root->columnCount();
+}
+
+QVariant MetaItemTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return m_root->data(section);
+    return QVariant();
+}
+
+bool MetaItemTreeModel::insertRows(int position, int rows, const QModelIndex &parent)
+{
+    if (parent.isValid() && parent.column() != 0)
+        return false;
+    MetaTreeItem *parentItem = item(parent);
+    if (position < 0 || position > parentItem->childCount())
+        return false;
+    if (rows < 1)
+        return true;
+    beginInsertRows(parent, position, position + rows - 1);
+    const bool inserted = parentItem->insertChildren(position, rows, m_root->columnCount());
+    endInsertRows();
+    return inserted;
+}
+
+bool MetaItemTreeModel::removeRows(int position, int rows, const QModelIndex &parent)
+{
+    if (parent.isValid() && parent.column() != 0)
+        return false;
+    MetaTreeItem *parentItem = item(parent);
+    if (position < 0 || position > parentItem->childCount())
+        return false;
+    if (rows < 1)
+        return true;
+    if (rows > parentItem->childCount() - position)
+        return false;
+    beginRemoveRows(parent, position, position + rows - 1);
+    const bool removed = parentItem->removeChildren(position, rows);
+    // Views that draw the parent from its children's state repaint it; the top level has no
+    // index to announce.
+    if (parent.isValid())
+        emit dataChanged(parent, parent);
+    endRemoveRows();
+    return removed;
+}
+
+bool MetaItemTreeModel::storeValue(const QModelIndex &index, const QVariant &value)
+{
+    // An invalid index has column -1, so the root's captions are never overwritten.
+    return index.isValid() && item(index)->setData(index.column(), value);
+}
+
+void MetaItemTreeModel::appendChildren(MetaTreeItem &staging, MetaTreeItem *parent)
+{
+    const int first = parent->childCount();
+    const int count = staging.childCount();
+    if (count == 0)
+        return;
+    beginInsertRows(indexOf(parent), first, first + count - 1);
+    parent->appendChildrenOf(staging);
+    endInsertRows();
+}
