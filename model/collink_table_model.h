@@ -1,0 +1,62 @@
+// The editable fields or links grid of a type or table, with its trailing input row.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QList>
+#include <QSharedPointer>
+#include <QVariant>
+#include <QVector>
+
+class TreeObject;
+class ZefColumn;
+class ZefLink;
+
+class collinkTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Mode { FieldsMode = 1, LinksMode = 2 };
+    enum FieldsColumn { NameColumn, TypeColumn, SizeColumn, DescriptionColumn, IsNullColumn, DefaultColumn };
+    enum LinksColumn { TargetColumn, ParentColumn, CountColumn };
+
+    collinkTableModel(const TreeObject &owner, int mode);
+
+    int mode() const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+
+    // The records a node writes. With a model, its rows except the input row;
+    // without one (never shown), the node's own list. Unnamed fields and links
+    // whose target was removed are dropped either way.
+    static QList<QSharedPointer<ZefColumn>> columnsToWrite(const collinkTableModel *model,
+                                                           const QList<QSharedPointer<ZefColumn>> &columns);
+    static QList<QSharedPointer<ZefLink>> linksToWrite(const collinkTableModel *model,
+                                                       const QList<QSharedPointer<ZefLink>> &links);
+
+    static QColor missingValueColor();
+    static QColor fixedCellColor();
+
+private:
+    QVector<QVariant> inputRow() const;
+    bool isInputRow(int row) const;
+    bool isBooleanColumn(int column) const;
+    // The field-size rule (fields mode) or the count rule (links mode).
+    bool isSizeEditable(int row) const;
+    QSharedPointer<TreeObject> liveTarget(int row) const;
+    QVariant displayName(int row) const;
+    QVariant background(const QModelIndex &index) const;
+    bool isDuplicateName(int row, const QString &name) const;
+    bool setName(int row, const QVariant &value);
+    bool setTarget(int row, const QVariant &value);
+    void refuseDuplicate() const;
+
+    int m_mode;
+    QVector<QVector<QVariant>> m_rows;
+};

@@ -1,0 +1,56 @@
+// Decoded tree icons shared by every node that shows them, each decoded once.
+#include "icon_cache.h"
+
+#include "framework/environment_singleton.h"
+
+#include <QDir>
+
+namespace {
+const int iconSize = 24;
+}
+
+IconCache &IconCache::instance() {
+    static IconCache cache;
+    return cache;
+}
+
+QPixmap IconCache::scaled(const QPixmap &pixmap) {
+    if (pixmap.isNull())
+        return pixmap;
+    return pixmap.scaled(iconSize, iconSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+QPixmap IconCache::resource(const QString &path) {
+    auto it = m_resources.constFind(path);
+    if (it == m_resources.constEnd())
+        it = m_resources.insert(path, scaled(QPixmap(path)));
+    return *it;
+}
+
+QPixmap IconCache::picture(const QString &pictureName) {
+    if (pictureName.isEmpty())
+        return resource(QStringLiteral(":/img/not_found.png"));
+    auto it = m_pictures.constFind(pictureName);
+    if (it == m_pictures.constEnd()) {
+        QPixmap pixmap(QDir(pictureDirectory()).filePath(pictureName));
+        it = m_pictures.insert(pictureName, pixmap.isNull()
+                                                ? resource(QStringLiteral(":/img/not_found.png"))
+                                                : scaled(pixmap));
+    }
+    return *it;
+}
+
+void IconCache::setPictureDirectory(const QString &directory) {
+    m_pictureDirectory = directory;
+    m_pictureDirectoryKnown = true;
+    m_pictures.clear();
+}
+
+QString IconCache::pictureDirectory() {
+    if (!m_pictureDirectoryKnown) {
+        const auto root = velmoric::installation_root() / "assets" / "objects_icons";
+        m_pictureDirectory = QString::fromStdString(root.string());
+        m_pictureDirectoryKnown = true;
+    }
+    return m_pictureDirectory;
+}

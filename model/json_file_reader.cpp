@@ -1,0 +1,183 @@
+// Reads a definition file into a JSON value: strict parse, byte order mark skipped, numbers exact.
+#include "json_file_reader.h"
+
+#include "exact_number.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <boost/json/basic_parser_impl.hpp>
+#include <boost/json/monotonic_resource.hpp>
+#include <boost/json/value_stack.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Builds the value as Boost's own parser does, except that a floating-point
+// number is taken from its text, where Boost 1.81 can be one unit off.
+struct ExactHandler {
+    static constexpr std::size_t max_object_size = boost::json::object::max_size();
+    static constexpr std::size_t max_array_size = boost::json::array::max_size();
+    static constexpr std::size_t max_key_size = boost::json::string::max_size();
+    static constexpr std::size_t max_string_size = boost::json::string::max_size();
+
+    boost::json::value_stack stack;
+    std::string numberText;
+
+    explicit ExactHandler(boost::json::storage_ptr storage) : stack(std::move(storage)) {}
+
+    bool on_document_begin(boost::json::error_code &) { return true; }
+    bool on_document_end(boost::json::error_code &) { return true; }
+    bool on_object_begin(boost::json::error_code &) { return true; }
+    bool on_object_end(std::size_t n, boost::json::error_code &) {
+        stack.push_object(n);
+        return true;
+    }
+    bool on_array_begin(boost::json::error_code &) { return true; }
+    bool on_array_end(std::size_t n, boost::json::error_code &) {
+        stack.push_array(n);
+        return true;
+    }
+    bool on_key_part(boost::json::string_view s, std::size_t, boost::json::error_code &) {
+        stack.push_chars(s);
+        return true;
+    }
+    bool on_key(boost::json::string_view s, std::size_t, boost::json::error_code &) {
+        stack.push_key(s);
+        return true;
+    }
+    bool on_string_part(boost::json::string_view s, std::size_t, boost::json::error_code &) {
+        stack.push_chars(s);
+        return true;
+    }
+    bool on_string(boost::json::string_view s, std::size_t, boost::json::error_code &) {
+        stack.push_string(s);
+        return true;
+    }
+    bool on_number_part(boost::json::string_view s, boost::json::error_code &) {
+        numberText.append(s.data(), s.size());
+        return true;
+    }
+    bool on_int64(std::int64_t i, boost::json::string_view, boost::json::error_code &) {
+        numberText.clear();
+        stack.push_int64(i);
+        return true;
+    }
+    bool on_uint64(std::uint64_t u, boost::json::string_view, boost::json::error_code &) {
+        numberText.clear();
+        stack.push_uint64(u);
+        return true;
+    }
+    bool on_double(double d, boost::json::string_view s, boost::json::error_code &) {
+        double exact;
+        if (numberText.empty()) {
+            exact = ExactNumber::parse(std::string_view(s.data(), s.size()), d);
+        } else {
+            numberText.append(s.data(), s.size());
+            exact = ExactNumber::parse(numberText, d);
+            numberText.clear();
+        }
+        stack.push_double(exact);
+        return true;
+    }
+    bool on_bool(bool b, boost::json::error_code &) {
+        stack.push_bool(b);
+        return true;
+    }
+    bool on_null(boost::json::error_code &) {
+        stack.push_null();
+        return true;
+    }
+    bool on_comment_part(boost::json::string_view, boost::json::error_code &) { return true; }
+    bool on_comment(boost::json::string_view, boost::json::error_code &) { return true; }
+};
+
+const char byteOrderMark[] = "\xEF\xBB\xBF";
+
+// 1-based line and column (in characters) of a byte offset.
+void locate(const QByteArray &bytes, int offset, ReadProblem &problem) {
+    int line = 1;
+    int column = 1;
+    for (int i = 0; i < offset && i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes.at(i));
+        if (byte == '\n') {
+            ++line;
+            column = 1;
+        } else if ((byte & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    problem.line = line;
+    problem.column = column;
+}
+
+QString translated(const char *text) { return QCoreApplication::translate("JsonFileReader", text); }
+
+} // namespace
+
+struct JsonFileReader::Impl {
+    // Each document is built in one arena that the next read reuses.
+    boost::json::monotonic_resource memory{1 << 20};
+    boost::json::basic_parser<ExactHandler> parser{boost::json::parse_options(), boost::json::storage_ptr()};
+    std::optional<boost::json::value> document;
+
+    const boost::json::value &result() const {
+        static const boost::json::value null;
+        return document ? *document : null;
+    }
+};
+
+JsonFileReader::JsonFileReader() : m_impl(std::make_unique<Impl>()) {}
+
+JsonFileReader::~JsonFileReader() = default;
+
+const boost::json::value &JsonFileReader::read(const QString &path, ReadProblem &problem) {
+    problem = ReadProblem{path, 0, 0, {}};
+    QFile file(path);
+    m_impl->document.reset();
+    if (QFileInfo(path).isDir()) {
+        problem.message = translated("is a directory");
+        return m_impl->result();
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem.message = translated("cannot be opened: %1").arg(file.errorString());
+        return m_impl->result();
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        problem.message = translated("cannot be read: %1").arg(file.errorString());
+        return m_impl->result();
+    }
+    return parse(bytes, problem);
+}
+
+const boost::json::value &JsonFileReader::parse(const QByteArray &bytes, ReadProblem &problem) {
+    Impl &impl = *m_impl;
+    problem.line = 0;
+    problem.column = 0;
+    problem.message.clear();
+    impl.document.reset();
+    impl.parser.reset();
+    impl.parser.handler().stack.reset(boost::json::storage_ptr());
+    impl.memory.release();
+    impl.parser.handler().stack.reset(&impl.memory);
+    impl.parser.handler().numberText.clear();
+
+    const int start = bytes.startsWith(byteOrderMark) ? 3 : 0;
+    const std::size_t size = static_cast<std::size_t>(bytes.size() - start);
+    boost::json::error_code error;
+    const std::size_t used = impl.parser.write_some(false, bytes.constData() + start, size, error);
+    if (!error && used < size)
+        error = boost::json::error::extra_data;
+    if (error) {
+        problem.message = QString::fromStdString(error.message());
+        locate(bytes, start + static_cast<int>(used), problem);
+        return impl.result();
+    }
+    impl.document.emplace(impl.parser.handler().stack.release());
+    return impl.result();
+}

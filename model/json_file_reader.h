@@ -1,0 +1,28 @@
+// Reads a definition file into a JSON value: strict parse, byte order mark skipped, numbers exact.
+#pragma once
+
+#include "read_problem.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <boost/json/value.hpp>
+
+#include <memory>
+
+class JsonFileReader {
+public:
+    JsonFileReader();
+    ~JsonFileReader();
+    JsonFileReader(const JsonFileReader &) = delete;
+    JsonFileReader &operator=(const JsonFileReader &) = delete;
+
+    // A JSON null when the file cannot be read or parsed; then problem says why.
+    // The value lives in the reader's memory and is valid until the next read.
+    const boost::json::value &read(const QString &path, ReadProblem &problem);
+    const boost::json::value &parse(const QByteArray &bytes, ReadProblem &problem);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};

@@ -1,0 +1,228 @@
+// Reads a module file's JSON document into types, their fields, links, tables and metadata.
+#include "module_reader.h"
+
+#include "json_conversions.h"
+#include "zef_column.h"
+#include "zef_link.h"
+#include "zef_meta_data_new.h"
+#include "zef_table.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString translated(const char *text) { return QCoreApplication::translate("ModuleReader", text); }
+
+} // namespace
+
+QString ModuleReader::Where::text() const {
+    QStringList parts;
+    if (!type.isNull())
+        parts << translated("type \"%1\"").arg(type);
+    if (!table.isNull())
+        parts << translated("table \"%1\"").arg(table);
+    if (elementKind)
+        parts << QStringLiteral("%1 \"%2\"").arg(translated(elementKind), element);
+    return parts.join(QLatin1String(", "));
+}
+
+ModuleReader::ModuleReader(const QString &file, QList<ReadProblem> *problems)
+    : m_file(file), m_problems(problems) {}
+
+QString ModuleReader::shapeMessage() {
+    return translated("the document is not an object whose \"module\" object holds a \"type\" array");
+}
+
+void ModuleReader::report(const QString &message) const {
+    if (m_problems)
+        m_problems->append(ReadProblem{m_file, 0, 0, message});
+}
+
+void ModuleReader::reportRejected(const Where &where, const char *key) const {
+    if (m_problems)
+        report(translated("%1: the value of \"%2\" is not accepted; the default stands")
+                   .arg(where.text(), QLatin1String(key)));
+}
+
+void ModuleReader::take(const boost::json::object &object, const char *key, QString &out,
+                        const Where &where) const {
+    const auto *value = object.if_contains(key);
+    if (value && !JsonConversions::readString(value, out))
+        reportRejected(where, key);
+}
+
+void ModuleReader::take(const boost::json::object &object, const char *key, int &out,
+                        const Where &where) const {
+    const auto *value = object.if_contains(key);
+    if (value && !JsonConversions::readInt(value, out))
+        reportRejected(where, key);
+}
+
+void ModuleReader::take(const boost::json::object &object, const char *key, bool &out,
+                        const Where &where) const {
+    const auto *value = object.if_contains(key);
+    if (value && !JsonConversions::readBool(value, out))
+        reportRejected(where, key);
+}
+
+const boost::json::array *ModuleReader::arrayOf(const boost::json::value *value, const Where &where,
+                                                const char *key) const {
+    if (!value)
+        return nullptr;
+    const auto *array = value->if_array();
+    if (!array)
+        reportRejected(where, key);
+    return array;
+}
+
+const boost::json::object *ModuleReader::namedObject(const boost::json::value &element, QString &name,
+                                                     bool nameMustBeString, const Where &owner,
+                                                     const char *elementKind, std::size_t index) const {
+    const auto *object = element.if_object();
+    const boost::json::value *nameValue = object ? object->if_contains("name") : nullptr;
+    if (nameValue && (!nameMustBeString || nameValue->is_string()) &&
+        JsonConversions::readString(nameValue, name))
+        return object;
+    if (m_problems) {
+        const QString prefix = owner.type.isNull() ? QString() : owner.text() + QLatin1String(": ");
+        report(translated("%1%2 #%3 skipped: it is not an object with a %4\"name\"")
+                   .arg(prefix, translated(elementKind))
+                   .arg(index + 1)
+                   .arg(nameMustBeString ? translated("string ") : QString()));
+    }
+    return nullptr;
+}
+
+bool ModuleReader::read(const boost::json::value &document,
+                        const QSharedPointer<TreeObject> &module) const {
+    const auto *root = document.if_object();
+    const auto *moduleValue = root ? root->if_contains("module") : nullptr;
+    const auto *moduleObject = moduleValue ? moduleValue->if_object() : nullptr;
+    const auto *typesValue = moduleObject ? moduleObject->if_contains("type") : nullptr;
+    const auto *types = typesValue ? typesValue->if_array() : nullptr;
+    if (!types)
+        return false;
+    for (std::size_t i = 0; i < types->size(); ++i) {
+        QString name;
+        if (const auto *object = namedObject((*types)[i], name, true, Where(), QT_TRANSLATE_NOOP("ModuleReader", "type"), i))
+            module->appendChild(readType(*object, name));
+    }
+    return true;
+}
+
+QSharedPointer<ZefType> ModuleReader::readType(const boost::json::object &object,
+                                               const QString &name) const {
+    const Where where{name, QString(), QString(), nullptr};
+    auto type = QSharedPointer<ZefType>::create(name);
+
+    ZefType::Properties loaded;
+    take(object, "description", loaded.description, where);
+    take(object, "picture", loaded.picture, where);
+    take(object, "platform_type", loaded.platformType, where);
+    take(object, "states_mode", loaded.statesMode, where);
+    take(object, "max_count_elements", loaded.maxCountElements, where);
+    take(object, "max_count_children", loaded.maxCountChildren, where);
+    take(object, "sort_priority", loaded.sortPriority, where);
+    take(object, "state", loaded.state, where);
+    take(object, "disabled", loaded.disabled, where);
+    take(object, "replicable", loaded.replicable, where);
+    take(object, "slave", loaded.slave, where);
+    loaded.prototypes = readPrototypes(object.if_contains("prototypes"), where);
+
+    type->load(loaded, readColumns(object.if_contains("fields"), where),
+               readLinks(object.if_contains("links"), where));
+
+    if (const auto *tables = arrayOf(object.if_contains("additional_tables"), where, "additional_tables")) {
+        for (std::size_t i = 0; i < tables->size(); ++i) {
+            QString tableName;
+            if (const auto *table =
+                    namedObject((*tables)[i], tableName, false, where, QT_TRANSLATE_NOOP("ModuleReader", "additional table"), i))
+                type->appendChild(readTable(*table, Where{name, tableName, QString(), nullptr}));
+        }
+    }
+
+    if (const auto *meta = object.if_contains("meta")) {
+        const bool empty = meta->is_null() || (meta->is_string() && meta->get_string().empty());
+        // A copy in the process's own memory: the document's arena is reused for the next file.
+        type->metaData()->setValue(empty ? boost::json::value(boost::json::object())
+                                         : boost::json::value(*meta, boost::json::storage_ptr()));
+    }
+    return type;
+}
+
+QSharedPointer<ZefTable> ModuleReader::readTable(const boost::json::object &object,
+                                                 const Where &where) const {
+    auto table = QSharedPointer<ZefTable>::create(where.table);
+    ZefTable::Properties loaded;
+    take(object, "description", loaded.description, where);
+    take(object, "continuous", loaded.continuous, where);
+    table->load(loaded, readColumns(object.if_contains("fields"), where));
+    return table;
+}
+
+QString ModuleReader::readPrototypes(const boost::json::value *prototypes, const Where &where) const {
+    const auto *array = arrayOf(prototypes, where, "prototypes");
+    if (!array)
+        return {};
+    QString joined;
+    for (std::size_t i = 0; i < array->size(); ++i) {
+        if (const auto *text = (*array)[i].if_string()) {
+            joined += QString::fromUtf8(text->data(), static_cast<int>(text->size()));
+            joined += QLatin1Char(';');
+        } else if (m_problems) {
+            report(translated("%1: \"prototypes\" element #%2 skipped: it is not a string")
+                       .arg(where.text())
+                       .arg(i + 1));
+        }
+    }
+    return joined;
+}
+
+QList<QSharedPointer<ZefColumn>> ModuleReader::readColumns(const boost::json::value *fields,
+                                                           const Where &owner) const {
+    QList<QSharedPointer<ZefColumn>> columns;
+    const auto *array = arrayOf(fields, owner, "fields");
+    if (!array)
+        return columns;
+    columns.reserve(static_cast<int>(array->size()));
+    for (std::size_t i = 0; i < array->size(); ++i) {
+        QString name;
+        const auto *object = namedObject((*array)[i], name, false, owner, QT_TRANSLATE_NOOP("ModuleReader", "field"), i);
+        if (!object)
+            continue;
+        const Where where{owner.type, owner.table, name, QT_TRANSLATE_NOOP("ModuleReader", "field")};
+        auto column = QSharedPointer<ZefColumn>::create(name);
+        take(*object, "description", column->m_description, where);
+        take(*object, "type", column->m_type, where);
+        take(*object, "default_value", column->m_defaultValue, where);
+        take(*object, "length", column->m_length, where);
+        take(*object, "is_null", column->m_isNull, where);
+        columns.append(column);
+    }
+    return columns;
+}
+
+QList<QSharedPointer<ZefLink>> ModuleReader::readLinks(const boost::json::value *links,
+                                                       const Where &owner) const {
+    QList<QSharedPointer<ZefLink>> result;
+    const auto *array = arrayOf(links, owner, "links");
+    if (!array)
+        return result;
+    result.reserve(static_cast<int>(array->size()));
+    for (std::size_t i = 0; i < array->size(); ++i) {
+        QString name;
+        const auto *object = namedObject((*array)[i], name, false, owner, QT_TRANSLATE_NOOP("ModuleReader", "link"), i);
+        if (!object)
+            continue;
+        const Where where{owner.type, owner.table, name, QT_TRANSLATE_NOOP("ModuleReader", "link")};
+        QString parent;
+        int count = 0;
+        take(*object, "parent", parent, where);
+        take(*object, "count", count, where);
+        auto link = QSharedPointer<ZefLink>::create(name);
+        link->setParentValue(parent);
+        link->setCount(count);
+        result.append(link);
+    }
+    return result;
+}

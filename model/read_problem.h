@@ -1,0 +1,16 @@
+// Why a definition file, or a part of it, was not taken as written; kept for the log and `zefctl check`.
+#pragma once
+
+#include <QString>
+
+struct ReadProblem {
+    QString file;
+    // 1-based position of a parse error; 0 when the problem has no position.
+    int line = 0;
+    int column = 0;
+    QString message;
+
+    bool isNull() const { return message.isEmpty(); }
+    // "FILE:LINE:COLUMN: message", or "FILE: message" without a position.
+    QString toString() const;
+};

@@ -1,0 +1,119 @@
+// Base node of the definition tree: ownership, parent links, change flag and the node interface.
+#include "tree_object.h"
+
+#include "icon_cache.h"
+
+TreeObject::TreeObject(const QString &name) : m_name(name) {}
+
+TreeObject::~TreeObject() = default;
+
+QString TreeObject::name() const { return m_name; }
+
+void TreeObject::columns(QList<QSharedPointer<ZefColumn>> &) const {}
+
+void TreeObject::links(QList<QSharedPointer<ZefLink>> &) const {}
+
+QSharedPointer<collinkTableModel> TreeObject::fieldsModel() const { return {}; }
+
+QSharedPointer<collinkTableModel> TreeObject::linksModel() const { return {}; }
+
+QSharedPointer<ZefMetaDataNew> TreeObject::metaData() const { return {}; }
+
+bool TreeObject::isSlave() const { return false; }
+
+void TreeObject::loadedProperties(QList<QVariant> &) const {}
+
+void TreeObject::properties(QList<QVariant> &) const {}
+
+void TreeObject::setProperty(int, const QVariant &) {}
+
+bool TreeObject::save(QStringList &) { return false; }
+
+boost::json::value TreeObject::toJson(QStringList &) { return nullptr; }
+
+void TreeObject::revert() {}
+
+void TreeObject::resolveLinks() {}
+
+QString TreeObject::picture() const { return {}; }
+
+void TreeObject::appendChild(const QSharedPointer<TreeObject> &child) {
+    child->m_parent = sharedFromThis();
+    m_children.append(child);
+}
+
+bool TreeObject::removeChild(int row) {
+    if (row >= 0 && row < m_children.size())
+        m_children.removeAt(row);
+    return true;
+}
+
+QSharedPointer<TreeObject> TreeObject::child(int row) const { return m_children.value(row); }
+
+int TreeObject::childCount() const { return m_children.size(); }
+
+QSharedPointer<TreeObject> TreeObject::parent() const { return m_parent.toStrongRef(); }
+
+int TreeObject::row() const {
+    const auto parentNode = parent();
+    if (!parentNode)
+        return 0;
+    for (int i = 0; i < parentNode->m_children.size(); ++i) {
+        if (parentNode->m_children.at(i).data() == this)
+            return i;
+    }
+    return -1;
+}
+
+bool TreeObject::isChanged() const { return m_changed; }
+
+void TreeObject::setChanged(bool changed) {
+    m_changed = changed;
+    if (changed) {
+        if (const auto parentNode = parent())
+            parentNode->setChanged(true);
+    } else {
+        for (const auto &childNode : qAsConst(m_children))
+            childNode->setChanged(false);
+    }
+}
+
+bool TreeObject::setData(int column, const QVariant &value) {
+    if (column != 0)
+        return false;
+    m_name = value.toString();
+    setChanged(true);
+    return true;
+}
+
+QPixmap TreeObject::icon() const {
+    switch (m_iconSource) {
+    case IconSource::Resource:
+        return IconCache::instance().resource(m_iconName);
+    case IconSource::Picture:
+        return IconCache::instance().picture(m_iconName);
+    case IconSource::None:
+        break;
+    }
+    return {};
+}
+
+void TreeObject::setIconResource(const QString &resourcePath) {
+    m_iconSource = IconSource::Resource;
+    m_iconName = resourcePath;
+}
+
+void TreeObject::setIconPicture(const QString &pictureName) {
+    m_iconSource = IconSource::Picture;
+    m_iconName = pictureName;
+}
+
+QVariant TreeObject::toVariant(const QWeakPointer<TreeObject> &node) {
+    return QVariant::fromValue(node);
+}
+
+QWeakPointer<TreeObject> TreeObject::fromVariant(const QVariant &value) {
+    if (!value.canConvert<QWeakPointer<TreeObject>>())
+        return {};
+    return value.value<QWeakPointer<TreeObject>>();
+}

@@ -1,0 +1,80 @@
+// Base node of the definition tree: ownership, parent links, change flag and the node interface.
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QPixmap>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWeakPointer>
+
+#include <boost/json/value.hpp>
+
+class ZefColumn;
+class ZefLink;
+class ZefMetaDataNew;
+class collinkTableModel;
+
+class TreeObject : public QEnableSharedFromThis<TreeObject> {
+public:
+    enum Kind { RootKind = 0, ModuleKind = 1, TypeKind = 2, TableKind = 5, ChainFileKind = 7, ChainKind = 8 };
+
+    explicit TreeObject(const QString &name);
+    virtual ~TreeObject();
+    TreeObject(const TreeObject &) = delete;
+    TreeObject &operator=(const TreeObject &) = delete;
+
+    virtual int kind() const = 0;
+    virtual QString name() const;
+    virtual void columns(QList<QSharedPointer<ZefColumn>> &out) const;
+    virtual void links(QList<QSharedPointer<ZefLink>> &out) const;
+    virtual QSharedPointer<collinkTableModel> fieldsModel() const;
+    virtual QSharedPointer<collinkTableModel> linksModel() const;
+    virtual QSharedPointer<ZefMetaDataNew> metaData() const;
+    virtual bool isSlave() const;
+    virtual void loadedProperties(QList<QVariant> &out) const;
+    virtual void properties(QList<QVariant> &out) const;
+    virtual void setProperty(int index, const QVariant &value);
+    virtual bool save(QStringList &warnings);
+    virtual boost::json::value toJson(QStringList &warnings);
+    virtual void revert();
+    virtual void resolveLinks();
+    virtual QString picture() const;
+
+    void appendChild(const QSharedPointer<TreeObject> &child);
+    bool removeChild(int row);
+    QSharedPointer<TreeObject> child(int row) const;
+    int childCount() const;
+    QSharedPointer<TreeObject> parent() const;
+    int row() const;
+
+    bool isChanged() const;
+    void setChanged(bool changed);
+
+    bool setData(int column, const QVariant &value);
+    QPixmap icon() const;
+
+    // How a node travels through models and signals.
+    static QVariant toVariant(const QWeakPointer<TreeObject> &node);
+    static QWeakPointer<TreeObject> fromVariant(const QVariant &value);
+
+protected:
+    // Icons are decoded on first display through the shared cache, so loading
+    // a large workspace decodes nothing and each picture is decoded once.
+    void setIconResource(const QString &resourcePath);
+    void setIconPicture(const QString &pictureName);
+
+private:
+    enum class IconSource { None, Resource, Picture };
+
+    QString m_name;
+    QWeakPointer<TreeObject> m_parent;
+    QList<QSharedPointer<TreeObject>> m_children;
+    bool m_changed = false;
+    IconSource m_iconSource = IconSource::None;
+    QString m_iconName;
+};
+
+Q_DECLARE_METATYPE(QWeakPointer<TreeObject>)

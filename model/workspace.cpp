@@ -1,0 +1,74 @@
+// The definition directory of the current system and loading it into the definition tree.
+#include "workspace.h"
+
+#include "chain_file_reader.h"
+#include "json_file_reader.h"
+#include "module_reader.h"
+#include "zef_chain_file.h"
+#include "zef_module.h"
+
+#include "framework/environment_singleton.h"
+
+QString definitionDirectoryFor(const std::filesystem::path &root, const std::string &systemType) {
+    return QString::fromStdString((root / "zef" / systemType).string());
+}
+
+QString definitionDirectory() {
+    static const QString directory =
+        definitionDirectoryFor(velmoric::installation_root(), velmoric::system_type());
+    return directory;
+}
+
+namespace {
+
+void loadModules(const QSharedPointer<TreeObject> &root, const QFileInfoList &entries,
+                 QList<ReadProblem> *problems) {
+    JsonFileReader reader;
+    for (const QFileInfo &entry : entries) {
+        ReadProblem problem;
+        const boost::json::value &document = reader.read(entry.filePath(), problem);
+        auto module = QSharedPointer<ZefModule>::create(entry.fileName());
+        if (problem.isNull() && !ModuleReader(entry.filePath(), problems).read(document, module))
+            problem = ReadProblem{entry.filePath(), 0, 0, ModuleReader::shapeMessage()};
+        if (!problem.isNull()) {
+            module->setLoadProblem(problem);
+            if (problems)
+                problems->append(problem);
+        }
+        root->appendChild(module);
+    }
+}
+
+void loadChainFiles(const QSharedPointer<TreeObject> &root, const QFileInfoList &entries,
+                    QList<ReadProblem> *problems) {
+    for (const QFileInfo &entry : entries) {
+        ReadProblem problem;
+        const QJsonObject document = ChainFileReader::parse(entry.filePath(), problem);
+        if (!problem.isNull()) {
+            if (problems)
+                problems->append(problem);
+            continue;
+        }
+        auto chainFile = QSharedPointer<ZefChainFile>::create(entry.fileName());
+        if (!ChainFileReader(entry.filePath(), problems).read(document, chainFile)) {
+            // Kept in the tree, as a chain file without chains, but never overwritten.
+            problem = ReadProblem{entry.filePath(), 0, 0, ChainFileReader::shapeMessage()};
+            chainFile->setLoadProblem(problem);
+            if (problems)
+                problems->append(problem);
+        }
+        root->appendChild(chainFile);
+    }
+}
+
+} // namespace
+
+void loadWorkspace(const QSharedPointer<TreeObject> &root, QDir directory, QList<ReadProblem> *problems) {
+    directory.setNameFilters({QStringLiteral("*.zef")});
+    loadModules(root, directory.entryInfoList(), problems);
+    root->resolveLinks();
+    directory.setNameFilters({QStringLiteral("*.zeflcs")});
+    loadChainFiles(root, directory.entryInfoList(), problems);
+    for (int row = 0; row < root->childCount(); ++row)
+        root->child(row)->setChanged(false);
+}

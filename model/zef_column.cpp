@@ -1,0 +1,43 @@
+// A field (database column) of a type or an additional table.
+#include "zef_column.h"
+
+#include "json_conversions.h"
+
+ZefColumn::ZefColumn(const QString &name) : m_name(name) {}
+
+ZefColumn::~ZefColumn() = default;
+
+QVector<QVariant> ZefColumn::toRow() const {
+    return {m_name, m_type, m_length, m_description, m_isNull, m_defaultValue};
+}
+
+QSharedPointer<ZefColumn> ZefColumn::fromRow(const QVector<QVariant> &row) {
+    auto column = QSharedPointer<ZefColumn>::create(row.value(0).toString());
+    column->m_type = row.value(1).toString();
+    column->m_length = row.value(2).toInt();
+    column->m_description = row.value(3).toString();
+    column->m_isNull = row.value(4).toBool();
+    column->m_defaultValue = row.value(5).toString();
+    return column;
+}
+
+boost::json::object ZefColumn::toJson() const {
+    using JsonConversions::toJsonString;
+    boost::json::object object;
+    object.reserve(6);
+    object.emplace("name", toJsonString(m_name));
+    object.emplace("description", toJsonString(m_description));
+    object.emplace("type", toJsonString(m_type));
+    object.emplace("is_null", m_isNull);
+    object.emplace("length", m_length);
+    object.emplace("default_value", toJsonString(m_defaultValue));
+    return object;
+}
+
+boost::json::array ZefColumn::toJsonArray(const QList<QSharedPointer<ZefColumn>> &columns) {
+    boost::json::array array;
+    array.reserve(columns.size());
+    for (const auto &column : columns)
+        array.emplace_back(column->toJson());
+    return array;
+}

@@ -1,0 +1,55 @@
+// A node that stands for one definition file: a module or a chain file.
+#include "zef_file_node.h"
+
+#include "pretty_printer.h"
+#include "workspace.h"
+
+#include "framework/save_file.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+void collectChanged(const QSharedPointer<TreeObject> &node, QList<QSharedPointer<TreeObject>> &out) {
+    if (!node->isChanged())
+        return;
+    out.append(node);
+    for (int row = 0; row < node->childCount(); ++row)
+        collectChanged(node->child(row), out);
+}
+
+} // namespace
+
+ZefFileNode::ZefFileNode(const QString &name) : TreeObject(name) {}
+
+bool ZefFileNode::save(QStringList &warnings) { return saveTo(QDir(definitionDirectory()), warnings); }
+
+QByteArray ZefFileNode::fileContent(QStringList &warnings) {
+    return PrettyPrinter::print(document(warnings));
+}
+
+bool ZefFileNode::saveTo(const QDir &directory, QStringList &warnings) {
+    if (!m_loadProblem.isNull()) {
+        warnings << QCoreApplication::translate("ZefFileNode",
+                                                "%1 is kept as it is: it could not be read (%2)")
+                        .arg(name(), m_loadProblem.toString());
+        return false;
+    }
+    // Writing the document clears the flags inside; a failed write must leave them set.
+    QList<QSharedPointer<TreeObject>> changed;
+    collectChanged(sharedFromThis(), changed);
+    const QByteArray content = fileContent(warnings);
+    QString error;
+    if (!velmoric::save_file(directory.filePath(name()), content, &error)) {
+        warnings << error;
+        for (const auto &node : qAsConst(changed))
+            node->setChanged(true);
+        return false;
+    }
+    setChanged(false);
+    return true;
+}
+
+const ReadProblem &ZefFileNode::loadProblem() const { return m_loadProblem; }
+
+void ZefFileNode::setLoadProblem(const ReadProblem &problem) { m_loadProblem = problem; }

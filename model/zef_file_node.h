@@ -1,0 +1,32 @@
+// A node that stands for one definition file: a module or a chain file.
+#pragma once
+
+#include "read_problem.h"
+#include "tree_object.h"
+
+#include <QByteArray>
+#include <QDir>
+
+class ZefFileNode : public TreeObject {
+public:
+    explicit ZefFileNode(const QString &name);
+
+    // Writes the node's file in the definition directory.
+    bool save(QStringList &warnings) override;
+    // Writes the node's file in directory, replacing it atomically. Refused for
+    // a file that could not be read when it was loaded, so that its content is
+    // never lost; the reason is appended to warnings, as is a write failure.
+    bool saveTo(const QDir &directory, QStringList &warnings);
+    // The bytes of the node's file; synchronises the nodes inside as writing does.
+    QByteArray fileContent(QStringList &warnings);
+
+    // Set when the file could not be read as a whole at load time.
+    const ReadProblem &loadProblem() const;
+    void setLoadProblem(const ReadProblem &problem);
+
+protected:
+    virtual boost::json::value document(QStringList &warnings) = 0;
+
+private:
+    ReadProblem m_loadProblem;
+};

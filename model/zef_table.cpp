@@ -1,0 +1,73 @@
+// An additional table of a type: its description, continuity and fields.
+#include "zef_table.h"
+
+#include "collink_table_model.h"
+#include "json_conversions.h"
+#include "zef_column.h"
+
+void ZefTable::Properties::appendTo(QList<QVariant> &out) const { out << description << continuous; }
+
+ZefTable::ZefTable(const QString &name) : TreeObject(name) { updateIcon(); }
+
+ZefTable::~ZefTable() = default;
+
+int ZefTable::kind() const { return TableKind; }
+
+void ZefTable::columns(QList<QSharedPointer<ZefColumn>> &out) const { out = m_columns; }
+
+QSharedPointer<collinkTableModel> ZefTable::fieldsModel() const {
+    if (!m_fieldsModel)
+        m_fieldsModel.reset(new collinkTableModel(*this, collinkTableModel::FieldsMode));
+    return m_fieldsModel;
+}
+
+void ZefTable::loadedProperties(QList<QVariant> &out) const { m_loaded.appendTo(out); }
+
+void ZefTable::properties(QList<QVariant> &out) const { m_current.appendTo(out); }
+
+void ZefTable::setProperty(int index, const QVariant &value) {
+    if (index == Description) {
+        m_current.description = value.toString();
+    } else if (index == Continuous) {
+        m_current.continuous = value.toBool();
+        updateIcon();
+    }
+}
+
+void ZefTable::load(const Properties &loaded, const QList<QSharedPointer<ZefColumn>> &columns) {
+    m_loaded = loaded;
+    m_current = loaded;
+    m_columns = columns;
+    m_fieldsModel.reset();
+    updateIcon();
+}
+
+void ZefTable::revert() {
+    m_fieldsModel.reset();
+    m_current = m_loaded;
+    setChanged(false);
+}
+
+void ZefTable::updateIcon() {
+    setIconResource(m_current.continuous ? QStringLiteral(":/img/continuousTable.png")
+                                         : QStringLiteral(":/img/table.png"));
+}
+
+void ZefTable::synchronise() {
+    m_columns = collinkTableModel::columnsToWrite(m_fieldsModel.data(), m_columns);
+    setChanged(false);
+}
+
+boost::json::value ZefTable::toJson(QStringList &) {
+    using JsonConversions::toJsonString;
+    synchronise();
+    boost::json::object object;
+    object.reserve(4);
+    object.emplace("name", toJsonString(name()));
+    // The settings panel edits the description, so it must survive a save.
+    object.emplace("description", toJsonString(m_current.description));
+    object.emplace("continuous", m_current.continuous);
+    if (!m_columns.isEmpty())
+        object.emplace("fields", ZefColumn::toJsonArray(m_columns));
+    return object;
+}

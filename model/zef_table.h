@@ -1,0 +1,41 @@
+// An additional table of a type: its description, continuity and fields.
+#pragma once
+
+#include "tree_object.h"
+
+class ZefTable : public TreeObject {
+public:
+    enum Property { Description, Continuous, PropertyCount };
+
+    struct Properties {
+        QString description;
+        bool continuous = false;
+
+        void appendTo(QList<QVariant> &out) const;
+    };
+
+    explicit ZefTable(const QString &name);
+    ~ZefTable() override;
+
+    int kind() const override;
+    void columns(QList<QSharedPointer<ZefColumn>> &out) const override;
+    QSharedPointer<collinkTableModel> fieldsModel() const override;
+    void loadedProperties(QList<QVariant> &out) const override;
+    void properties(QList<QVariant> &out) const override;
+    void setProperty(int index, const QVariant &value) override;
+    boost::json::value toJson(QStringList &warnings) override;
+    void revert() override;
+
+    // Fills the loaded and current copies as read from a module file.
+    void load(const Properties &loaded, const QList<QSharedPointer<ZefColumn>> &columns);
+
+private:
+    void updateIcon();
+    void synchronise();
+
+    Properties m_loaded;
+    Properties m_current;
+    QList<QSharedPointer<ZefColumn>> m_columns;
+    // Built from the columns on first use and dropped on revert.
+    mutable QSharedPointer<collinkTableModel> m_fieldsModel;
+};

@@ -1,0 +1,223 @@
+// A zef type: its properties, fields, links, metadata and additional tables.
+#include "zef_type.h"
+
+#include "collink_table_model.h"
+#include "json_conversions.h"
+#include "type_name_index.h"
+#include "zef_column.h"
+#include "zef_link.h"
+#include "zef_meta_data_new.h"
+#include "zef_table.h"
+
+#include <QCoreApplication>
+
+using JsonConversions::toJsonString;
+
+namespace {
+
+QString translated(const char *text) { return QCoreApplication::translate("QObject", text); }
+
+boost::json::array prototypesArray(const QString &prototypes) {
+    boost::json::array names;
+    const QStringList parts = prototypes.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &part : parts)
+        names.emplace_back(toJsonString(part));
+    return names;
+}
+
+} // namespace
+
+void ZefType::Properties::appendTo(QList<QVariant> &out) const {
+    out << description << picture << prototypes << replicable << maxCountElements
+        << maxCountChildren << platformType << state << statesMode << slave << disabled
+        << sortPriority;
+}
+
+ZefType::ZefType(const QString &name)
+    : TreeObject(name), m_metaData(QSharedPointer<ZefMetaDataNew>::create()) {
+    setIconPicture(QString());
+}
+
+ZefType::~ZefType() = default;
+
+int ZefType::kind() const { return TypeKind; }
+
+void ZefType::columns(QList<QSharedPointer<ZefColumn>> &out) const { out = m_columns; }
+
+void ZefType::links(QList<QSharedPointer<ZefLink>> &out) const { out = m_links; }
+
+QSharedPointer<collinkTableModel> ZefType::fieldsModel() const {
+    if (!m_fieldsModel)
+        m_fieldsModel.reset(new collinkTableModel(*this, collinkTableModel::FieldsMode));
+    return m_fieldsModel;
+}
+
+QSharedPointer<collinkTableModel> ZefType::linksModel() const {
+    if (!m_linksModel)
+        m_linksModel.reset(new collinkTableModel(*this, collinkTableModel::LinksMode));
+    return m_linksModel;
+}
+
+QSharedPointer<ZefMetaDataNew> ZefType::metaData() const { return m_metaData; }
+
+bool ZefType::isSlave() const { return m_current.slave; }
+
+void ZefType::loadedProperties(QList<QVariant> &out) const { m_loaded.appendTo(out); }
+
+void ZefType::properties(QList<QVariant> &out) const { m_current.appendTo(out); }
+
+const ZefType::Properties &ZefType::currentProperties() const { return m_current; }
+
+void ZefType::setProperty(int index, const QVariant &value) {
+    switch (index) {
+    case Description:
+        m_current.description = value.toString();
+        break;
+    case Picture:
+        m_current.picture = value.toString();
+        setIconPicture(m_current.picture);
+        break;
+    case Prototypes:
+        m_current.prototypes = value.toString().toLower();
+        break;
+    case Replicable:
+        m_current.replicable = value.toBool();
+        break;
+    case MaxCountElements:
+        m_current.maxCountElements = value.toInt();
+        break;
+    case MaxCountChildren:
+        m_current.maxCountChildren = value.toInt();
+        break;
+    case PlatformType:
+        m_current.platformType = value.toString();
+        break;
+    case State:
+        m_current.state = value.toBool();
+        break;
+    case StatesMode:
+        m_current.statesMode = value.toString();
+        break;
+    case Slave:
+        m_current.slave = value.toBool();
+        break;
+    case Disabled:
+        m_current.disabled = value.toBool();
+        break;
+    case SortPriority:
+        m_current.sortPriority = value.toInt();
+        break;
+    default:
+        break;
+    }
+}
+
+QString ZefType::picture() const { return m_current.picture; }
+
+QStringList ZefType::metaHeaderLabels() const { return {translated("Type"), translated("Value")}; }
+
+void ZefType::load(const Properties &loaded, const QList<QSharedPointer<ZefColumn>> &columns,
+                   const QList<QSharedPointer<ZefLink>> &links) {
+    m_loaded = loaded;
+    m_current = loaded;
+    m_columns = columns;
+    m_links = links;
+    m_fieldsModel.reset();
+    m_linksModel.reset();
+    setIconPicture(loaded.picture);
+}
+
+void ZefType::revert() {
+    m_fieldsModel.reset();
+    m_linksModel.reset();
+    m_current = m_loaded;
+    setChanged(false);
+}
+
+void ZefType::resolveLinks() {
+    QSharedPointer<TreeObject> root = parent();
+    while (root && root->parent())
+        root = root->parent();
+    if (root)
+        resolveLinks(TypeNameIndex(*root));
+}
+
+void ZefType::resolveLinks(const TypeNameIndex &index) {
+    for (const auto &link : qAsConst(m_links)) {
+        if (const auto target = index.find(link->name()))
+            link->setTarget(target);
+    }
+    m_linksModel.reset();
+}
+
+void ZefType::synchronise() {
+    m_columns = collinkTableModel::columnsToWrite(m_fieldsModel.data(), m_columns);
+    m_links = collinkTableModel::linksToWrite(m_linksModel.data(), m_links);
+    m_metaData->commitPendingEdit();
+    setChanged(false);
+}
+
+void ZefType::appendLinksTo(boost::json::array &out, QStringList &warnings) const {
+    const QString trueValue = QStringLiteral("true");
+    const QString slaveValue = QStringLiteral("slave");
+    for (const auto &link : m_links) {
+        if (link->isOrphaned())
+            continue;
+        const QString targetName = link->name();
+        const QString prefix =
+            QStringLiteral("%1 %2 => %3").arg(translated("Link"), name(), targetName);
+        QString parentValue = link->parentValue();
+        if (!m_current.slave && parentValue == slaveValue) {
+            parentValue = trueValue;
+            warnings << QStringLiteral("%1: %2 'true'").arg(prefix, translated("parent property changed to"));
+        } else if (m_current.slave && parentValue == trueValue) {
+            parentValue = slaveValue;
+            warnings << QStringLiteral("%1: %2 'slave'").arg(prefix, translated("parent property changed to"));
+        } else if (m_current.slave && parentValue == QLatin1String("reference")) {
+            warnings << QStringLiteral("%1 %2").arg(prefix, translated("deleted"));
+            continue;
+        }
+        boost::json::object object;
+        object.reserve(3);
+        object.emplace("name", toJsonString(targetName));
+        object.emplace("parent", toJsonString(parentValue));
+        object.emplace("count", link->count());
+        out.emplace_back(std::move(object));
+    }
+}
+
+boost::json::value ZefType::toJson(QStringList &warnings) {
+    synchronise();
+    boost::json::object object;
+    object.reserve(17);
+    object.emplace("name", toJsonString(name()));
+    object.emplace("description", toJsonString(m_current.description));
+    object.emplace("picture", toJsonString(m_current.picture));
+    object.emplace("prototypes", prototypesArray(m_current.prototypes));
+    object.emplace("replicable", m_current.replicable);
+    object.emplace("disabled", m_current.disabled);
+    object.emplace("state", m_current.state);
+    object.emplace("max_count_elements", m_current.maxCountElements);
+    object.emplace("max_count_children", m_current.maxCountChildren);
+    object.emplace("platform_type", toJsonString(m_current.platformType));
+    object.emplace("states_mode", toJsonString(m_current.statesMode));
+    object.emplace("sort_priority", m_current.sortPriority);
+    object.emplace("slave", m_current.slave);
+    if (!m_columns.isEmpty())
+        object.emplace("fields", ZefColumn::toJsonArray(m_columns));
+    if (!m_links.isEmpty()) {
+        boost::json::array links;
+        appendLinksTo(links, warnings);
+        object.emplace("links", std::move(links));
+    }
+    object.emplace("meta", m_metaData->value());
+    boost::json::array tables;
+    for (int row = 0; row < childCount(); ++row) {
+        const auto node = child(row);
+        if (node->kind() == TableKind)
+            tables.emplace_back(node->toJson(warnings));
+    }
+    if (!tables.empty())
+        object.emplace("additional_tables", std::move(tables));
+    return object;
+}

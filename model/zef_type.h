@@ -1,0 +1,86 @@
+// A zef type: its properties, fields, links, metadata and additional tables.
+#pragma once
+
+#include "tree_object.h"
+
+#include <climits>
+
+class TypeNameIndex;
+
+class ZefType : public TreeObject {
+public:
+    // Indexes of the properties as exchanged through properties() and setProperty().
+    enum Property {
+        Description,
+        Picture,
+        Prototypes,
+        Replicable,
+        MaxCountElements,
+        MaxCountChildren,
+        PlatformType,
+        State,
+        StatesMode,
+        Slave,
+        Disabled,
+        SortPriority,
+        PropertyCount
+    };
+
+    struct Properties {
+        QString description;
+        QString picture;
+        QString prototypes;
+        bool replicable = false;
+        int maxCountElements = -1;
+        int maxCountChildren = -1;
+        QString platformType;
+        bool state = false;
+        QString statesMode;
+        bool slave = false;
+        bool disabled = false;
+        int sortPriority = INT_MAX;
+
+        void appendTo(QList<QVariant> &out) const;
+    };
+
+    explicit ZefType(const QString &name);
+    ~ZefType() override;
+
+    int kind() const override;
+    void columns(QList<QSharedPointer<ZefColumn>> &out) const override;
+    void links(QList<QSharedPointer<ZefLink>> &out) const override;
+    QSharedPointer<collinkTableModel> fieldsModel() const override;
+    QSharedPointer<collinkTableModel> linksModel() const override;
+    QSharedPointer<ZefMetaDataNew> metaData() const override;
+    bool isSlave() const override;
+    void loadedProperties(QList<QVariant> &out) const override;
+    void properties(QList<QVariant> &out) const override;
+    void setProperty(int index, const QVariant &value) override;
+    boost::json::value toJson(QStringList &warnings) override;
+    void revert() override;
+    // Resolves against the type's own tree; the root resolves all types through one index.
+    void resolveLinks() override;
+    QString picture() const override;
+
+    void resolveLinks(const TypeNameIndex &index);
+    // Fills the loaded and current copies as read from a module file.
+    void load(const Properties &loaded, const QList<QSharedPointer<ZefColumn>> &columns,
+              const QList<QSharedPointer<ZefLink>> &links);
+    const Properties &currentProperties() const;
+    // Translations of "Type" and "Value", the headers of the metadata views.
+    QStringList metaHeaderLabels() const;
+
+private:
+    void synchronise();
+    void appendLinksTo(boost::json::array &out, QStringList &warnings) const;
+
+    Properties m_loaded;
+    Properties m_current;
+    QList<QSharedPointer<ZefColumn>> m_columns;
+    QList<QSharedPointer<ZefLink>> m_links;
+    // Built from the lists on first use and dropped on revert, so that an
+    // untouched type of a large workspace costs no model at all.
+    mutable QSharedPointer<collinkTableModel> m_fieldsModel;
+    mutable QSharedPointer<collinkTableModel> m_linksModel;
+    QSharedPointer<ZefMetaDataNew> m_metaData;
+};
