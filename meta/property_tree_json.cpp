@@ -6,13 +6,26 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <sstream>
+#include <utility>
+
+namespace {
+
+const char wrapperKey[] = "tree";
+
+} // namespace
 
 boost::json::value propertyTreeToJson(const boost::property_tree::ptree &tree)
 {
+    // The writer never makes an array of its top level: children with empty keys would come out
+    // as one object with duplicate keys, of which the parser keeps only the last. One level
+    // deeper the writer applies the array rule.
+    boost::property_tree::ptree wrapper;
+    wrapper.push_back({wrapperKey, tree});
     std::ostringstream text;
-    boost::property_tree::write_json(text, tree, true);
+    boost::property_tree::write_json(text, wrapper, true);
     boost::json::stream_parser parser;
     parser.write(text.str());
     parser.finish();
-    return parser.release();
+    boost::json::value document = parser.release();
+    return std::move(document.as_object().at(wrapperKey));
 }

@@ -4,5 +4,7 @@
 #include <boost/json/value.hpp>
 #include <boost/property_tree/ptree_fwd.hpp>
 
-// Throws the property-tree writer's or the JSON parser's error when either fails.
+// Every level, the top one included, becomes an array when all its children have empty keys,
+// an object when it has other children and a string when it has none. Throws the
+// property-tree writer's or the JSON parser's error when either fails.
 boost::json::value propertyTreeToJson(const boost::property_tree::ptree &tree);
