@@ -17,8 +17,7 @@ template <int KeyBits> void aes_decryption_impl<cbc, KeyBits>::transform(bool en
             this->cipher_front(whole - held_back);
         return;
     }
-    // A trailing partial block cannot be deciphered; it is dropped.
-    this->pending_input().resize(whole);
+    // A trailing partial block cannot be deciphered; it stays behind and close() drops it.
     this->cipher_front(whole);
     remove_padding(this->pending_output());
 }
@@ -27,8 +26,8 @@ template <int KeyBits> void aes_decryption_impl<cbc, KeyBits>::remove_padding(st
     if (tail.empty())
         return;
     const auto length = static_cast<unsigned char>(tail.back());
-    // Values that would reach before the data or past the held-back tail mean "not padded".
-    if (length == 0 || length > std::min(tail.size(), held_back))
+    // The tail is the held-back part at most, so a longer pad length means "not padded".
+    if (length == 0 || length > tail.size())
         return;
     const bool padded = std::all_of(tail.end() - length, tail.end(), [length](char byte) {
         return static_cast<unsigned char>(byte) == length;

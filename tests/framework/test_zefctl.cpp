@@ -1,0 +1,259 @@
+// zefctl's private-file commands, run as a child process.
+#include "framework/private_text.h"
+
+#include <QtTest>
+
+namespace {
+
+struct run_result {
+    int exit_code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+QByteArray read_all(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write_all(const QString &path, const QByteArray &content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+QByteArray encipher(const QByteArray &plain) {
+    return QByteArray::fromStdString(velmoric::encrypt_private(plain.toStdString()));
+}
+
+QByteArray decipher(const QByteArray &cipher) {
+    return QByteArray::fromStdString(velmoric::decrypt_private(cipher.toStdString()));
+}
+
+QJsonObject json_object(const QByteArray &text) {
+    return QJsonDocument::fromJson(text).object();
+}
+
+} // namespace
+
+class TestZefctl : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void help();
+    void usageErrors_data();
+    void usageErrors();
+    void encryptDecryptRoundTrip_data();
+    void encryptDecryptRoundTrip();
+    void getPrintsValue();
+    void setCreatesFile();
+    void setKeepsOtherKeys();
+    void failuresWriteNothing_data();
+    void failuresWriteNothing();
+
+private:
+    run_result run(QStringList arguments, const QByteArray &input = {},
+                   const QByteArray &key = {}) const;
+
+    QString m_program;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_file;
+};
+
+void TestZefctl::initTestCase() {
+    qunsetenv("VELMORIC_PRIVATE_KEY");
+    m_program = QStringLiteral(ZEF_BUILD_DIR "/tools/zefctl/zefctl");
+    QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
+}
+
+void TestZefctl::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_file = m_dir->filePath(QStringLiteral("system.private"));
+}
+
+// "FILE" in the arguments stands for the test's file; key, when given, goes to
+// VELMORIC_PRIVATE_KEY.
+run_result TestZefctl::run(QStringList arguments, const QByteArray &input,
+                           const QByteArray &key) const {
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")), m_file);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
+    if (!key.isNull())
+        environment.insert(QStringLiteral("VELMORIC_PRIVATE_KEY"), QString::fromLatin1(key));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(m_program, arguments);
+    run_result result;
+    if (!process.waitForStarted())
+        return result;
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    if (process.exitStatus() == QProcess::NormalExit)
+        result.exit_code = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+void TestZefctl::help() {
+    const auto result = run({QStringLiteral("--help")});
+    QCOMPARE(result.exit_code, 0);
+    QVERIFY(result.out.contains("private"));
+    QVERIFY(result.err.isEmpty());
+}
+
+void TestZefctl::usageErrors_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no command") << QStringList();
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")};
+    QTest::newRow("private alone") << QStringList{QStringLiteral("private")};
+    QTest::newRow("unknown action")
+        << QStringList{QStringLiteral("private"), QStringLiteral("frob"), QStringLiteral("FILE")};
+    QTest::newRow("get without key")
+        << QStringList{QStringLiteral("private"), QStringLiteral("get"), QStringLiteral("FILE")};
+    QTest::newRow("set without value")
+        << QStringList{QStringLiteral("private"), QStringLiteral("set"), QStringLiteral("FILE"),
+                       QStringLiteral("key")};
+}
+
+void TestZefctl::usageErrors() {
+    QFETCH(QStringList, arguments);
+    const auto result = run(arguments);
+    QCOMPARE(result.exit_code, 1);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY(result.err.contains("Usage"));
+    QVERIFY(!QFileInfo::exists(m_file));
+}
+
+void TestZefctl::encryptDecryptRoundTrip_data() {
+    QTest::addColumn<QByteArray>("plain");
+    QTest::newRow("settings") << QByteArray("{\"system_name\":\"demo\"}\n");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("ends in 0x01") << QByteArray(31, 'x') + '\x01';
+    QByteArray binary(5000, '\0');
+    for (int index = 0; index < binary.size(); ++index)
+        binary[index] = static_cast<char>(index * 7);
+    QTest::newRow("binary, several buffers") << binary;
+}
+
+void TestZefctl::encryptDecryptRoundTrip() {
+    QFETCH(QByteArray, plain);
+    const auto encrypted =
+        run({QStringLiteral("private"), QStringLiteral("encrypt"), QStringLiteral("FILE")}, plain);
+    QCOMPARE(encrypted.exit_code, 0);
+    QVERIFY(encrypted.out.isEmpty());
+    QVERIFY(decipher(read_all(m_file)) == plain);
+
+    const auto decrypted =
+        run({QStringLiteral("private"), QStringLiteral("decrypt"), QStringLiteral("FILE")});
+    QCOMPARE(decrypted.exit_code, 0);
+    QVERIFY(decrypted.out == plain);
+}
+
+void TestZefctl::getPrintsValue() {
+    write_all(m_file, encipher(R"({"db":{"host":"server one"},"system_type":"alpha"})"));
+    const auto result = run({QStringLiteral("private"), QStringLiteral("get"),
+                             QStringLiteral("FILE"), QStringLiteral("db.host")});
+    QCOMPARE(result.exit_code, 0);
+    QCOMPARE(result.out, QByteArray("server one\n"));
+}
+
+void TestZefctl::setCreatesFile() {
+    const auto result =
+        run({QStringLiteral("private"), QStringLiteral("set"), QStringLiteral("FILE"),
+             QStringLiteral("db.host"), QStringLiteral("h")});
+    QCOMPARE(result.exit_code, 0);
+    QCOMPARE(json_object(decipher(read_all(m_file))), json_object(R"({"db":{"host":"h"}})"));
+}
+
+void TestZefctl::setKeepsOtherKeys() {
+    const QByteArray before =
+        R"({"x":"1","n":5,"flag":true,"list":[1,"two"],"a":{"c":"2"},"system_type":"alpha"})";
+    write_all(m_file, encipher(before));
+    QCOMPARE(run({QStringLiteral("private"), QStringLiteral("set"), QStringLiteral("FILE"),
+                  QStringLiteral("a.b"), QStringLiteral("new")})
+                 .exit_code,
+             0);
+    QCOMPARE(run({QStringLiteral("private"), QStringLiteral("set"), QStringLiteral("FILE"),
+                  QStringLiteral("system_type"), QStringLiteral("beta")})
+                 .exit_code,
+             0);
+
+    QJsonObject expected = json_object(before);
+    expected[QStringLiteral("system_type")] = QStringLiteral("beta");
+    QJsonObject inner = expected[QStringLiteral("a")].toObject();
+    inner[QStringLiteral("b")] = QStringLiteral("new");
+    expected[QStringLiteral("a")] = inner;
+    QCOMPARE(json_object(decipher(read_all(m_file))), expected);
+}
+
+void TestZefctl::failuresWriteNothing_data() {
+    QTest::addColumn<QByteArray>("content"); // null: no file
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("key");
+
+    const QByteArray settings = encipher(R"({"x":"1","a":{"c":"2"}})");
+    const QString p = QStringLiteral("private");
+    const QString file = QStringLiteral("FILE");
+    const QString set = QStringLiteral("set");
+    const QString v = QStringLiteral("v");
+    QTest::newRow("set below a value")
+        << settings << QStringList{p, set, file, QStringLiteral("x.y"), v} << QByteArray();
+    QTest::newRow("set over an object")
+        << settings << QStringList{p, set, file, QStringLiteral("a"), v} << QByteArray();
+    QTest::newRow("set with empty name")
+        << settings << QStringList{p, set, file, QStringLiteral("a..b"), v} << QByteArray();
+    QTest::newRow("set on a cut file")
+        << settings.chopped(5) << QStringList{p, set, file, QStringLiteral("k"), v} << QByteArray();
+    QTest::newRow("set on a file that is not JSON")
+        << encipher("not json") << QStringList{p, set, file, QStringLiteral("k"), v}
+        << QByteArray();
+    QTest::newRow("set on a JSON array")
+        << encipher("[1]") << QStringList{p, set, file, QStringLiteral("k"), v} << QByteArray();
+    QTest::newRow("set with a short key")
+        << settings << QStringList{p, set, file, QStringLiteral("k"), v} << QByteArray("short");
+    QTest::newRow("set with another key")
+        << settings << QStringList{p, set, file, QStringLiteral("k"), v}
+        << QByteArray("0123456789abcdef0123456789abcdef");
+    QTest::newRow("encrypt with a short key")
+        << settings << QStringList{p, QStringLiteral("encrypt"), file} << QByteArray("short");
+    QTest::newRow("encrypt into a missing directory")
+        << QByteArray()
+        << QStringList{p, QStringLiteral("encrypt"), QStringLiteral("/nonexistent/dir/f")}
+        << QByteArray();
+    QTest::newRow("get a missing key")
+        << settings << QStringList{p, QStringLiteral("get"), file, QStringLiteral("a.none")}
+        << QByteArray();
+    QTest::newRow("get from a missing file")
+        << QByteArray() << QStringList{p, QStringLiteral("get"), file, QStringLiteral("x")}
+        << QByteArray();
+    QTest::newRow("decrypt a cut file")
+        << settings.chopped(5) << QStringList{p, QStringLiteral("decrypt"), file} << QByteArray();
+}
+
+void TestZefctl::failuresWriteNothing() {
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, key);
+    if (!content.isNull())
+        write_all(m_file, content);
+
+    const auto result = run(arguments, "{\"replaced\":\"yes\"}", key);
+    QCOMPARE(result.exit_code, 1);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY(result.err.startsWith("zefctl: "));
+    if (!key.isEmpty())
+        QVERIFY(!result.err.contains(key));
+    QCOMPARE(QFileInfo::exists(m_file), !content.isNull());
+    QVERIFY(read_all(m_file) == content);
+    // Nothing else (no temporary files) is left in the directory either.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(),
+             content.isNull() ? 0 : 1);
+}
+
+QTEST_GUILESS_MAIN(TestZefctl)
+#include "test_zefctl.moc"
