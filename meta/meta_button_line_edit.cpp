@@ -7,8 +7,7 @@
 
 MetaButtonLineEdit::MetaButtonLineEdit(const QString &text, QWidget *parent)
     : QWidget(parent), m_lineEdit(new QLineEdit(text, this)),
-      m_button(new QPushButton(QStringLiteral("..."), this))
-{
+      m_button(new QPushButton(QStringLiteral("..."), this)) {
     m_lineEdit->setObjectName(QStringLiteral("line_edit"));
     m_button->setMaximumWidth(20);
     auto *layout = new QHBoxLayout(this);
@@ -20,8 +19,7 @@ MetaButtonLineEdit::MetaButtonLineEdit(const QString &text, QWidget *parent)
     setFocusProxy(m_lineEdit);
 }
 
-std::optional<QString> MetaButtonLineEdit::trimmedText(const QWidget *editor)
-{
+std::optional<QString> MetaButtonLineEdit::trimmedText(const QWidget *editor) {
     const auto *lineEdit = editor->findChild<QLineEdit *>(QStringLiteral("line_edit"));
     if (!lineEdit)
         return std::nullopt;

@@ -9,8 +9,7 @@
 #include <QPushButton>
 
 QWidget *MetaDictionaryDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                              const QModelIndex &index) const
-{
+                                              const QModelIndex &index) const {
     const auto *model = qobject_cast<const ZefMetaTypeModel *>(index.model());
     const MetaTreeItem *node = model ? model->item(index) : nullptr;
     if (!node || (node->kind() != metaKindCode(MetaNodeKind::Dictionary) &&
@@ -28,8 +27,7 @@ QWidget *MetaDictionaryDelegate::createEditor(QWidget *parent, const QStyleOptio
 }
 
 void MetaDictionaryDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
-                                          const QModelIndex &index) const
-{
+                                          const QModelIndex &index) const {
     if (const std::optional<QString> text = MetaButtonLineEdit::trimmedText(editor))
         model->setData(index, *text, Qt::EditRole);
     else

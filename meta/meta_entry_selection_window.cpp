@@ -15,8 +15,7 @@ const QChar separator = QLatin1Char(',');
 } // namespace
 
 MetaEntrySelectionWindow::MetaEntrySelectionWindow(QLineEdit *target, const QStringList &entries)
-    : MetaLineEditWindow(target), m_entries(new QStandardItemModel(0, 2, this))
-{
+    : MetaLineEditWindow(target), m_entries(new QStandardItemModel(0, 2, this)) {
     m_entries->setHorizontalHeaderLabels({tr("types"), QString()});
     const QStringList selection = target->text().split(separator);
     for (const QString &entry : entries) {
@@ -33,8 +32,7 @@ MetaEntrySelectionWindow::MetaEntrySelectionWindow(QLineEdit *target, const QStr
     contentLayout()->addWidget(view);
 }
 
-QString MetaEntrySelectionWindow::result() const
-{
+QString MetaEntrySelectionWindow::result() const {
     QStringList ticked;
     for (int row = 0; row < m_entries->rowCount(); ++row) {
         if (m_entries->item(row, 1)->checkState() == Qt::Checked)
@@ -44,18 +42,14 @@ QString MetaEntrySelectionWindow::result() const
 }
 
 MetaEntrySelectionWindow *MetaEntrySelectionWindow::openWith(QLineEdit *target,
-                                                             const QStringList &entries)
-{
+                                                             const QStringList &entries) {
     auto *window = new MetaEntrySelectionWindow(target, entries);
     window->open();
     return window;
 }
 
-MetaEntrySelectionWindow *
-MetaEntrySelectionWindow::openEntrySelection(QLineEdit *target,
-                                             const ZefCustomTypeModel *customTypes,
-                                             const QString &typeName)
-{
+MetaEntrySelectionWindow *MetaEntrySelectionWindow::openEntrySelection(
+    QLineEdit *target, const ZefCustomTypeModel *customTypes, const QString &typeName) {
     QStringList names;
     if (customTypes) {
         const MetaTreeItem *type = customTypes->findByName(typeName);
@@ -65,12 +59,9 @@ MetaEntrySelectionWindow::openEntrySelection(QLineEdit *target,
     return openWith(target, names);
 }
 
-MetaEntrySelectionWindow *
-MetaEntrySelectionWindow::openDictionaryValues(QLineEdit *target,
-                                               const ZefCustomTypeModel *customTypes,
-                                               const QString &typeName,
-                                               const QString &allowedEntries)
-{
+MetaEntrySelectionWindow *MetaEntrySelectionWindow::openDictionaryValues(
+    QLineEdit *target, const ZefCustomTypeModel *customTypes, const QString &typeName,
+    const QString &allowedEntries) {
     QStringList values;
     if (customTypes) {
         const QStringList allowed = allowedEntries.split(separator);

@@ -2,28 +2,23 @@
 #include "meta/meta_item_tree_model.h"
 
 MetaItemTreeModel::MetaItemTreeModel(const QVector<QVariant> &captions, QObject *parent)
-    : QAbstractItemModel(parent), m_root(std::make_unique<MetaTreeItem>(captions))
-{
-}
+    : QAbstractItemModel(parent), m_root(std::make_unique<MetaTreeItem>(captions)) {}
 
 MetaItemTreeModel::~MetaItemTreeModel() = default;
 
-MetaTreeItem *MetaItemTreeModel::item(const QModelIndex &index) const
-{
+MetaTreeItem *MetaItemTreeModel::item(const QModelIndex &index) const {
     if (index.isValid() && index.model() == this)
         return static_cast<MetaTreeItem *>(index.internalPointer());
     return m_root.get();
 }
 
-QModelIndex MetaItemTreeModel::indexOf(const MetaTreeItem *item, int column) const
-{
+QModelIndex MetaItemTreeModel::indexOf(const MetaTreeItem *item, int column) const {
     if (!item || item == m_root.get())
         return QModelIndex();
     return createIndex(item->childNumber(), column, const_cast<MetaTreeItem *>(item));
 }
 
-QModelIndex MetaItemTreeModel::index(int row, int column, const QModelIndex &parent) const
-{
+QModelIndex MetaItemTreeModel::index(int row, int column, const QModelIndex &parent) const {
     // Only column 0 carries children, as the views expect of a tree.
     if (parent.isValid() && parent.column() != 0)
         return QModelIndex();
@@ -33,34 +28,29 @@ QModelIndex MetaItemTreeModel::index(int row, int column, const QModelIndex &par
     return child ? createIndex(row, column, child) : QModelIndex();
 }
 
-QModelIndex MetaItemTreeModel::parent(const QModelIndex &index) const
-{
+QModelIndex MetaItemTreeModel::parent(const QModelIndex &index) const {
     if (!index.isValid())
         return QModelIndex();
     return indexOf(item(index)->parent());
 }
 
-int MetaItemTreeModel::rowCount(const QModelIndex &parent) const
-{
+int MetaItemTreeModel::rowCount(const QModelIndex &parent) const {
     if (parent.isValid() && parent.column() != 0)
         return 0;
     return item(parent)->childCount();
 }
 
-int MetaItemTreeModel::columnCount(const QModelIndex &) const
-{
+int MetaItemTreeModel::columnCount(const QModelIndex &) const {
     return m_root->columnCount();
 }
 
-QVariant MetaItemTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant MetaItemTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return m_root->data(section);
     return QVariant();
 }
 
-bool MetaItemTreeModel::insertRows(int position, int rows, const QModelIndex &parent)
-{
+bool MetaItemTreeModel::insertRows(int position, int rows, const QModelIndex &parent) {
     if (parent.isValid() && parent.column() != 0)
         return false;
     MetaTreeItem *parentItem = item(parent);
@@ -74,8 +64,7 @@ bool MetaItemTreeModel::insertRows(int position, int rows, const QModelIndex &pa
     return inserted;
 }
 
-bool MetaItemTreeModel::removeRows(int position, int rows, const QModelIndex &parent)
-{
+bool MetaItemTreeModel::removeRows(int position, int rows, const QModelIndex &parent) {
     if (parent.isValid() && parent.column() != 0)
         return false;
     MetaTreeItem *parentItem = item(parent);
@@ -95,14 +84,12 @@ bool MetaItemTreeModel::removeRows(int position, int rows, const QModelIndex &pa
     return removed;
 }
 
-bool MetaItemTreeModel::storeValue(const QModelIndex &index, const QVariant &value)
-{
-    // An invalid index has column -1, so the root's captions are never overwritten.
-    return index.isValid() && item(index)->setData(index.column(), value);
+bool MetaItemTreeModel::storeValue(const QModelIndex &index, const QVariant &value) {
+    // Invalid and foreign indexes would reach the root, whose values are the captions.
+    return index.isValid() && index.model() == this && item(index)->setData(index.column(), value);
 }
 
-void MetaItemTreeModel::appendChildren(MetaTreeItem &staging, MetaTreeItem *parent)
-{
+void MetaItemTreeModel::appendChildren(MetaTreeItem &staging, MetaTreeItem *parent) {
     const int first = parent->childCount();
     const int count = staging.childCount();
     if (count == 0)

@@ -7,8 +7,7 @@
 #include <QVBoxLayout>
 
 MetaLineEditWindow::MetaLineEditWindow(QLineEdit *target)
-    : QWidget(target, Qt::Window), m_target(target), m_contentLayout(new QVBoxLayout)
-{
+    : QWidget(target, Qt::Window), m_target(target), m_contentLayout(new QVBoxLayout) {
     setAttribute(Qt::WA_DeleteOnClose);
     auto *okButton = new QPushButton(tr("Ok"), this);
     auto *cancelButton = new QPushButton(tr("Cancel"), this);
@@ -23,15 +22,13 @@ MetaLineEditWindow::MetaLineEditWindow(QLineEdit *target)
     layout->addLayout(buttons);
 }
 
-void MetaLineEditWindow::open()
-{
+void MetaLineEditWindow::open() {
     show();
     activateWindow();
     raise();
 }
 
-void MetaLineEditWindow::accept()
-{
+void MetaLineEditWindow::accept() {
     m_target->setText(result());
     close();
 }

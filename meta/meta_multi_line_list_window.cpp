@@ -14,8 +14,7 @@ namespace {
 const QChar listSeparator = QLatin1Char(';');
 const QChar lineBreak = QLatin1Char('\n');
 
-bool isNameCharacter(QChar character)
-{
+bool isNameCharacter(QChar character) {
     static const QRegularExpression allowed(QStringLiteral("^[a-zA-Z_\\-\\n]$"));
     return allowed.match(QString(character)).hasMatch();
 }
@@ -23,8 +22,7 @@ bool isNameCharacter(QChar character)
 } // namespace
 
 MetaMultiLineListWindow::MetaMultiLineListWindow(QLineEdit *target)
-    : MetaLineEditWindow(target), m_text(new QPlainTextEdit(this))
-{
+    : MetaLineEditWindow(target), m_text(new QPlainTextEdit(this)) {
     m_acceptedText = target->text().replace(listSeparator, lineBreak);
     m_text->setPlainText(m_acceptedText);
     contentLayout()->addWidget(m_text);
@@ -32,23 +30,20 @@ MetaMultiLineListWindow::MetaMultiLineListWindow(QLineEdit *target)
             &MetaMultiLineListWindow::checkInsertedText);
 }
 
-MetaMultiLineListWindow *MetaMultiLineListWindow::openFor(QLineEdit *target)
-{
+MetaMultiLineListWindow *MetaMultiLineListWindow::openFor(QLineEdit *target) {
     auto *window = new MetaMultiLineListWindow(target);
     window->open();
     return window;
 }
 
-QString MetaMultiLineListWindow::result() const
-{
+QString MetaMultiLineListWindow::result() const {
     return m_text->toPlainText().replace(lineBreak, listSeparator);
 }
 
 // Finds what the change inserted by comparing with the last accepted text, so that typed and
 // pasted text are checked alike and text around the insertion is kept: the insertion is cut
 // at its first character that is no name character.
-void MetaMultiLineListWindow::checkInsertedText()
-{
+void MetaMultiLineListWindow::checkInsertedText() {
     if (m_checking)
         return;
     const QString text = m_text->toPlainText();
@@ -57,8 +52,8 @@ void MetaMultiLineListWindow::checkInsertedText()
     while (prefix < shorter && text.at(prefix) == m_acceptedText.at(prefix))
         ++prefix;
     int suffix = 0;
-    while (suffix < shorter - prefix &&
-           text.at(text.size() - 1 - suffix) == m_acceptedText.at(m_acceptedText.size() - 1 - suffix))
+    while (suffix < shorter - prefix && text.at(text.size() - 1 - suffix) ==
+                                            m_acceptedText.at(m_acceptedText.size() - 1 - suffix))
         ++suffix;
     const int insertionEnd = text.size() - suffix;
     int bad = prefix;

@@ -1,8 +1,7 @@
 // Kind codes of metadata nodes, their colours and the built-in type names.
 #include "meta/meta_node_kind.h"
 
-QColor metaNodeKindColor(int kind)
-{
+QColor metaNodeKindColor(int kind) {
     switch (static_cast<MetaNodeKind>(kind)) {
     case MetaNodeKind::DateTime:
         return QColor(Qt::darkCyan);
@@ -25,8 +24,7 @@ QColor metaNodeKindColor(int kind)
     }
 }
 
-std::optional<MetaNodeKind> builtinMetaKind(const QString &typeName)
-{
+std::optional<MetaNodeKind> builtinMetaKind(const QString &typeName) {
     static const struct {
         QLatin1String name;
         MetaNodeKind kind;

@@ -22,7 +22,9 @@ enum class MetaNodeKind : int {
     Untyped = 311,
 };
 
-constexpr int metaKindCode(MetaNodeKind kind) { return static_cast<int>(kind); }
+constexpr int metaKindCode(MetaNodeKind kind) {
+    return static_cast<int>(kind);
+}
 
 // Background colour of a node of the given kind code; invalid for kinds that have none.
 QColor metaNodeKindColor(int kind);

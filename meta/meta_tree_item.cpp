@@ -6,21 +6,17 @@
 #include <iterator>
 
 MetaTreeItem::MetaTreeItem(const QVector<QVariant> &data, MetaTreeItem *parent)
-    : m_data(data), m_parent(parent)
-{
-}
+    : m_data(data), m_parent(parent) {}
 
 MetaTreeItem::~MetaTreeItem() = default;
 
-MetaTreeItem *MetaTreeItem::child(int number) const
-{
+MetaTreeItem *MetaTreeItem::child(int number) const {
     if (number < 0 || number >= childCount())
         return nullptr;
     return m_children[static_cast<size_t>(number)].get();
 }
 
-int MetaTreeItem::childNumber() const
-{
+int MetaTreeItem::childNumber() const {
     if (!m_parent)
         return 0;
     const auto &siblings = m_parent->m_children;
@@ -31,23 +27,20 @@ int MetaTreeItem::childNumber() const
     return 0;
 }
 
-QVariant MetaTreeItem::data(int column) const
-{
+QVariant MetaTreeItem::data(int column) const {
     if (column < 0 || column >= columnCount())
         return QVariant();
     return m_data.at(column);
 }
 
-bool MetaTreeItem::setData(int column, const QVariant &value)
-{
+bool MetaTreeItem::setData(int column, const QVariant &value) {
     if (column < 0 || column >= columnCount())
         return false;
     m_data[column] = value;
     return true;
 }
 
-bool MetaTreeItem::insertChildren(int position, int count, int columns)
-{
+bool MetaTreeItem::insertChildren(int position, int count, int columns) {
     if (position < 0 || position > childCount())
         return false;
     for (int i = 0; i < count; ++i) {
@@ -57,8 +50,7 @@ bool MetaTreeItem::insertChildren(int position, int count, int columns)
     return true;
 }
 
-bool MetaTreeItem::removeChildren(int position, int count)
-{
+bool MetaTreeItem::removeChildren(int position, int count) {
     if (position < 0 || position > childCount())
         return false;
     if (count < 1)
@@ -69,8 +61,7 @@ bool MetaTreeItem::removeChildren(int position, int count)
     return true;
 }
 
-void MetaTreeItem::appendChildrenOf(MetaTreeItem &donor)
-{
+void MetaTreeItem::appendChildrenOf(MetaTreeItem &donor) {
     for (auto &child : donor.m_children)
         child->m_parent = this;
     m_children.insert(m_children.end(), std::make_move_iterator(donor.m_children.begin()),
@@ -78,8 +69,7 @@ void MetaTreeItem::appendChildrenOf(MetaTreeItem &donor)
     donor.m_children.clear();
 }
 
-QString MetaTreeItem::nodePath() const
-{
+QString MetaTreeItem::nodePath() const {
     QString path = data(0).toString();
     for (const MetaTreeItem *ancestor = m_parent; ancestor && ancestor->m_parent;
          ancestor = ancestor->m_parent)

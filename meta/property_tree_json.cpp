@@ -14,8 +14,7 @@ const char wrapperKey[] = "tree";
 
 } // namespace
 
-boost::json::value propertyTreeToJson(const boost::property_tree::ptree &tree)
-{
+boost::json::value propertyTreeToJson(const boost::property_tree::ptree &tree) {
     // The writer never makes an array of its top level: children with empty keys would come out
     // as one object with duplicate keys, of which the parser keeps only the last. One level
     // deeper the writer applies the array rule.

@@ -10,14 +10,12 @@ namespace {
 
 enum Column { NameColumn = 0, TypeColumn = 1, ValueColumn = 2, ArrayColumn = 3 };
 
-QString toQString(boost::json::string_view text)
-{
+QString toQString(boost::json::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
 // The library throws out_of_range for a missing member and invalid_argument for a non-string.
-QString stringMember(const boost::json::object &record, boost::json::string_view key)
-{
+QString stringMember(const boost::json::object &record, boost::json::string_view key) {
     const boost::json::string &text = record.at(key).as_string();
     return toQString(boost::json::string_view(text.data(), text.size()));
 }
@@ -25,12 +23,9 @@ QString stringMember(const boost::json::object &record, boost::json::string_view
 } // namespace
 
 ZefBaseMetaModel::ZefBaseMetaModel(QObject *parent)
-    : MetaItemTreeModel({tr("Name"), tr("Type"), tr("Value"), tr("Array")}, parent)
-{
-}
+    : MetaItemTreeModel({tr("Name"), tr("Type"), tr("Value"), tr("Array")}, parent) {}
 
-QVariant ZefBaseMetaModel::data(const QModelIndex &index, int role) const
-{
+QVariant ZefBaseMetaModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid())
         return QVariant();
     switch (role) {
@@ -46,28 +41,24 @@ QVariant ZefBaseMetaModel::data(const QModelIndex &index, int role) const
     }
 }
 
-Qt::ItemFlags ZefBaseMetaModel::flags(const QModelIndex &index) const
-{
+Qt::ItemFlags ZefBaseMetaModel::flags(const QModelIndex &index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled;
 }
 
-bool ZefBaseMetaModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
+bool ZefBaseMetaModel::setData(const QModelIndex &index, const QVariant &value, int role) {
     if (!storeValue(index, value))
         return false;
     emit dataChanged(index, index, {role});
     return true;
 }
 
-void ZefBaseMetaModel::readSection(const boost::property_tree::ptree &section)
-{
+void ZefBaseMetaModel::readSection(const boost::property_tree::ptree &section) {
     read(propertyTreeToJson(section), root());
 }
 
-void ZefBaseMetaModel::read(const boost::json::value &value, MetaTreeItem *parent)
-{
+void ZefBaseMetaModel::read(const boost::json::value &value, MetaTreeItem *parent) {
     // Built apart first, so that a bad record leaves no half-read nodes behind.
     MetaTreeItem staging(QVector<QVariant>(root()->columnCount()));
     readRecords(value, &staging, parent == root());
@@ -75,8 +66,7 @@ void ZefBaseMetaModel::read(const boost::json::value &value, MetaTreeItem *paren
 }
 
 void ZefBaseMetaModel::readRecords(const boost::json::value &value, MetaTreeItem *parent,
-                                   bool topLevel)
-{
+                                   bool topLevel) {
     if (const boost::json::array *elements = value.if_array()) {
         for (const boost::json::value &element : *elements)
             readRecords(element, parent, topLevel);
@@ -87,8 +77,7 @@ void ZefBaseMetaModel::readRecords(const boost::json::value &value, MetaTreeItem
 }
 
 void ZefBaseMetaModel::readRecord(const QString &name, const boost::json::value &record,
-                                  MetaTreeItem *parent, bool topLevel)
-{
+                                  MetaTreeItem *parent, bool topLevel) {
     const boost::json::object &members = record.as_object();
     parent->insertChildren(parent->childCount(), 1, root()->columnCount());
     MetaTreeItem *node = parent->child(parent->childCount() - 1);

@@ -3,14 +3,11 @@
 
 ZefCustomTypeModel::ZefCustomTypeModel(const boost::property_tree::ptree &customTypes,
                                        QObject *parent)
-    : ZefBaseMetaModel(parent)
-{
+    : ZefBaseMetaModel(parent) {
     readSection(customTypes);
 }
 
-template <class Predicate>
-MetaTreeItem *ZefCustomTypeModel::findTopLevel(Predicate accepts) const
-{
+template <class Predicate> MetaTreeItem *ZefCustomTypeModel::findTopLevel(Predicate accepts) const {
     for (int row = 0; row < root()->childCount(); ++row) {
         MetaTreeItem *candidate = root()->child(row);
         if (accepts(*candidate))
@@ -19,23 +16,20 @@ MetaTreeItem *ZefCustomTypeModel::findTopLevel(Predicate accepts) const
     return nullptr;
 }
 
-QStringList ZefCustomTypeModel::customTypeNames() const
-{
+QStringList ZefCustomTypeModel::customTypeNames() const {
     QStringList names;
     for (int row = 0; row < root()->childCount(); ++row)
         names.append(root()->child(row)->data(0).toString());
     return names;
 }
 
-MetaTreeItem *ZefCustomTypeModel::findByName(const QString &name) const
-{
+MetaTreeItem *ZefCustomTypeModel::findByName(const QString &name) const {
     MetaTreeItem *found =
         findTopLevel([&name](const MetaTreeItem &item) { return item.data(0).toString() == name; });
     return found ? found : root();
 }
 
-MetaTreeItem *ZefCustomTypeModel::findDictionaryOrEnum(const QString &name) const
-{
+MetaTreeItem *ZefCustomTypeModel::findDictionaryOrEnum(const QString &name) const {
     MetaTreeItem *found = findTopLevel([&name](const MetaTreeItem &item) {
         return item.data(0).toString() == name &&
                (item.kind() == metaKindCode(MetaNodeKind::Dictionary) ||
@@ -44,14 +38,12 @@ MetaTreeItem *ZefCustomTypeModel::findDictionaryOrEnum(const QString &name) cons
     return found ? found : root();
 }
 
-MetaNodeKind ZefCustomTypeModel::customTypeKind(const QString &name) const
-{
+MetaNodeKind ZefCustomTypeModel::customTypeKind(const QString &name) const {
     const MetaTreeItem *found = findByName(name);
     return found == root() ? MetaNodeKind::String : static_cast<MetaNodeKind>(found->kind());
 }
 
-int ZefCustomTypeModel::recordKind(const QString &nodeType, const QString &isArray, bool) const
-{
+int ZefCustomTypeModel::recordKind(const QString &nodeType, const QString &isArray, bool) const {
     if (isArray == QLatin1String("true"))
         return metaKindCode(MetaNodeKind::Array);
     if (nodeType.isEmpty() && isArray.isEmpty())

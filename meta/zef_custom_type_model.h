@@ -26,6 +26,5 @@ protected:
     int recordKind(const QString &nodeType, const QString &isArray, bool topLevel) const override;
 
 private:
-    template <class Predicate>
-    MetaTreeItem *findTopLevel(Predicate accepts) const;
+    template <class Predicate> MetaTreeItem *findTopLevel(Predicate accepts) const;
 };

@@ -11,29 +11,25 @@
 
 namespace {
 
-QVector<QVariant> captionValues(const QStringList &captions)
-{
+QVector<QVariant> captionValues(const QStringList &captions) {
     QVector<QVariant> values;
     for (const QString &caption : captions)
         values.append(caption);
     return values;
 }
 
-QString toQString(boost::json::string_view text)
-{
+QString toQString(boost::json::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-QString scalarText(const boost::json::value &value)
-{
+QString scalarText(const boost::json::value &value) {
     if (const boost::json::string *text = value.if_string())
         return toQString(boost::json::string_view(text->data(), text->size()));
     return QString::fromStdString(boost::json::serialize(value));
 }
 
 // Kinds the settings panel assigns through the role; every other role means String.
-int kindOfRole(int role)
-{
+int kindOfRole(int role) {
     switch (role) {
     case 257:
     case 302:
@@ -51,13 +47,11 @@ int kindOfRole(int role)
 
 ZefMetaModel::ZefMetaModel(const QStringList &captions, const boost::property_tree::ptree &tree,
                            int mode, QObject *parent)
-    : MetaItemTreeModel(captionValues(captions), parent), m_mode(mode)
-{
+    : MetaItemTreeModel(captionValues(captions), parent), m_mode(mode) {
     walk(propertyTreeToJson(tree), root());
 }
 
-MetaTreeItem *ZefMetaModel::appendChild(MetaTreeItem *parent, const QVariant &name, int marker)
-{
+MetaTreeItem *ZefMetaModel::appendChild(MetaTreeItem *parent, const QVariant &name, int marker) {
     parent->insertChildren(parent->childCount(), 1, root()->columnCount());
     MetaTreeItem *child = parent->child(parent->childCount() - 1);
     child->setData(0, name);
@@ -65,8 +59,7 @@ MetaTreeItem *ZefMetaModel::appendChild(MetaTreeItem *parent, const QVariant &na
     return child;
 }
 
-void ZefMetaModel::walk(const boost::json::value &value, MetaTreeItem *parent)
-{
+void ZefMetaModel::walk(const boost::json::value &value, MetaTreeItem *parent) {
     if (const boost::json::array *elements = value.if_array()) {
         int number = 0;
         for (const boost::json::value &element : *elements) {
@@ -104,8 +97,7 @@ void ZefMetaModel::walk(const boost::json::value &value, MetaTreeItem *parent)
     parent->setKind(metaKindCode(MetaNodeKind::String));
 }
 
-QVariant ZefMetaModel::data(const QModelIndex &index, int role) const
-{
+QVariant ZefMetaModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid())
         return QVariant();
     switch (role) {
@@ -121,8 +113,7 @@ QVariant ZefMetaModel::data(const QModelIndex &index, int role) const
     }
 }
 
-Qt::ItemFlags ZefMetaModel::flags(const QModelIndex &index) const
-{
+Qt::ItemFlags ZefMetaModel::flags(const QModelIndex &index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     const Qt::ItemFlags editable = QAbstractItemModel::flags(index) | Qt::ItemIsEditable;
@@ -137,8 +128,7 @@ Qt::ItemFlags ZefMetaModel::flags(const QModelIndex &index) const
     return editable;
 }
 
-bool ZefMetaModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
+bool ZefMetaModel::setData(const QModelIndex &index, const QVariant &value, int role) {
     if (!storeValue(index, value))
         return false;
     item(index)->setKind(kindOfRole(role));
@@ -146,8 +136,7 @@ bool ZefMetaModel::setData(const QModelIndex &index, const QVariant &value, int 
     return true;
 }
 
-void ZefMetaModel::setRowColor(const QModelIndex &index, const QColor &color)
-{
+void ZefMetaModel::setRowColor(const QModelIndex &index, const QColor &color) {
     item(index)->setBackgroundColor(color);
     if (index.isValid())
         emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(columnCount() - 1),

@@ -4,21 +4,17 @@
 #include <QComboBox>
 
 ZefMetaTypeDelegate::ZefMetaTypeDelegate(const QStringList &names, QObject *parent)
-    : QStyledItemDelegate(parent), m_names(names)
-{
-}
+    : QStyledItemDelegate(parent), m_names(names) {}
 
 QWidget *ZefMetaTypeDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                                           const QModelIndex &) const
-{
+                                           const QModelIndex &) const {
     auto *editor = new QComboBox(parent);
     editor->addItems(m_names);
     return editor;
 }
 
 void ZefMetaTypeDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
-                                       const QModelIndex &index) const
-{
+                                       const QModelIndex &index) const {
     if (auto *comboBox = qobject_cast<QComboBox *>(editor))
         model->setData(index, comboBox->currentText(), TypeRole);
     else

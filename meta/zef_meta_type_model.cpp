@@ -3,26 +3,22 @@
 
 ZefMetaTypeModel::ZefMetaTypeModel(ZefCustomTypeModel *customTypes,
                                    const boost::property_tree::ptree &metaTypes, QObject *parent)
-    : ZefBaseMetaModel(parent), m_customTypes(customTypes)
-{
+    : ZefBaseMetaModel(parent), m_customTypes(customTypes) {
     readSection(metaTypes);
 }
 
-MetaNodeKind ZefMetaTypeModel::customTypeKind(const QString &name) const
-{
+MetaNodeKind ZefMetaTypeModel::customTypeKind(const QString &name) const {
     return m_customTypes ? m_customTypes->customTypeKind(name) : MetaNodeKind::String;
 }
 
-MetaNodeKind ZefMetaTypeModel::kindOfTypeName(const QString &typeName) const
-{
+MetaNodeKind ZefMetaTypeModel::kindOfTypeName(const QString &typeName) const {
     if (const std::optional<MetaNodeKind> builtin = builtinMetaKind(typeName))
         return *builtin;
     return customTypeKind(typeName);
 }
 
 int ZefMetaTypeModel::recordKind(const QString &nodeType, const QString &isArray,
-                                 bool topLevel) const
-{
+                                 bool topLevel) const {
     if (isArray == QLatin1String("true"))
         return metaKindCode(MetaNodeKind::Array);
     if (!topLevel)

@@ -9,8 +9,7 @@
 #include <sstream>
 #include <string>
 
-inline boost::property_tree::ptree treeFromJson(const std::string &json)
-{
+inline boost::property_tree::ptree treeFromJson(const std::string &json) {
     std::istringstream text(json);
     boost::property_tree::ptree tree;
     boost::property_tree::read_json(text, tree);
@@ -20,8 +19,7 @@ inline boost::property_tree::ptree treeFromJson(const std::string &json)
 // One catalogue record as JSON member text; fields is JSON text (a quoted string for a leaf).
 inline std::string record(const std::string &name, const std::string &nodeType,
                           const std::string &isArray, const std::string &value = std::string(),
-                          const std::string &fields = "\"\"")
-{
+                          const std::string &fields = "\"\"") {
     return "\"" + name + "\": {\"node_type\": \"" + nodeType + "\", \"is_array\": \"" + isArray +
            "\", \"value\": \"" + value + "\", \"fields\": " + fields + "}";
 }

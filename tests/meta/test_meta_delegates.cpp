@@ -37,19 +37,16 @@ const std::string customCatalogue =
                record("blue", "", "", "b") + "}") +
     ", " + record("Mode", "enum", "", "", "{" + record("on", "", "", "1") + "}") + "}";
 
-const std::string metaTypeCatalogue =
-    "{" + record("paint", "Colors", "", " red,blue ") + ", " + record("switch", "Mode", "") + ", " +
-    record("plain", "string", "", "text") + "}";
+const std::string metaTypeCatalogue = "{" + record("paint", "Colors", "", " red,blue ") + ", " +
+                                      record("switch", "Mode", "") + ", " +
+                                      record("plain", "string", "", "text") + "}";
 
 // The window a "..." button or a test opened over a line edit.
-template <class Window>
-Window *windowOver(const QLineEdit &lineEdit)
-{
+template <class Window> Window *windowOver(const QLineEdit &lineEdit) {
     return lineEdit.findChild<Window *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-QPushButton *button(const QWidget &window, const QString &text)
-{
+QPushButton *button(const QWidget &window, const QString &text) {
     const QList<QPushButton *> buttons = window.findChildren<QPushButton *>();
     for (QPushButton *candidate : buttons) {
         if (candidate->text() == text)
@@ -58,16 +55,14 @@ QPushButton *button(const QWidget &window, const QString &text)
     return nullptr;
 }
 
-void press(const QWidget &window, const char *text)
-{
+void press(const QWidget &window, const char *text) {
     QPushButton *found = button(window, QString::fromLatin1(text));
     QVERIFY2(found, text);
     found->click();
 }
 
 // Texts of the rows and which of them are ticked, as "name" or "[name]".
-QString rowsOf(const QWidget &window)
-{
+QString rowsOf(const QWidget &window) {
     const auto *view = window.findChild<QTableView *>();
     const QAbstractItemModel *model = view->model();
     QStringList rows;
@@ -79,8 +74,7 @@ QString rowsOf(const QWidget &window)
     return rows.join(QLatin1Char(','));
 }
 
-void destroyClosedWindows()
-{
+void destroyClosedWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -126,38 +120,35 @@ private:
     std::unique_ptr<QLineEdit> m_lineEdit;
 };
 
-void TestMetaDelegates::initTestCase()
-{
+void TestMetaDelegates::initTestCase() {
     qRegisterMetaType<QVector<int>>();
 }
 
-void TestMetaDelegates::init()
-{
+void TestMetaDelegates::init() {
     m_customTypes = std::make_unique<ZefCustomTypeModel>(treeFromJson(customCatalogue));
-    m_metaTypes = std::make_unique<ZefMetaTypeModel>(m_customTypes.get(),
-                                                     treeFromJson(metaTypeCatalogue));
+    m_metaTypes =
+        std::make_unique<ZefMetaTypeModel>(m_customTypes.get(), treeFromJson(metaTypeCatalogue));
     m_lineEdit = std::make_unique<QLineEdit>();
 }
 
-void TestMetaDelegates::cleanup()
-{
+void TestMetaDelegates::cleanup() {
     m_lineEdit.reset();
     m_metaTypes.reset();
     m_customTypes.reset();
     destroyClosedWindows();
 }
 
-void TestMetaDelegates::typeDelegateOffersNames_data()
-{
+void TestMetaDelegates::typeDelegateOffersNames_data() {
     QTest::addColumn<QString>("cell");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("one of the names") << "double" << "double";
-    QTest::newRow("not a name") << "Colors" << "integer";
+    QTest::newRow("one of the names") << "double"
+                                      << "double";
+    QTest::newRow("not a name") << "Colors"
+                                << "integer";
 }
 
-void TestMetaDelegates::typeDelegateOffersNames()
-{
+void TestMetaDelegates::typeDelegateOffersNames() {
     QFETCH(QString, cell);
     QFETCH(QString, shown);
 
@@ -176,8 +167,7 @@ void TestMetaDelegates::typeDelegateOffersNames()
     QCOMPARE(type.data().toString(), shown);
 }
 
-void TestMetaDelegates::typeDelegateStoresWithTypeRole()
-{
+void TestMetaDelegates::typeDelegateStoresWithTypeRole() {
     ZefMetaTypeDelegate delegate({QStringLiteral("integer")});
     delegate.setNames({QStringLiteral("bool"), QStringLiteral("uuid")});
     QWidget parent;
@@ -193,8 +183,7 @@ void TestMetaDelegates::typeDelegateStoresWithTypeRole()
     QCOMPARE(changed.at(0).at(2).value<QVector<int>>(), QVector<int>{258});
 }
 
-void TestMetaDelegates::checkBoxText_data()
-{
+void TestMetaDelegates::checkBoxText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("on");
 
@@ -210,8 +199,7 @@ void TestMetaDelegates::checkBoxText_data()
     QTest::newRow("padded false") << " false" << true;
 }
 
-void TestMetaDelegates::checkBoxText()
-{
+void TestMetaDelegates::checkBoxText() {
     QFETCH(QString, text);
     QFETCH(bool, on);
 
@@ -226,8 +214,7 @@ void TestMetaDelegates::checkBoxText()
     QCOMPARE(qobject_cast<QCheckBox *>(editor.get())->isChecked(), on);
 }
 
-void TestMetaDelegates::checkBoxEditorAndModelData()
-{
+void TestMetaDelegates::checkBoxEditorAndModelData() {
     MetaCheckBoxDelegate delegate;
     QWidget parent;
     const QModelIndex flag = m_metaTypes->index(0, 3);
@@ -242,8 +229,7 @@ void TestMetaDelegates::checkBoxEditorAndModelData()
     QCOMPARE(changed.at(0).at(2).value<QVector<int>>(), QVector<int>{Qt::EditRole});
 }
 
-void TestMetaDelegates::checkBoxPaintFollowsText()
-{
+void TestMetaDelegates::checkBoxPaintFollowsText() {
     MetaCheckBoxDelegate delegate;
     const QModelIndex flag = m_metaTypes->index(0, 3);
     QStyleOptionViewItem option;
@@ -263,8 +249,7 @@ void TestMetaDelegates::checkBoxPaintFollowsText()
     QVERIFY(render(QStringLiteral("false")) != yes);
 }
 
-void TestMetaDelegates::dictionaryEditorForDictionaryAndEnum_data()
-{
+void TestMetaDelegates::dictionaryEditorForDictionaryAndEnum_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("composite");
 
@@ -273,8 +258,7 @@ void TestMetaDelegates::dictionaryEditorForDictionaryAndEnum_data()
     QTest::newRow("string") << 2 << false;
 }
 
-void TestMetaDelegates::dictionaryEditorForDictionaryAndEnum()
-{
+void TestMetaDelegates::dictionaryEditorForDictionaryAndEnum() {
     QFETCH(int, row);
     QFETCH(bool, composite);
 
@@ -297,8 +281,7 @@ void TestMetaDelegates::dictionaryEditorForDictionaryAndEnum()
     QCOMPARE(dots->maximumWidth(), 20);
 }
 
-void TestMetaDelegates::dictionaryEditorStoresTrimmedText()
-{
+void TestMetaDelegates::dictionaryEditorStoresTrimmedText() {
     MetaDictionaryDelegate delegate;
     QWidget parent;
     const QModelIndex value = m_metaTypes->index(0, 2);
@@ -317,8 +300,7 @@ void TestMetaDelegates::dictionaryEditorStoresTrimmedText()
     QCOMPARE(plain.data().toString(), QStringLiteral(" y "));
 }
 
-void TestMetaDelegates::dictionaryButtonOpensEntrySelection()
-{
+void TestMetaDelegates::dictionaryButtonOpensEntrySelection() {
     MetaDictionaryDelegate delegate;
     QWidget parent;
     const QModelIndex value = m_metaTypes->index(0, 2);
@@ -338,30 +320,34 @@ void TestMetaDelegates::dictionaryButtonOpensEntrySelection()
     QCOMPARE(lineEdit->text(), QStringLiteral("red,blue"));
 }
 
-void TestMetaDelegates::entrySelection_data()
-{
+void TestMetaDelegates::entrySelection_data() {
     QTest::addColumn<QString>("selection");
     QTest::addColumn<QString>("rows");
     QTest::addColumn<QStringList>("toggle");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("ok keeps row order") << "blue,red" << "[red],green,[blue]" << QStringList()
-                                        << "Ok" << "red,blue";
+    QTest::newRow("ok keeps row order") << "blue,red"
+                                        << "[red],green,[blue]" << QStringList() << "Ok"
+                                        << "red,blue";
     QTest::newRow("ok with nothing ticked")
-        << "red" << "[red],green,blue" << QStringList{QStringLiteral("red")} << "Ok" << "";
-    QTest::newRow("space before a name") << " red,blue" << "red,green,[blue]"
-                                         << QStringList{QStringLiteral("green")} << "Ok"
-                                         << "green,blue";
-    QTest::newRow("unknown names are dropped") << "pink,green" << "red,[green],blue"
-                                               << QStringList() << "Ok" << "green";
-    QTest::newRow("cancel keeps the text") << "pink" << "red,green,blue"
-                                           << QStringList{QStringLiteral("red")} << "Cancel"
-                                           << "pink";
+        << "red"
+        << "[red],green,blue" << QStringList{QStringLiteral("red")} << "Ok"
+        << "";
+    QTest::newRow("space before a name")
+        << " red,blue"
+        << "red,green,[blue]" << QStringList{QStringLiteral("green")} << "Ok"
+        << "green,blue";
+    QTest::newRow("unknown names are dropped") << "pink,green"
+                                               << "red,[green],blue" << QStringList() << "Ok"
+                                               << "green";
+    QTest::newRow("cancel keeps the text")
+        << "pink"
+        << "red,green,blue" << QStringList{QStringLiteral("red")} << "Cancel"
+        << "pink";
 }
 
-void TestMetaDelegates::entrySelection()
-{
+void TestMetaDelegates::entrySelection() {
     QFETCH(QString, selection);
     QFETCH(QString, rows);
     QFETCH(QStringList, toggle);
@@ -387,16 +373,14 @@ void TestMetaDelegates::entrySelection()
     QCOMPARE(m_lineEdit->text(), result);
 }
 
-void TestMetaDelegates::entrySelectionUnknownTypeListsCustomTypes()
-{
+void TestMetaDelegates::entrySelectionUnknownTypeListsCustomTypes() {
     QPointer<MetaEntrySelectionWindow> window = MetaEntrySelectionWindow::openEntrySelection(
         m_lineEdit.get(), m_customTypes.get(), QStringLiteral("NoSuchType"));
     QCOMPARE(rowsOf(*window), QStringLiteral("Colors,Mode"));
     press(*window, "Cancel");
 }
 
-void TestMetaDelegates::dictionaryValues()
-{
+void TestMetaDelegates::dictionaryValues() {
     m_lineEdit->setText(QStringLiteral("b,r"));
     QPointer<MetaEntrySelectionWindow> window = MetaEntrySelectionWindow::openDictionaryValues(
         m_lineEdit.get(), m_customTypes.get(), QStringLiteral("Colors"),
@@ -410,16 +394,14 @@ void TestMetaDelegates::dictionaryValues()
     QVERIFY(!window);
 
     // An enumeration offers its entries' values alike.
-    window = MetaEntrySelectionWindow::openDictionaryValues(m_lineEdit.get(), m_customTypes.get(),
-                                                            QStringLiteral("Mode"),
-                                                            QStringLiteral("on"));
+    window = MetaEntrySelectionWindow::openDictionaryValues(
+        m_lineEdit.get(), m_customTypes.get(), QStringLiteral("Mode"), QStringLiteral("on"));
     QCOMPARE(rowsOf(*window), QStringLiteral("1"));
     press(*window, "Cancel");
     QCOMPARE(m_lineEdit->text(), QStringLiteral("g,b"));
 }
 
-void TestMetaDelegates::windowGoesWithItsLineEdit()
-{
+void TestMetaDelegates::windowGoesWithItsLineEdit() {
     QPointer<MetaEntrySelectionWindow> entries = MetaEntrySelectionWindow::openEntrySelection(
         m_lineEdit.get(), m_customTypes.get(), QStringLiteral("Colors"));
     QPointer<MetaMultiLineListWindow> lines = MetaMultiLineListWindow::openFor(m_lineEdit.get());
@@ -429,8 +411,7 @@ void TestMetaDelegates::windowGoesWithItsLineEdit()
     QVERIFY(!lines);
 }
 
-void TestMetaDelegates::multiLineStartsWithLines()
-{
+void TestMetaDelegates::multiLineStartsWithLines() {
     m_lineEdit->setText(QStringLiteral("alpha;beta_x;-c"));
     QPointer<MetaMultiLineListWindow> window = MetaMultiLineListWindow::openFor(m_lineEdit.get());
     QVERIFY(window->isWindow());
@@ -443,22 +424,25 @@ void TestMetaDelegates::multiLineStartsWithLines()
     QCOMPARE(m_lineEdit->text(), QStringLiteral("alpha;beta_x;-c"));
 }
 
-void TestMetaDelegates::multiLineTyping_data()
-{
+void TestMetaDelegates::multiLineTyping_data() {
     QTest::addColumn<QString>("start");
     QTest::addColumn<int>("cursor");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("name characters") << "" << 0 << "a-B_c" << "a-B_c";
-    QTest::newRow("digit at the end") << "ab" << 2 << "1" << "ab";
-    QTest::newRow("space is dropped") << "x" << 1 << " y" << "xy";
-    QTest::newRow("digit in the middle keeps the rest") << "abcd" << 2 << "7" << "abcd";
-    QTest::newRow("after an old digit") << "a1" << 2 << "b2" << "a1b";
+    QTest::newRow("name characters") << "" << 0 << "a-B_c"
+                                     << "a-B_c";
+    QTest::newRow("digit at the end") << "ab" << 2 << "1"
+                                      << "ab";
+    QTest::newRow("space is dropped") << "x" << 1 << " y"
+                                      << "xy";
+    QTest::newRow("digit in the middle keeps the rest") << "abcd" << 2 << "7"
+                                                        << "abcd";
+    QTest::newRow("after an old digit") << "a1" << 2 << "b2"
+                                        << "a1b";
 }
 
-void TestMetaDelegates::multiLineTyping()
-{
+void TestMetaDelegates::multiLineTyping() {
     QFETCH(QString, start);
     QFETCH(int, cursor);
     QFETCH(QString, typed);
@@ -478,8 +462,7 @@ void TestMetaDelegates::multiLineTyping()
     press(*window, "Cancel");
 }
 
-void TestMetaDelegates::multiLinePasteKeepsPartBeforeBadCharacter()
-{
+void TestMetaDelegates::multiLinePasteKeepsPartBeforeBadCharacter() {
     m_lineEdit->setText(QStringLiteral("one;two"));
     auto *window = MetaMultiLineListWindow::openFor(m_lineEdit.get());
     auto *edit = window->findChild<QPlainTextEdit *>();
@@ -491,8 +474,7 @@ void TestMetaDelegates::multiLinePasteKeepsPartBeforeBadCharacter()
     QCOMPARE(m_lineEdit->text(), QStringLiteral("one;two;ab"));
 }
 
-void TestMetaDelegates::multiLineOkAndCancel()
-{
+void TestMetaDelegates::multiLineOkAndCancel() {
     m_lineEdit->setText(QStringLiteral("a"));
     QPointer<MetaMultiLineListWindow> window = MetaMultiLineListWindow::openFor(m_lineEdit.get());
     auto *edit = window->findChild<QPlainTextEdit *>();

@@ -26,22 +26,19 @@ const std::string customCatalogue =
     record("Flag", "bool", "") + "}";
 
 // One top-level record, or one record nested below a struct when nested is set.
-std::string sectionWith(const std::string &nodeRecord, bool nested)
-{
+std::string sectionWith(const std::string &nodeRecord, bool nested) {
     if (!nested)
         return "{" + nodeRecord + "}";
     return "{" + record("holder", "struct", "", "", "{" + nodeRecord + "}") + "}";
 }
 
-const MetaTreeItem *readNode(const ZefBaseMetaModel &model, bool nested)
-{
+const MetaTreeItem *readNode(const ZefBaseMetaModel &model, bool nested) {
     const MetaTreeItem *top = model.root()->child(0);
     return nested ? top->child(0) : top;
 }
 
 // A compact picture of a ZefMetaModel tree: name#marker=value:kind(children), for the walk tests.
-QString dump(const MetaTreeItem *parent)
-{
+QString dump(const MetaTreeItem *parent) {
     QStringList rows;
     for (int row = 0; row < parent->childCount(); ++row) {
         const MetaTreeItem *item = parent->child(row);
@@ -62,16 +59,14 @@ QString dump(const MetaTreeItem *parent)
 // Records the order of the notifications of a model, for the removal protocol.
 struct SignalLog : QObject {
     QStringList events;
-    explicit SignalLog(QAbstractItemModel &model)
-    {
+    explicit SignalLog(QAbstractItemModel &model) {
         connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
                 [this] { events << QStringLiteral("aboutToRemove"); });
         connect(&model, &QAbstractItemModel::rowsRemoved, this,
                 [this] { events << QStringLiteral("removed"); });
-        connect(&model, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex &index) {
-                    events << QStringLiteral("dataChanged:") + index.data().toString();
-                });
+        connect(&model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &index) {
+            events << QStringLiteral("dataChanged:") + index.data().toString();
+        });
     }
 };
 
@@ -126,13 +121,11 @@ private slots:
     void metaModelTester();
 };
 
-void TestMetaModels::initTestCase()
-{
+void TestMetaModels::initTestCase() {
     qRegisterMetaType<QVector<int>>();
 }
 
-void TestMetaModels::itemInsertChildren_data()
-{
+void TestMetaModels::itemInsertChildren_data() {
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("result");
@@ -147,8 +140,7 @@ void TestMetaModels::itemInsertChildren_data()
     QTest::newRow("negative count") << 1 << -3 << true << 2;
 }
 
-void TestMetaModels::itemInsertChildren()
-{
+void TestMetaModels::itemInsertChildren() {
     QFETCH(int, position);
     QFETCH(int, count);
     QFETCH(bool, result);
@@ -165,8 +157,7 @@ void TestMetaModels::itemInsertChildren()
     }
 }
 
-void TestMetaModels::itemRemoveChildren_data()
-{
+void TestMetaModels::itemRemoveChildren_data() {
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("result");
@@ -181,8 +172,7 @@ void TestMetaModels::itemRemoveChildren_data()
     QTest::newRow("huge count") << 1 << std::numeric_limits<int>::max() << false << "a,b,c";
 }
 
-void TestMetaModels::itemRemoveChildren()
-{
+void TestMetaModels::itemRemoveChildren() {
     QFETCH(int, position);
     QFETCH(int, count);
     QFETCH(bool, result);
@@ -197,8 +187,7 @@ void TestMetaModels::itemRemoveChildren()
     QCOMPARE(dump(&item), remaining);
 }
 
-void TestMetaModels::itemColumnsAndChildrenOutOfRange()
-{
+void TestMetaModels::itemColumnsAndChildrenOutOfRange() {
     MetaTreeItem item(QVector<QVariant>(2));
     item.insertChildren(0, 1, 2);
     QCOMPARE(item.child(-1), nullptr);
@@ -212,8 +201,7 @@ void TestMetaModels::itemColumnsAndChildrenOutOfRange()
     QCOMPARE(item.childNumber(), 0);
 }
 
-void TestMetaModels::nodePath()
-{
+void TestMetaModels::nodePath() {
     const ZefCustomTypeModel model(treeFromJson(
         "{" +
         record("a", "struct", "", "",
@@ -226,42 +214,58 @@ void TestMetaModels::nodePath()
     QCOMPARE(a->child(1)->child(0)->nodePath(), QStringLiteral("a.fields.b.fields.c"));
 }
 
-void TestMetaModels::customTypeKind_data()
-{
+void TestMetaModels::customTypeKind_data() {
     QTest::addColumn<QString>("nodeType");
     QTest::addColumn<QString>("isArray");
     QTest::addColumn<bool>("nested");
     QTest::addColumn<int>("kind");
 
-    QTest::newRow("integer") << "integer" << "false" << false << 257;
-    QTest::newRow("uuid") << "uuid" << "false" << false << 301;
-    QTest::newRow("struct") << "struct" << "false" << false << 310;
-    QTest::newRow("string") << "string" << "" << false << 258;
-    QTest::newRow("dictionary") << "dictionary" << "false" << false << 305;
-    QTest::newRow("enum") << "enum" << "false" << false << 309;
-    QTest::newRow("enum array") << "enum" << "true" << false << 306;
-    QTest::newRow("untyped") << "" << "" << false << 311;
-    QTest::newRow("empty type, false") << "" << "false" << false << 0;
-    QTest::newRow("empty type, array") << "" << "true" << false << 306;
-    QTest::newRow("bool has no kind") << "bool" << "false" << false << 0;
-    QTest::newRow("double has no kind") << "double" << "false" << false << 0;
-    QTest::newRow("datetime has no kind") << "datetime" << "false" << false << 0;
-    QTest::newRow("array name is no array") << "array" << "false" << false << 0;
-    QTest::newRow("case matters") << "Integer" << "false" << false << 0;
-    QTest::newRow("only exact true") << "integer" << "True" << false << 257;
-    QTest::newRow("nested enum") << "enum" << "" << true << 309;
-    QTest::newRow("nested untyped") << "" << "" << true << 311;
+    QTest::newRow("integer") << "integer"
+                             << "false" << false << 257;
+    QTest::newRow("uuid") << "uuid"
+                          << "false" << false << 301;
+    QTest::newRow("struct") << "struct"
+                            << "false" << false << 310;
+    QTest::newRow("string") << "string"
+                            << "" << false << 258;
+    QTest::newRow("dictionary") << "dictionary"
+                                << "false" << false << 305;
+    QTest::newRow("enum") << "enum"
+                          << "false" << false << 309;
+    QTest::newRow("enum array") << "enum"
+                                << "true" << false << 306;
+    QTest::newRow("untyped") << ""
+                             << "" << false << 311;
+    QTest::newRow("empty type, false") << ""
+                                       << "false" << false << 0;
+    QTest::newRow("empty type, array") << ""
+                                       << "true" << false << 306;
+    QTest::newRow("bool has no kind") << "bool"
+                                      << "false" << false << 0;
+    QTest::newRow("double has no kind") << "double"
+                                        << "false" << false << 0;
+    QTest::newRow("datetime has no kind") << "datetime"
+                                          << "false" << false << 0;
+    QTest::newRow("array name is no array") << "array"
+                                            << "false" << false << 0;
+    QTest::newRow("case matters") << "Integer"
+                                  << "false" << false << 0;
+    QTest::newRow("only exact true") << "integer"
+                                     << "True" << false << 257;
+    QTest::newRow("nested enum") << "enum"
+                                 << "" << true << 309;
+    QTest::newRow("nested untyped") << ""
+                                    << "" << true << 311;
 }
 
-void TestMetaModels::customTypeKind()
-{
+void TestMetaModels::customTypeKind() {
     QFETCH(QString, nodeType);
     QFETCH(QString, isArray);
     QFETCH(bool, nested);
     QFETCH(int, kind);
 
-    const ZefCustomTypeModel model(treeFromJson(sectionWith(
-        record("node", nodeType.toStdString(), isArray.toStdString(), "v"), nested)));
+    const ZefCustomTypeModel model(treeFromJson(
+        sectionWith(record("node", nodeType.toStdString(), isArray.toStdString(), "v"), nested)));
     const MetaTreeItem *node = readNode(model, nested);
     QCOMPARE(node->kind(), kind);
     QCOMPARE(node->data(0).toString(), QStringLiteral("node"));
@@ -270,44 +274,69 @@ void TestMetaModels::customTypeKind()
     QCOMPARE(node->data(3).toString(), isArray);
 }
 
-void TestMetaModels::metaTypeKind_data()
-{
+void TestMetaModels::metaTypeKind_data() {
     QTest::addColumn<QString>("nodeType");
     QTest::addColumn<QString>("isArray");
     QTest::addColumn<bool>("nested");
     QTest::addColumn<int>("kind");
 
-    QTest::newRow("top integer") << "integer" << "false" << false << 257;
-    QTest::newRow("top string") << "string" << "false" << false << 258;
-    QTest::newRow("top bool") << "bool" << "false" << false << 304;
-    QTest::newRow("top double") << "double" << "false" << false << 259;
-    QTest::newRow("top uuid") << "uuid" << "false" << false << 301;
-    QTest::newRow("top datetime") << "datetime" << "false" << false << 300;
-    QTest::newRow("top struct") << "struct" << "false" << false << 310;
-    QTest::newRow("top dictionary is no custom type") << "dictionary" << "false" << false << 258;
-    QTest::newRow("top enum is no custom type") << "enum" << "false" << false << 258;
-    QTest::newRow("top array name") << "array" << "false" << false << 258;
-    QTest::newRow("top custom dictionary") << "Colors" << "false" << false << 305;
-    QTest::newRow("top custom enum") << "Mode" << "false" << false << 309;
-    QTest::newRow("top custom integer") << "Count" << "false" << false << 257;
-    QTest::newRow("top custom without kind") << "Flag" << "false" << false << 0;
-    QTest::newRow("top unknown") << "Nothing" << "false" << false << 258;
-    QTest::newRow("top custom name, other case") << "colors" << "false" << false << 258;
-    QTest::newRow("top empty") << "" << "" << false << 258;
-    QTest::newRow("top array flag wins") << "Colors" << "true" << false << 306;
-    QTest::newRow("nested enum") << "enum" << "false" << true << 309;
-    QTest::newRow("nested dictionary") << "dictionary" << "false" << true << 305;
-    QTest::newRow("nested array name") << "array" << "false" << true << 306;
-    QTest::newRow("nested bool") << "bool" << "false" << true << 304;
-    QTest::newRow("nested custom dictionary") << "Colors" << "false" << true << 305;
-    QTest::newRow("nested custom without kind") << "Flag" << "false" << true << 0;
-    QTest::newRow("nested unknown") << "Nothing" << "false" << true << 258;
-    QTest::newRow("nested array flag wins") << "enum" << "true" << true << 306;
-    QTest::newRow("nested only exact true") << "integer" << "TRUE" << true << 257;
+    QTest::newRow("top integer") << "integer"
+                                 << "false" << false << 257;
+    QTest::newRow("top string") << "string"
+                                << "false" << false << 258;
+    QTest::newRow("top bool") << "bool"
+                              << "false" << false << 304;
+    QTest::newRow("top double") << "double"
+                                << "false" << false << 259;
+    QTest::newRow("top uuid") << "uuid"
+                              << "false" << false << 301;
+    QTest::newRow("top datetime") << "datetime"
+                                  << "false" << false << 300;
+    QTest::newRow("top struct") << "struct"
+                                << "false" << false << 310;
+    QTest::newRow("top dictionary is no custom type") << "dictionary"
+                                                      << "false" << false << 258;
+    QTest::newRow("top enum is no custom type") << "enum"
+                                                << "false" << false << 258;
+    QTest::newRow("top array name") << "array"
+                                    << "false" << false << 258;
+    QTest::newRow("top custom dictionary") << "Colors"
+                                           << "false" << false << 305;
+    QTest::newRow("top custom enum") << "Mode"
+                                     << "false" << false << 309;
+    QTest::newRow("top custom integer") << "Count"
+                                        << "false" << false << 257;
+    QTest::newRow("top custom without kind") << "Flag"
+                                             << "false" << false << 0;
+    QTest::newRow("top unknown") << "Nothing"
+                                 << "false" << false << 258;
+    QTest::newRow("top custom name, other case") << "colors"
+                                                 << "false" << false << 258;
+    QTest::newRow("top empty") << ""
+                               << "" << false << 258;
+    QTest::newRow("top array flag wins") << "Colors"
+                                         << "true" << false << 306;
+    QTest::newRow("nested enum") << "enum"
+                                 << "false" << true << 309;
+    QTest::newRow("nested dictionary") << "dictionary"
+                                       << "false" << true << 305;
+    QTest::newRow("nested array name") << "array"
+                                       << "false" << true << 306;
+    QTest::newRow("nested bool") << "bool"
+                                 << "false" << true << 304;
+    QTest::newRow("nested custom dictionary") << "Colors"
+                                              << "false" << true << 305;
+    QTest::newRow("nested custom without kind") << "Flag"
+                                                << "false" << true << 0;
+    QTest::newRow("nested unknown") << "Nothing"
+                                    << "false" << true << 258;
+    QTest::newRow("nested array flag wins") << "enum"
+                                            << "true" << true << 306;
+    QTest::newRow("nested only exact true") << "integer"
+                                            << "TRUE" << true << 257;
 }
 
-void TestMetaModels::metaTypeKind()
-{
+void TestMetaModels::metaTypeKind() {
     QFETCH(QString, nodeType);
     QFETCH(QString, isArray);
     QFETCH(bool, nested);
@@ -315,67 +344,72 @@ void TestMetaModels::metaTypeKind()
 
     ZefCustomTypeModel customTypes(treeFromJson(customCatalogue));
     const ZefMetaTypeModel model(
-        &customTypes,
-        treeFromJson(sectionWith(record("node", nodeType.toStdString(), isArray.toStdString()),
-                                 nested)));
+        &customTypes, treeFromJson(sectionWith(
+                          record("node", nodeType.toStdString(), isArray.toStdString()), nested)));
     QCOMPARE(readNode(model, nested)->kind(), kind);
     QCOMPARE(model.customTypeModel(), &customTypes);
 }
 
-void TestMetaModels::topLevelBuiltinNameResolvesThroughCustomTypes()
-{
+void TestMetaModels::topLevelBuiltinNameResolvesThroughCustomTypes() {
     // A custom type may take the name "dictionary"; top-level metatypes then follow it,
     // nested ones keep the built-in meaning.
     ZefCustomTypeModel customTypes(treeFromJson("{" + record("dictionary", "enum", "") + "}"));
     const ZefMetaTypeModel model(
-        &customTypes,
-        treeFromJson("{" + record("top", "dictionary", "") + ", " +
-                     record("holder", "struct", "", "", "{" + record("inner", "dictionary", "") + "}") +
-                     "}"));
+        &customTypes, treeFromJson("{" + record("top", "dictionary", "") + ", " +
+                                   record("holder", "struct", "", "",
+                                          "{" + record("inner", "dictionary", "") + "}") +
+                                   "}"));
     QCOMPARE(model.root()->child(0)->kind(), 309);
     QCOMPARE(model.root()->child(1)->child(0)->kind(), 305);
     QCOMPARE(model.kindOfTypeName(QStringLiteral("dictionary")), MetaNodeKind::Dictionary);
     QCOMPARE(model.kindOfTypeName(QStringLiteral("Unknown")), MetaNodeKind::String);
 }
 
-void TestMetaModels::kindColor_data()
-{
+void TestMetaModels::kindColor_data() {
     QTest::addColumn<QString>("nodeType");
     QTest::addColumn<QString>("isArray");
     QTest::addColumn<QColor>("color");
 
-    QTest::newRow("integer") << "integer" << "" << QColor();
-    QTest::newRow("string") << "string" << "" << QColor();
-    QTest::newRow("double") << "double" << "" << QColor();
-    QTest::newRow("datetime") << "datetime" << "" << QColor(Qt::darkCyan);
-    QTest::newRow("uuid") << "uuid" << "" << QColor(0, 0, 255, 127);
-    QTest::newRow("bool") << "bool" << "" << QColor(Qt::cyan);
-    QTest::newRow("dictionary") << "Colors" << "" << QColor(Qt::green);
-    QTest::newRow("array") << "integer" << "true" << QColor(Qt::yellow);
-    QTest::newRow("enum") << "Mode" << "" << QColor(Qt::magenta);
-    QTest::newRow("struct") << "struct" << "" << QColor(Qt::darkGreen);
-    QTest::newRow("no kind") << "Flag" << "" << QColor();
+    QTest::newRow("integer") << "integer"
+                             << "" << QColor();
+    QTest::newRow("string") << "string"
+                            << "" << QColor();
+    QTest::newRow("double") << "double"
+                            << "" << QColor();
+    QTest::newRow("datetime") << "datetime"
+                              << "" << QColor(Qt::darkCyan);
+    QTest::newRow("uuid") << "uuid"
+                          << "" << QColor(0, 0, 255, 127);
+    QTest::newRow("bool") << "bool"
+                          << "" << QColor(Qt::cyan);
+    QTest::newRow("dictionary") << "Colors"
+                                << "" << QColor(Qt::green);
+    QTest::newRow("array") << "integer"
+                           << "true" << QColor(Qt::yellow);
+    QTest::newRow("enum") << "Mode"
+                          << "" << QColor(Qt::magenta);
+    QTest::newRow("struct") << "struct"
+                            << "" << QColor(Qt::darkGreen);
+    QTest::newRow("no kind") << "Flag"
+                             << "" << QColor();
 }
 
-void TestMetaModels::kindColor()
-{
+void TestMetaModels::kindColor() {
     QFETCH(QString, nodeType);
     QFETCH(QString, isArray);
     QFETCH(QColor, color);
 
     ZefCustomTypeModel customTypes(treeFromJson(customCatalogue));
     const ZefMetaTypeModel model(
-        &customTypes,
-        treeFromJson(sectionWith(record("node", nodeType.toStdString(), isArray.toStdString()),
-                                 false)));
+        &customTypes, treeFromJson(sectionWith(
+                          record("node", nodeType.toStdString(), isArray.toStdString()), false)));
     const QVariant background = model.index(0, 2).data(Qt::BackgroundRole);
     QCOMPARE(background.isValid(), color.isValid());
     if (color.isValid())
         QCOMPARE(background.value<QColor>(), color);
 }
 
-void TestMetaModels::lookupsUseFirstMatch()
-{
+void TestMetaModels::lookupsUseFirstMatch() {
     // Duplicate keys of one JSON object collapse in the parser, so the twins come from an array.
     ZefCustomTypeModel model(treeFromJson("{}"));
     model.read(boost::json::parse("[{" + record("Twin", "enum", "", "first") + "}, {" +
@@ -383,11 +417,13 @@ void TestMetaModels::lookupsUseFirstMatch()
                                   record("Mixed", "string", "", "plain") + "}, {" +
                                   record("Mixed", "dictionary", "", "dict") + "}]"),
                model.root());
-    QCOMPARE(model.customTypeNames(), (QStringList{QStringLiteral("Twin"), QStringLiteral("Twin"),
-                                                   QStringLiteral("Mixed"), QStringLiteral("Mixed")}));
+    QCOMPARE(model.customTypeNames(),
+             (QStringList{QStringLiteral("Twin"), QStringLiteral("Twin"), QStringLiteral("Mixed"),
+                          QStringLiteral("Mixed")}));
     QCOMPARE(model.findByName(QStringLiteral("Twin"))->data(2).toString(), QStringLiteral("first"));
     QCOMPARE(model.customTypeKind(QStringLiteral("Twin")), MetaNodeKind::Enum);
-    QCOMPARE(model.findByName(QStringLiteral("Mixed"))->data(2).toString(), QStringLiteral("plain"));
+    QCOMPARE(model.findByName(QStringLiteral("Mixed"))->data(2).toString(),
+             QStringLiteral("plain"));
     QCOMPARE(model.findDictionaryOrEnum(QStringLiteral("Mixed"))->data(2).toString(),
              QStringLiteral("dict"));
     QCOMPARE(model.findByName(QStringLiteral("None")), model.root());
@@ -400,18 +436,16 @@ void TestMetaModels::lookupsUseFirstMatch()
     QVERIFY(!model.indexOf(model.root()).isValid());
 }
 
-void TestMetaModels::leafAndNonObjectFieldsHaveNoChildren()
-{
+void TestMetaModels::leafAndNonObjectFieldsHaveNoChildren() {
     const ZefCustomTypeModel model(treeFromJson("{" + record("leaf", "string", "", "v", "\"\"") +
-                                                 ", " + record("list", "struct", "", "", "[\"x\"]") +
-                                                 "}"));
+                                                ", " + record("list", "struct", "", "", "[\"x\"]") +
+                                                "}"));
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.rowCount(model.index(0, 0)), 0);
     QCOMPARE(model.rowCount(model.index(1, 0)), 0);
 }
 
-void TestMetaModels::sectionArrayElementsReadIntoSameParent()
-{
+void TestMetaModels::sectionArrayElementsReadIntoSameParent() {
     ZefCustomTypeModel model(treeFromJson("{}"));
     const boost::json::value section = boost::json::parse(
         "[{" + record("a", "integer", "") + "}, {" + record("b", "enum", "") + "}, 7]");
@@ -419,16 +453,15 @@ void TestMetaModels::sectionArrayElementsReadIntoSameParent()
     QCOMPARE(dump(model.root()), QStringLiteral("a=integer:257,b=enum:309"));
 }
 
-void TestMetaModels::unicodeNamesSurvive()
-{
-    const ZefCustomTypeModel model(
-        treeFromJson("{" + record("\xd0\xa6\xd0\xb2\xd0\xb5\xd1\x82", "string", "", "\xc3\xa9") + "}"));
-    QCOMPARE(model.index(0, 0).data().toString(), QString::fromUtf8("\xd0\xa6\xd0\xb2\xd0\xb5\xd1\x82"));
+void TestMetaModels::unicodeNamesSurvive() {
+    const ZefCustomTypeModel model(treeFromJson(
+        "{" + record("\xd0\xa6\xd0\xb2\xd0\xb5\xd1\x82", "string", "", "\xc3\xa9") + "}"));
+    QCOMPARE(model.index(0, 0).data().toString(),
+             QString::fromUtf8("\xd0\xa6\xd0\xb2\xd0\xb5\xd1\x82"));
     QCOMPARE(model.index(0, 2).data().toString(), QString::fromUtf8("\xc3\xa9"));
 }
 
-void TestMetaModels::badRecordFailsConstruction_data()
-{
+void TestMetaModels::badRecordFailsConstruction_data() {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("error");
 
@@ -442,14 +475,12 @@ void TestMetaModels::badRecordFailsConstruction_data()
     row("record is text", R"({"a": "x"})", "invalid_argument");
     row("deep failure after good records",
         "{" + record("good", "integer", "") + ", " +
-            record("holder", "struct", "", "",
-                   R"({"inner": {"node_type": "", "is_array": ""}})") +
+            record("holder", "struct", "", "", R"({"inner": {"node_type": "", "is_array": ""}})") +
             "}",
         "out_of_range");
 }
 
-void TestMetaModels::badRecordFailsConstruction()
-{
+void TestMetaModels::badRecordFailsConstruction() {
     QFETCH(QString, section);
     QFETCH(QString, error);
 
@@ -474,8 +505,7 @@ void TestMetaModels::badRecordFailsConstruction()
     QVERIFY(owner.children().isEmpty());
 }
 
-void TestMetaModels::badRecordLeavesModelUnchanged()
-{
+void TestMetaModels::badRecordLeavesModelUnchanged() {
     ZefCustomTypeModel model(treeFromJson(customCatalogue));
     QAbstractItemModelTester tester(&model);
     QSignalSpy inserting(&model, &QAbstractItemModel::rowsAboutToBeInserted);
@@ -493,13 +523,13 @@ void TestMetaModels::badRecordLeavesModelUnchanged()
     QCOMPARE(inserting.count(), 0);
 
     // A good section read into a nested parent is announced as one insertion.
-    model.read(boost::json::parse("{" + record("green", "", "", "g") + "}"), model.root()->child(0));
+    model.read(boost::json::parse("{" + record("green", "", "", "g") + "}"),
+               model.root()->child(0));
     QCOMPARE(inserting.count(), 1);
     QCOMPARE(dump(model.root()->child(0)), QStringLiteral("red:311,green:311"));
 }
 
-void TestMetaModels::metaTypeModelWithoutCustomTypes()
-{
+void TestMetaModels::metaTypeModelWithoutCustomTypes() {
     auto customTypes = std::make_unique<ZefCustomTypeModel>(treeFromJson(customCatalogue));
     ZefMetaTypeModel model(customTypes.get(), treeFromJson("{" + record("a", "Colors", "") + "}"));
     QCOMPARE(model.root()->child(0)->kind(), 305);
@@ -510,8 +540,7 @@ void TestMetaModels::metaTypeModelWithoutCustomTypes()
     QCOMPARE(orphan.root()->child(0)->kind(), 258);
 }
 
-void TestMetaModels::baseModelIndexAndCounts()
-{
+void TestMetaModels::baseModelIndexAndCounts() {
     ZefCustomTypeModel model(treeFromJson(customCatalogue));
     QCOMPARE(model.columnCount(), 4);
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
@@ -536,8 +565,7 @@ void TestMetaModels::baseModelIndexAndCounts()
     QCOMPARE(model.data(colors, Qt::EditRole).toString(), QStringLiteral("Colors"));
 }
 
-void TestMetaModels::baseModelSetDataKeepsKind()
-{
+void TestMetaModels::baseModelSetDataKeepsKind() {
     ZefCustomTypeModel model(treeFromJson(customCatalogue));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     const QModelIndex type = model.index(0, 1);
@@ -549,12 +577,13 @@ void TestMetaModels::baseModelSetDataKeepsKind()
     // The colour follows the kind as read, not the edited type name.
     QCOMPARE(type.data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::green));
     QVERIFY(!model.setData(QModelIndex(), QStringLiteral("x")));
+    const ZefCustomTypeModel other(treeFromJson(customCatalogue));
+    QVERIFY(!model.setData(other.index(0, 0), QStringLiteral("x")));
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
     QCOMPARE(changed.count(), 1);
 }
 
-void TestMetaModels::baseModelRefusesOutOfRangeRows_data()
-{
+void TestMetaModels::baseModelRefusesOutOfRangeRows_data() {
     QTest::addColumn<bool>("insert");
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("rows");
@@ -570,8 +599,7 @@ void TestMetaModels::baseModelRefusesOutOfRangeRows_data()
     QTest::newRow("remove none") << false << 0 << 0 << true;
 }
 
-void TestMetaModels::baseModelRefusesOutOfRangeRows()
-{
+void TestMetaModels::baseModelRefusesOutOfRangeRows() {
     QFETCH(bool, insert);
     QFETCH(int, position);
     QFETCH(int, rows);
@@ -582,7 +610,8 @@ void TestMetaModels::baseModelRefusesOutOfRangeRows()
     QSignalSpy inserting(&model, &QAbstractItemModel::rowsAboutToBeInserted);
     QSignalSpy removing(&model, &QAbstractItemModel::rowsAboutToBeRemoved);
     const QModelIndex colors = model.index(0, 0);
-    QCOMPARE(insert ? model.insertRows(position, rows, colors) : model.removeRows(position, rows, colors),
+    QCOMPARE(insert ? model.insertRows(position, rows, colors)
+                    : model.removeRows(position, rows, colors),
              result);
     QCOMPARE(model.rowCount(colors), 1);
     QCOMPARE(inserting.count() + removing.count(), 0);
@@ -590,24 +619,25 @@ void TestMetaModels::baseModelRefusesOutOfRangeRows()
     QVERIFY(!model.insertRows(0, 1, colors.siblingAtColumn(1)));
 }
 
-void TestMetaModels::removalAnnouncesParentBeforeItEnds()
-{
+void TestMetaModels::removalAnnouncesParentBeforeItEnds() {
     ZefCustomTypeModel model(treeFromJson(customCatalogue));
     SignalLog log(model);
     QVERIFY(model.removeRows(0, 1, model.index(0, 0)));
-    QCOMPARE(log.events, (QStringList{QStringLiteral("aboutToRemove"),
-                                      QStringLiteral("dataChanged:Colors"), QStringLiteral("removed")}));
+    QCOMPARE(log.events,
+             (QStringList{QStringLiteral("aboutToRemove"), QStringLiteral("dataChanged:Colors"),
+                          QStringLiteral("removed")}));
     log.events.clear();
     // The top level has no parent index to announce.
     QVERIFY(model.removeRows(0, 2));
     QCOMPARE(log.events, (QStringList{QStringLiteral("aboutToRemove"), QStringLiteral("removed")}));
-    QCOMPARE(model.customTypeNames(), (QStringList{QStringLiteral("Count"), QStringLiteral("Flag")}));
+    QCOMPARE(model.customTypeNames(),
+             (QStringList{QStringLiteral("Count"), QStringLiteral("Flag")}));
 }
 
-void TestMetaModels::modelTesterWhileEditing()
-{
+void TestMetaModels::modelTesterWhileEditing() {
     ZefCustomTypeModel customTypes(treeFromJson(customCatalogue));
-    ZefMetaTypeModel metaTypes(&customTypes, treeFromJson(sectionWith(record("n", "Colors", ""), true)));
+    ZefMetaTypeModel metaTypes(&customTypes,
+                               treeFromJson(sectionWith(record("n", "Colors", ""), true)));
     for (ZefBaseMetaModel *model : {static_cast<ZefBaseMetaModel *>(&customTypes),
                                     static_cast<ZefBaseMetaModel *>(&metaTypes)}) {
         QAbstractItemModelTester tester(model);
@@ -625,8 +655,7 @@ void TestMetaModels::modelTesterWhileEditing()
     }
 }
 
-void TestMetaModels::viewsSurviveRemoval()
-{
+void TestMetaModels::viewsSurviveRemoval() {
     ZefCustomTypeModel model(treeFromJson(
         "{" +
         record("a", "struct", "", "",
@@ -655,38 +684,37 @@ void TestMetaModels::viewsSurviveRemoval()
     QCoreApplication::processEvents();
     QCOMPARE(proxy.rowCount(proxy.mapFromSource(a)), 1);
     QCOMPARE(direct.model()->index(0, 0, a).data().toString(), QStringLiteral("d"));
-    QVERIFY(!direct.currentIndex().isValid() || direct.currentIndex().data().toString() != QLatin1String("c"));
+    QVERIFY(!direct.currentIndex().isValid() ||
+            direct.currentIndex().data().toString() != QLatin1String("c"));
     QVERIFY(model.removeRows(0, 1));
     QCoreApplication::processEvents();
     QCOMPARE(proxy.rowCount(), 0);
 }
 
-void TestMetaModels::metaModelWalk_data()
-{
+void TestMetaModels::metaModelWalk_data() {
     QTest::addColumn<QString>("json");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("rows");
 
     QTest::newRow("scalars") << R"({"a": "1", "b": "x"})" << 0 << "a=1:258,b=x:258";
     QTest::newRow("nested object") << R"({"a": {"b": "2"}})" << 0 << "a(b=2:258)";
-    QTest::newRow("array of scalars") << R"({"list": ["a", "b"]})" << 0
-                                      << "list#1(0#2=a:258,1#2=b:258)";
+    QTest::newRow("array of scalars")
+        << R"({"list": ["a", "b"]})" << 0 << "list#1(0#2=a:258,1#2=b:258)";
     QTest::newRow("top array") << R"(["a", "b"])" << 0 << "0#2=a:258,1#2=b:258";
     QTest::newRow("array of objects") << R"({"l": [{"x": "1"}]})" << 0 << "l#1(0#2(x=1:258))";
-    QTest::newRow("flattened array") << R"({"l": [{"x": "1"}, {"y": "2"}]})" << 1
-                                     << "l#1(x=1:258,y=2:258)";
+    QTest::newRow("flattened array")
+        << R"({"l": [{"x": "1"}, {"y": "2"}]})" << 1 << "l#1(x=1:258,y=2:258)";
     QTest::newRow("name names the next member")
         << R"({"l": [{"name": "first", "props": {"a": "1"}}, {"name": "second", "v": "2"}]})" << 1
         << "l#1(first(a=1:258),second=2:258)";
     QTest::newRow("name is an ordinary member in mode 0")
         << R"({"name": "n", "v": "2"})" << 0 << "name=n:258,v=2:258";
-    QTest::newRow("trailing name stays a row") << R"({"v": "2", "name": "n"})" << 1
-                                               << "v=2:258,name=n:258";
+    QTest::newRow("trailing name stays a row")
+        << R"({"v": "2", "name": "n"})" << 1 << "v=2:258,name=n:258";
     QTest::newRow("name of an array member") << R"({"name": "n", "v": ["a"]})" << 1 << "n#1=a:258";
 }
 
-void TestMetaModels::metaModelWalk()
-{
+void TestMetaModels::metaModelWalk() {
     QFETCH(QString, json);
     QFETCH(int, mode);
     QFETCH(QString, rows);
@@ -698,8 +726,7 @@ void TestMetaModels::metaModelWalk()
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Value"));
 }
 
-void TestMetaModels::metaModelEmptyTreeKeepsCaptions()
-{
+void TestMetaModels::metaModelEmptyTreeKeepsCaptions() {
     const ZefMetaModel model({QStringLiteral("Key"), QStringLiteral("Value")},
                              boost::property_tree::ptree(), ZefMetaModel::OrdinaryMode);
     QCOMPARE(model.rowCount(), 0);
@@ -707,8 +734,7 @@ void TestMetaModels::metaModelEmptyTreeKeepsCaptions()
     QCOMPARE(model.root()->kind(), 0);
 }
 
-void TestMetaModels::metaModelFlags_data()
-{
+void TestMetaModels::metaModelFlags_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("column");
@@ -728,8 +754,7 @@ void TestMetaModels::metaModelFlags_data()
     QTest::newRow("invalid index") << 0 << "" << 0 << 0;
 }
 
-void TestMetaModels::metaModelFlags()
-{
+void TestMetaModels::metaModelFlags() {
     QFETCH(int, mode);
     QFETCH(QString, path);
     QFETCH(int, column);
@@ -743,8 +768,7 @@ void TestMetaModels::metaModelFlags()
     QCOMPARE(int(model.flags(index.siblingAtColumn(column))), flags);
 }
 
-void TestMetaModels::metaModelSetDataKind_data()
-{
+void TestMetaModels::metaModelSetDataKind_data() {
     QTest::addColumn<int>("role");
     QTest::addColumn<int>("kind");
 
@@ -760,8 +784,7 @@ void TestMetaModels::metaModelSetDataKind_data()
     QTest::newRow("dictionary") << 305 << 258;
 }
 
-void TestMetaModels::metaModelSetDataKind()
-{
+void TestMetaModels::metaModelSetDataKind() {
     QFETCH(int, role);
     QFETCH(int, kind);
 
@@ -778,8 +801,7 @@ void TestMetaModels::metaModelSetDataKind()
     QVERIFY(!model.setData(value.siblingAtColumn(2), QStringLiteral("x"), role));
 }
 
-void TestMetaModels::metaModelRowColor()
-{
+void TestMetaModels::metaModelRowColor() {
     ZefMetaModel model({QString(), QString()}, treeFromJson(R"({"section": {"label": "v"}})"),
                        ZefMetaModel::OrdinaryMode);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -794,15 +816,13 @@ void TestMetaModels::metaModelRowColor()
     QVERIFY(!model.index(0, 1, section).data(Qt::BackgroundRole).isValid());
 }
 
-void TestMetaModels::metaModelTester_data()
-{
+void TestMetaModels::metaModelTester_data() {
     QTest::addColumn<int>("mode");
     QTest::newRow("ordinary") << 0;
     QTest::newRow("flattened") << 1;
 }
 
-void TestMetaModels::metaModelTester()
-{
+void TestMetaModels::metaModelTester() {
     QFETCH(int, mode);
 
     ZefMetaModel model({QStringLiteral("Key"), QStringLiteral("Value")},
