@@ -10,6 +10,7 @@
 #include "framework/environment_singleton.h"
 #include "framework/translation_engine.h"
 #include "framework/velmoric_error.h"
+#include "resources/zef_resources.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -56,6 +57,7 @@ void showConfigurationMessage() {
 
 int runEditor(velmoric::application_base &frame, const QString &programPath) {
     QApplication application(frame.argc(), frame.argv());
+    initZefResources();
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Tesk")))
         QApplication::setStyle(style);
 

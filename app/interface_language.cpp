@@ -3,6 +3,8 @@
 
 #include "framework/environment_singleton.h"
 
+#include <initializer_list>
+
 namespace {
 
 std::string lookUpLanguage() {

@@ -3,6 +3,7 @@
 #include "app/interface_language.h"
 #include "app/process_entry.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QStyle>

@@ -1,5 +1,5 @@
 // Start-up of the installed editor, run as a child process in a temporary installation.
-#include "framework/private_file.h"
+#include "framework/private_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +62,7 @@ public:
         environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(base());
-        process.start(program, {});
+        process.start(program, QStringList());
         QVERIFY(process.waitForStarted());
     }
 
