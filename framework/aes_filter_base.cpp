@@ -1,6 +1,7 @@
 // Buffering and OpenSSL calls shared by the AES encryption and decryption filters.
 #include "framework/aes_filter_base.h"
 
+#include "framework/error_codes.h"
 #include "framework/velmoric_error.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@ namespace velmoric::cipher::filters_detail {
 
 namespace {
 
-constexpr int aes_very_long_key = 211;
 constexpr unsigned char zero_iv[16] = {};
 
 void check(int result) {
@@ -30,7 +30,7 @@ aes_filter_base<KeyBits>::aes_filter_base(const EVP_CIPHER *cipher, const std::s
                                           bool encrypting)
     : m_context(EVP_CIPHER_CTX_new()), m_encrypting(encrypting) {
     if (key.size() != key_size)
-        throw_error(aes_very_long_key);
+        throw_error(velmoric::error_codes::aes_very_long_key);
     if (!m_context)
         throw std::bad_alloc();
     check(EVP_CipherInit_ex(m_context.get(), cipher, nullptr,

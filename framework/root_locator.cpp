@@ -1,6 +1,9 @@
 // Upward search for the ".root" marker.
 #include "framework/root_locator.h"
 
+#include "framework/error_codes.h"
+#include "framework/velmoric_error.h"
+
 #include <system_error>
 
 namespace velmoric {
@@ -8,6 +11,15 @@ namespace velmoric {
 namespace {
 
 constexpr int max_tested_directories = 10;
+
+// Start-up handles framework errors; a bare filesystem error would end the process.
+std::filesystem::path working_directory() {
+    std::error_code error;
+    auto directory = std::filesystem::current_path(error);
+    if (error)
+        throw_error(error_codes::zef_filesystem_error);
+    return directory;
+}
 
 // Any kind of entry counts, even a dangling link; an entry we cannot examine does not.
 bool holds_marker(const std::filesystem::path &directory) {
@@ -35,8 +47,7 @@ std::filesystem::path locate_root(const std::filesystem::path &start) {
 namespace environment_singleton_impl_detail {
 
 const std::filesystem::path &root_locator() {
-    static const std::filesystem::path root =
-        locate_root(std::filesystem::absolute(std::filesystem::current_path()));
+    static const std::filesystem::path root = locate_root(working_directory());
     return root;
 }
 

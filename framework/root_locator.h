@@ -11,7 +11,8 @@ std::filesystem::path locate_root(const std::filesystem::path &start);
 
 namespace environment_singleton_impl_detail {
 
-// The root for this process, located from the working directory on first use.
+// The root for this process, located from the working directory on first use;
+// velmoric_error 234 when the working directory cannot be determined.
 const std::filesystem::path &root_locator();
 
 } // namespace environment_singleton_impl_detail

@@ -2,6 +2,8 @@
 #include "framework/user_paths.h"
 
 #include "framework/environment_singleton.h"
+#include "framework/error_codes.h"
+#include "framework/velmoric_error.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -46,7 +48,12 @@ std::filesystem::path user_settings_directory() {
 }
 
 std::filesystem::path lock_base_directory() {
-    return std::filesystem::temp_directory_path() / lock_base_name(user_relative_path(), getuid());
+    // Start-up handles framework errors; a bare filesystem error would end the process.
+    std::error_code error;
+    const auto temporary = std::filesystem::temp_directory_path(error);
+    if (error)
+        throw_error(error_codes::zef_filesystem_error);
+    return temporary / lock_base_name(user_relative_path(), getuid());
 }
 
 } // namespace velmoric

@@ -2,6 +2,7 @@
 #include "framework/environment_singleton.h"
 #include "framework/private_text.h"
 #include "framework/system_private_file_helper.h"
+#include "framework/velmoric_error.h"
 
 #include <QtTest>
 
@@ -58,6 +59,7 @@ private slots:
     void installationRootIsFoundFromWorkingDirectory();
     void systemIdentityComesFromPrivateStore();
     void userPathsOfConfiguredSystem();
+    void unusableTemporaryDirectoryIsFrameworkError();
     void get_data();
     void get();
     void getWithDefault();
@@ -122,6 +124,17 @@ void TestEnvironment::userPathsOfConfiguredSystem() {
              text(m_home / ".narov/velmoric/demo/alpha/settings"));
     QCOMPARE(text(velmoric::lock_base_directory()),
              text(m_temp / (".narov_velmoric_demo_alpha_" + std::to_string(getuid()))));
+}
+
+void TestEnvironment::unusableTemporaryDirectoryIsFrameworkError() {
+    variable_guard guard("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString((m_temp / "missing").string()));
+    try {
+        velmoric::lock_base_directory();
+        QFAIL("no error for a missing temporary directory");
+    } catch (const velmoric::velmoric_error &error) {
+        QCOMPARE(error.code().value(), 234);
+    }
 }
 
 void TestEnvironment::get_data() {
