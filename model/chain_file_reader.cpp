@@ -70,7 +70,7 @@ bool ChainFileReader::read(const QJsonObject &document, const QSharedPointer<Tre
         const QJsonObject object = array.at(i).toObject();
         const QJsonValue chainType = object.value(QLatin1String("link_chain_type"));
         if (!array.at(i).isObject() || !chainType.isString()) {
-            report(translated("chain #%1 skipped: not an object with a string \"link_chain_type\"").arg(i + 1));
+            report(translated("chain #%1 skipped: it is not an object with a string \"link_chain_type\"").arg(i + 1));
             continue;
         }
         const QJsonValue types = object.value(QLatin1String("types"));
@@ -84,7 +84,7 @@ bool ChainFileReader::read(const QJsonObject &document, const QSharedPointer<Tre
             if (names.at(n).isString())
                 chain->addTypeName(names.at(n).toString());
             else
-                report(translated("chain \"%1\": \"types\" element #%2 skipped: not a string")
+                report(translated("chain \"%1\": \"types\" element #%2 skipped: it is not a string")
                            .arg(chainType.toString())
                            .arg(n + 1));
         }

@@ -9,6 +9,9 @@ struct ReadProblem {
     int line = 0;
     int column = 0;
     QString message;
+    // True when the whole file was not taken (it stays as it is on disk), false
+    // for a skipped element or value inside a file that was read.
+    bool wholeFile = false;
 
     bool isNull() const { return message.isEmpty(); }
     // "FILE:LINE:COLUMN: message", or "FILE: message" without a position.

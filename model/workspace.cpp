@@ -31,6 +31,7 @@ void loadModules(const QSharedPointer<TreeObject> &root, const QFileInfoList &en
         if (problem.isNull() && !ModuleReader(entry.filePath(), problems).read(document, module))
             problem = ReadProblem{entry.filePath(), 0, 0, ModuleReader::shapeMessage()};
         if (!problem.isNull()) {
+            problem.wholeFile = true;
             module->setLoadProblem(problem);
             if (problems)
                 problems->append(problem);
@@ -45,6 +46,7 @@ void loadChainFiles(const QSharedPointer<TreeObject> &root, const QFileInfoList 
         ReadProblem problem;
         const QJsonObject document = ChainFileReader::parse(entry.filePath(), problem);
         if (!problem.isNull()) {
+            problem.wholeFile = true;
             if (problems)
                 problems->append(problem);
             continue;
@@ -52,7 +54,7 @@ void loadChainFiles(const QSharedPointer<TreeObject> &root, const QFileInfoList 
         auto chainFile = QSharedPointer<ZefChainFile>::create(entry.fileName());
         if (!ChainFileReader(entry.filePath(), problems).read(document, chainFile)) {
             // Kept in the tree, as a chain file without chains, but never overwritten.
-            problem = ReadProblem{entry.filePath(), 0, 0, ChainFileReader::shapeMessage()};
+            problem = ReadProblem{entry.filePath(), 0, 0, ChainFileReader::shapeMessage(), true};
             chainFile->setLoadProblem(problem);
             if (problems)
                 problems->append(problem);

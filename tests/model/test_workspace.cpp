@@ -1,0 +1,259 @@
+// Loading a definition directory into the tree and saving files back: order, links, protection, round trip.
+#include "model_test_support.h"
+
+#include "model/workspace.h"
+#include "model/zef_chain_file.h"
+#include "model/zef_files.h"
+#include "model/zef_link.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ModelTestSupport;
+
+namespace {
+
+const QString oddWorkspace = QStringLiteral(ZEF_SOURCE_DIR "/tests/model/fixtures/odd_workspace");
+const QString formattedWorkspace = QStringLiteral(ZEF_SOURCE_DIR "/tests/model/fixtures/odd_workspace_formatted");
+const QString unreadableFiles = QStringLiteral(ZEF_SOURCE_DIR "/tests/model/fixtures/unreadable_files");
+
+QStringList childNames(const QSharedPointer<TreeObject> &node) {
+    QStringList names;
+    for (int row = 0; row < node->childCount(); ++row)
+        names << node->child(row)->name();
+    return names;
+}
+
+QSharedPointer<ZefFileNode> fileNode(const QString &name) {
+    const auto root = ZefFiles::instance();
+    for (int row = 0; row < root->childCount(); ++row) {
+        if (root->child(row)->name() == name)
+            return root->child(row).staticCast<ZefFileNode>();
+    }
+    return {};
+}
+
+void copyDirectory(const QString &from, const QString &to) {
+    const QDir source(from);
+    for (const QString &name : source.entryList(QDir::Files))
+        QVERIFY(QFile::copy(source.filePath(name), QDir(to).filePath(name)));
+}
+
+} // namespace
+
+class TestWorkspace : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void definitionDirectoryJoinsPaths_data();
+    void definitionDirectoryJoinsPaths();
+    void emptyOrMissingDirectory();
+    void listingOrder();
+    void linksResolvedAcrossModules();
+    void unreadableFilesReported();
+    void unreadableFileNeverOverwritten_data();
+    void unreadableFileNeverOverwritten();
+    void saveWritesLayoutAndClearsFlags();
+    void failedSaveKeepsFlags();
+    void formatsOddForms();
+    void roundTrip();
+
+private:
+    QList<ReadProblem> load(const QString &directory);
+};
+
+void TestWorkspace::cleanup() { clearRoot(); }
+
+QList<ReadProblem> TestWorkspace::load(const QString &directory) {
+    QList<ReadProblem> problems;
+    loadWorkspace(ZefFiles::instance(), QDir(directory), &problems);
+    return problems;
+}
+
+void TestWorkspace::definitionDirectoryJoinsPaths_data() {
+    QTest::addColumn<QString>("systemType");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("system type") << QStringLiteral("sys") << QStringLiteral("/base/zef/sys");
+    QTest::newRow("empty system type") << QString() << QStringLiteral("/base/zef/");
+}
+
+void TestWorkspace::definitionDirectoryJoinsPaths() {
+    QFETCH(QString, systemType);
+    QFETCH(QString, expected);
+    QCOMPARE(definitionDirectoryFor("/base", systemType.toStdString()), expected);
+}
+
+void TestWorkspace::emptyOrMissingDirectory() {
+    QTemporaryDir empty;
+    QVERIFY(load(empty.path()).isEmpty());
+    QCOMPARE(ZefFiles::instance()->childCount(), 0);
+    QVERIFY(load(empty.filePath(QStringLiteral("missing"))).isEmpty());
+    QCOMPARE(ZefFiles::instance()->childCount(), 0);
+}
+
+void TestWorkspace::listingOrder() {
+    QTemporaryDir directory;
+    writeFile(directory.filePath(QStringLiteral("module_b.zef")), R"({"module":{"type":[]}})");
+    writeFile(directory.filePath(QStringLiteral("module_A.zef")), R"({"module":{"type":[]}})");
+    writeFile(directory.filePath(QStringLiteral("chain_file_x.zeflcs")), R"({"possible_link_chains":[]})");
+    writeFile(directory.filePath(QStringLiteral("notes.txt")), "ignored");
+    QVERIFY(load(directory.path()).isEmpty());
+    QCOMPARE(childNames(ZefFiles::instance()),
+             (QStringList{QStringLiteral("module_A.zef"), QStringLiteral("module_b.zef"),
+                          QStringLiteral("chain_file_x.zeflcs")}));
+    QCOMPARE(ZefFiles::instance()->child(0)->kind(), int(TreeObject::ModuleKind));
+    QCOMPARE(ZefFiles::instance()->child(2)->kind(), int(TreeObject::ChainFileKind));
+}
+
+void TestWorkspace::linksResolvedAcrossModules() {
+    load(oddWorkspace);
+    const auto root = ZefFiles::instance();
+    const auto a1 = root->child(0)->child(0);
+    QList<QSharedPointer<ZefLink>> links;
+    a1->links(links);
+    QCOMPARE(links.size(), 2);
+    // b1 lives in a later module file.
+    QCOMPARE(links.at(0)->target(), root->child(1)->child(0));
+    QVERIFY(links.at(1)->isUnresolved());
+    // Two types a1: the earlier module's wins.
+    root->child(0)->child(1)->links(links);
+    QCOMPARE(links.at(0)->target(), a1);
+    for (int row = 0; row < root->childCount(); ++row)
+        QVERIFY(!root->child(row)->isChanged());
+}
+
+void TestWorkspace::unreadableFilesReported() {
+    QTemporaryDir directory;
+    copyDirectory(oddWorkspace, directory.path());
+    copyDirectory(unreadableFiles, directory.path());
+    const QList<ReadProblem> problems = load(directory.path());
+    QStringList texts;
+    for (const ReadProblem &problem : problems)
+        texts << problem.toString().remove(directory.path() + QLatin1Char('/'));
+    const QString all = texts.join(QLatin1Char('\n'));
+    QVERIFY2(all.contains(QStringLiteral("module_broken.zef:2:83: syntax error")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("module_shape.zef: the document is not an object")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("chain_file_bad.zeflcs:1:70: ")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("module_A.zef: type #3 skipped")), qPrintable(all));
+    // The unreadable chain file is left out; the unreadable modules are shown empty.
+    QVERIFY(!fileNode(QStringLiteral("chain_file_bad.zeflcs")));
+    QCOMPARE(fileNode(QStringLiteral("module_broken.zef"))->childCount(), 0);
+    QCOMPARE(fileNode(QStringLiteral("module_broken.zef"))->loadProblem().line, 2);
+}
+
+void TestWorkspace::unreadableFileNeverOverwritten_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("syntax error") << QStringLiteral("module_broken.zef");
+    QTest::newRow("wrong shape") << QStringLiteral("module_shape.zef");
+    QTest::newRow("chain file of the wrong shape") << QStringLiteral("chain_file_shape.zeflcs");
+}
+
+void TestWorkspace::unreadableFileNeverOverwritten() {
+    QFETCH(QString, file);
+    QTemporaryDir directory;
+    copyDirectory(unreadableFiles, directory.path());
+    const QByteArray before = readFile(directory.filePath(file));
+    load(directory.path());
+    const auto node = fileNode(file);
+    QCOMPARE(node->childCount(), 0);
+    node->setChanged(true);
+    QStringList warnings;
+    QVERIFY(!node->saveTo(QDir(directory.path()), warnings));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.at(0).contains(file), qPrintable(warnings.at(0)));
+    QCOMPARE(readFile(directory.filePath(file)), before);
+    QVERIFY(node->isChanged());
+}
+
+void TestWorkspace::saveWritesLayoutAndClearsFlags() {
+    QTemporaryDir directory;
+    writeFile(directory.filePath(QStringLiteral("module_a.zef")),
+              R"({"module":{"type":[{"name":"t","additional_tables":[{"name":"x"}]}]}})");
+    load(directory.path());
+    const auto root = ZefFiles::instance();
+    const auto module = fileNode(QStringLiteral("module_a.zef"));
+    const auto table = module->child(0)->child(0);
+    table->setChanged(true);
+    QStringList warnings;
+    QVERIFY(module->saveTo(QDir(directory.path()), warnings));
+    QVERIFY(warnings.isEmpty());
+    QVERIFY(!module->isChanged());
+    QVERIFY(!module->child(0)->isChanged());
+    QVERIFY(!table->isChanged());
+    QVERIFY(root->isChanged());
+    const QByteArray written = readFile(directory.filePath(QStringLiteral("module_a.zef")));
+    QVERIFY2(written.startsWith("{\n\t\"module\" : {\n\t\t\"type\" : [\n\t\t    {\n\t\t    \t\"name\" : \"t\",\n"),
+             written.constData());
+    QVERIFY(!written.contains("\"fields\""));
+    QVERIFY(written.endsWith("\t\t]\n\t}\n}\n"));
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(directory.path()).entryList(QDir::Files).size(), 1);
+}
+
+void TestWorkspace::failedSaveKeepsFlags() {
+    QTemporaryDir directory;
+    writeFile(directory.filePath(QStringLiteral("module_a.zef")), R"({"module":{"type":[{"name":"t"},{"name":"u"}]}})");
+    load(directory.path());
+    const auto module = fileNode(QStringLiteral("module_a.zef"));
+    module->child(0)->setChanged(true);
+    QStringList warnings;
+    QVERIFY(!module->saveTo(QDir(directory.filePath(QStringLiteral("missing"))), warnings));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(module->isChanged());
+    QVERIFY(module->child(0)->isChanged());
+    QVERIFY(!module->child(1)->isChanged());
+}
+
+namespace {
+
+// Saves every file node of the root into directory; the names of the files written.
+QStringList saveAll(const QString &directory) {
+    const auto root = ZefFiles::instance();
+    QStringList saved;
+    for (int row = 0; row < root->childCount(); ++row) {
+        QStringList warnings;
+        const auto node = root->child(row).staticCast<ZefFileNode>();
+        if (node->saveTo(QDir(directory), warnings))
+            saved << node->name();
+    }
+    return saved;
+}
+
+} // namespace
+
+// Every odd form the reader accepts comes back in the editor's layout.
+void TestWorkspace::formatsOddForms() {
+    QTemporaryDir directory;
+    copyDirectory(oddWorkspace, directory.path());
+    load(directory.path());
+    const QStringList saved = saveAll(directory.path());
+    QCOMPARE(saved, (QStringList{QStringLiteral("module_A.zef"), QStringLiteral("module_b.zef"),
+                                 QStringLiteral("chain_file_x.zeflcs")}));
+    for (const QString &name : saved)
+        QCOMPARE(readFile(directory.filePath(name)), readFile(QDir(formattedWorkspace).filePath(name)));
+}
+
+// Loading, saving and loading again gives the same tree and the same bytes.
+void TestWorkspace::roundTrip() {
+    QTemporaryDir directory;
+    copyDirectory(formattedWorkspace, directory.path());
+    load(directory.path());
+    const QString firstTree = describe(ZefFiles::instance());
+    const QStringList saved = saveAll(directory.path());
+    QCOMPARE(saved.size(), 3);
+    for (const QString &name : saved)
+        QCOMPARE(readFile(directory.filePath(name)), readFile(QDir(formattedWorkspace).filePath(name)));
+    clearRoot();
+    load(directory.path());
+    const QString secondTree = describe(ZefFiles::instance());
+    if (secondTree != firstTree)
+        qWarning("%s\n----\n%s", qPrintable(firstTree), qPrintable(secondTree));
+    QCOMPARE(secondTree, firstTree);
+}
+
+QTEST_MAIN(TestWorkspace)
+#include "test_workspace.moc"

@@ -1,0 +1,154 @@
+// "zefctl check": reporting what the editor would not load or save as written in a definition directory.
+#include "check_command.h"
+
+#include "command_registry.h"
+#include "console.h"
+
+#include "model/name_rules.h"
+#include "model/type_name_index.h"
+#include "model/workspace.h"
+#include "model/zef_chain.h"
+#include "model/zef_column.h"
+#include "model/zef_files.h"
+#include "model/zef_link.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+namespace zefctl {
+
+namespace {
+
+enum exit_code { clean = 0, findings_reported = 1, usage_error = 2 };
+
+QString usage() {
+    return tr("Usage: zefctl check DIR\n"
+              "  Reports files that do not parse, elements the editor skips, duplicate type names,\n"
+              "  names the editor refuses, links to missing types and chain members naming no type.\n");
+}
+
+// The checks on names and references that loading itself does not make.
+class workspace_check {
+public:
+    workspace_check(const QDir &directory, QStringList &findings)
+        : m_directory(directory), m_findings(findings) {}
+
+    void run(const QSharedPointer<TreeObject> &root) {
+        const TypeNameIndex types(*root);
+        for (int row = 0; row < root->childCount(); ++row) {
+            const auto node = root->child(row);
+            const QString path = m_directory.filePath(node->name());
+            if (!NameRules::isValidFileName(node->name()))
+                report(path, tr("the file name contains characters the editor refuses"));
+            if (node->kind() == TreeObject::ModuleKind)
+                check_module(node, path);
+            else if (node->kind() == TreeObject::ChainFileKind)
+                check_chain_file(node, path, types);
+        }
+    }
+
+private:
+    void report(const QString &path, const QString &message) {
+        m_findings << QStringLiteral("%1: %2").arg(path, message);
+    }
+
+    void check_module(const QSharedPointer<TreeObject> &module, const QString &path) {
+        for (int row = 0; row < module->childCount(); ++row) {
+            const auto type = module->child(row);
+            const QString name = type->name();
+            if (name.isEmpty() || !NameRules::isValidTypeName(name))
+                report(path, tr("type \"%1\": the name is empty or has characters the editor refuses").arg(name));
+            const auto first = m_typeFiles.constFind(name);
+            if (first != m_typeFiles.constEnd())
+                report(path, tr("type \"%1\" is already defined in %2").arg(name, *first));
+            else
+                m_typeFiles.insert(name, path);
+            check_fields(type, path, tr("type \"%1\"").arg(name));
+            check_links(type, path);
+            QSet<QString> tables;
+            for (int t = 0; t < type->childCount(); ++t) {
+                const auto table = type->child(t);
+                if (tables.contains(table->name()))
+                    report(path, tr("type \"%1\": table \"%2\" appears twice").arg(name, table->name()));
+                tables.insert(table->name());
+                check_fields(table, path, tr("type \"%1\", table \"%2\"").arg(name, table->name()));
+            }
+        }
+    }
+
+    // The fields table keeps names in lower case and refuses a second one.
+    void check_fields(const QSharedPointer<TreeObject> &node, const QString &path, const QString &where) {
+        QList<QSharedPointer<ZefColumn>> columns;
+        node->columns(columns);
+        QSet<QString> names;
+        for (const auto &column : qAsConst(columns)) {
+            const QString name = column->m_name.toLower();
+            if (name.isEmpty())
+                report(path, tr("%1: a field without a name").arg(where));
+            else if (names.contains(name))
+                report(path, tr("%1: field \"%2\" appears twice").arg(where, column->m_name));
+            names.insert(name);
+        }
+    }
+
+    void check_links(const QSharedPointer<TreeObject> &type, const QString &path) {
+        QList<QSharedPointer<ZefLink>> links;
+        type->links(links);
+        for (const auto &link : qAsConst(links)) {
+            if (link->isUnresolved())
+                report(path, tr("type \"%1\": link to \"%2\", which names no type").arg(type->name(), link->name()));
+        }
+    }
+
+    void check_chain_file(const QSharedPointer<TreeObject> &chainFile, const QString &path,
+                          const TypeNameIndex &types) {
+        for (int row = 0; row < chainFile->childCount(); ++row) {
+            const auto chain = chainFile->child(row).staticCast<ZefChain>();
+            QStringList members = chain->typeNames().values();
+            members.sort();
+            for (const QString &member : qAsConst(members)) {
+                if (!types.find(member))
+                    report(path, tr("chain \"%1\": member \"%2\" names no type").arg(chain->name(), member));
+            }
+        }
+    }
+
+    QDir m_directory;
+    QStringList &m_findings;
+    QHash<QString, QString> m_typeFiles;
+};
+
+} // namespace
+
+int run_check(const std::vector<std::string> &arguments) {
+    if (arguments.size() != 1 || arguments.front().empty() || arguments.front().front() == '-') {
+        print_error(tr("expected one directory\n") + usage());
+        return usage_error;
+    }
+    const QString directory = QString::fromLocal8Bit(arguments.front().c_str());
+    if (!QFileInfo(directory).isDir()) {
+        print_error(tr("%1: not a directory").arg(directory));
+        return usage_error;
+    }
+    QList<ReadProblem> problems;
+    const auto root = ZefFiles::instance();
+    loadWorkspace(root, QDir(directory), &problems);
+    QStringList findings;
+    for (const ReadProblem &problem : qAsConst(problems))
+        findings << problem.toString();
+    workspace_check(QDir(directory), findings).run(root);
+    for (const QString &finding : qAsConst(findings))
+        print_out(finding + QLatin1Char('\n'));
+    return findings.isEmpty() ? clean : findings_reported;
+}
+
+namespace {
+
+[[maybe_unused]] const bool registered = register_command(
+    {"check", QT_TRANSLATE_NOOP("zefctl", "report problems in a definition directory"), &run_check});
+
+} // namespace
+
+} // namespace zefctl
