@@ -35,13 +35,16 @@ QByteArray current_content(const QString &path) {
 int run_fmt(const std::vector<std::string> &arguments) {
     bool check_only = false;
     QStringList directories;
+    bool unknown_option = false;
     for (const std::string &argument : arguments) {
         if (argument == "--check")
             check_only = true;
+        else if (argument.rfind('-', 0) == 0)
+            unknown_option = true;
         else
             directories << QString::fromLocal8Bit(argument.c_str());
     }
-    if (directories.size() != 1 || directories.first().startsWith(QLatin1Char('-'))) {
+    if (unknown_option || directories.size() != 1) {
         print_error(tr("expected one directory\n") + usage());
         return failed;
     }
