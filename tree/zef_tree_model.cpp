@@ -1,0 +1,514 @@
+// The item model that shows the definition tree and performs renames, creation, removal and moves of its nodes.
+#include "zef_tree_model.h"
+
+#include "model/workspace.h"
+#include "model/zef_chain.h"
+#include "model/zef_chain_file.h"
+#include "model/zef_files.h"
+#include "model/zef_link.h"
+#include "model/zef_module.h"
+#include "model/zef_table.h"
+#include "model/zef_type.h"
+
+#include <QDataStream>
+#include <QHash>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QMimeData>
+#include <QRegularExpression>
+
+namespace {
+
+// Any character but letters, digits, underscore and full stop, a second full
+// stop, and hyphen pairs; a type name takes no full stop at all.
+const QRegularExpression &fileNameFault() {
+    static const QRegularExpression pattern(
+        QStringLiteral("[^._\\w]|([.])(.+)([.])|([.]){2,}|[-](.+)([-])|([-]){2,}"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return pattern;
+}
+
+const QRegularExpression &typeNameFault() {
+    static const QRegularExpression pattern(
+        QStringLiteral("[^._\\w]|([.])(.+)([.])|([.]){1,}|[-](.+)([-])|([-]){2,}"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return pattern;
+}
+
+const QVector<int> &markRoles() {
+    static const QVector<int> roles{Qt::DisplayRole, Qt::ToolTipRole, Qt::FontRole};
+    return roles;
+}
+
+void collectMarked(TreeObject *node, QVector<TreeObject *> &out) {
+    out.append(node);
+    for (int row = 0; row < node->childCount(); ++row) {
+        TreeObject *childNode = node->child(row).data();
+        if (childNode->isChanged())
+            collectMarked(childNode, out);
+    }
+}
+
+} // namespace
+
+ZefTreeModel::ZefTreeModel(QObject *parent)
+    : QAbstractItemModel(parent), m_root(ZefFiles::instance()) {
+    qRegisterMetaType<logType>("logType");
+    refreshNameLists();
+}
+
+ZefTreeModel::~ZefTreeModel() = default;
+
+void ZefTreeModel::load() {
+    beginResetModel();
+    while (m_root->childCount() > 0)
+        m_root->removeChild(0);
+    m_loadProblems.clear();
+    loadWorkspace(m_root, QDir(definitionDirectory()), &m_loadProblems);
+    refreshNameLists();
+    endResetModel();
+}
+
+const QList<ReadProblem> &ZefTreeModel::loadProblems() const { return m_loadProblems; }
+
+void ZefTreeModel::refreshNameLists() {
+    m_moduleNames.clear();
+    m_typeNames.clear();
+    m_chainFileNames.clear();
+    m_chainNames.clear();
+    for (int row = 0; row < m_root->childCount(); ++row)
+        rememberNames(*m_root->child(row));
+}
+
+QModelIndex ZefTreeModel::index(int row, int column, const QModelIndex &parent) const {
+    if (!hasIndex(row, column, parent))
+        return {};
+    const TreeObject *parentNode = parent.isValid() ? nodeAt(parent) : m_root.data();
+    return createIndex(row, column, parentNode->child(row).data());
+}
+
+QModelIndex ZefTreeModel::parent(const QModelIndex &index) const {
+    if (!index.isValid())
+        return {};
+    const auto parentNode = nodeAt(index)->parent();
+    if (!parentNode || parentNode == m_root)
+        return {};
+    return createIndex(parentNode->row(), 0, parentNode.data());
+}
+
+int ZefTreeModel::rowCount(const QModelIndex &parent) const {
+    if (parent.column() > 0)
+        return 0;
+    return parent.isValid() ? nodeAt(parent)->childCount() : m_root->childCount();
+}
+
+int ZefTreeModel::columnCount(const QModelIndex &) const { return 1; }
+
+QVariant ZefTreeModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid())
+        return {};
+    const TreeObject *node = nodeAt(index);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return node->isChanged() ? QString(node->name() % QLatin1String(" (*)")) : node->name();
+    case Qt::EditRole:
+        return node->name();
+    case Qt::DecorationRole:
+        return node->icon();
+    case Qt::FontRole:
+        if (node->isChanged()) {
+            QFont font;
+            font.setWeight(QFont::Bold);
+            return font;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags ZefTreeModel::flags(const QModelIndex &index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags common = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    switch (nodeAt(index)->kind()) {
+    case TreeObject::ModuleKind:
+        return common | Qt::ItemIsDropEnabled;
+    case TreeObject::TypeKind:
+        return common | Qt::ItemIsDragEnabled;
+    default:
+        return common;
+    }
+}
+
+bool ZefTreeModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (role != Qt::EditRole || !index.isValid())
+        return false;
+    QString name = value.toString();
+    if (name.isEmpty())
+        return false;
+    TreeObject *node = nodeAt(index);
+    const QString oldName = node->name();
+    if (name == oldName || !acceptName(*node, name))
+        return false;
+    if (node->kind() == TreeObject::ModuleKind || node->kind() == TreeObject::ChainFileKind)
+        renameOnDisk(oldName, name);
+    if (!node->setData(0, name))
+        return false;
+    if (NameSet *names = namesOf(*node)) {
+        names->remove(oldName);
+        names->insert(name);
+    }
+    if (node->kind() == TreeObject::TypeKind)
+        reportLinks(name, false);
+    emit dataChanged(index, index);
+    if (const auto parentNode = node->parent())
+        announceWithAncestors(parentNode.data());
+    return true;
+}
+
+bool ZefTreeModel::acceptName(const TreeObject &node, QString &name) {
+    switch (node.kind()) {
+    case TreeObject::ModuleKind:
+    case TreeObject::ChainFileKind:
+        return acceptFileName(node, name);
+    case TreeObject::TypeKind:
+        return acceptTypeName(node, name);
+    case TreeObject::TableKind:
+        return acceptTableName(node, name);
+    default:
+        return true;
+    }
+}
+
+bool ZefTreeModel::acceptFileName(const TreeObject &node, QString &name) {
+    if (name.contains(fileNameFault())) {
+        log(Warning, tr("File name contains invalid characters."));
+        return false;
+    }
+    const QString extension = node.kind() == TreeObject::ModuleKind ? QStringLiteral(".zef")
+                                                                     : QStringLiteral(".zeflcs");
+    if (!name.endsWith(extension))
+        name += extension;
+    // A file of that name outside the tree (one that could not be read) would
+    // be overwritten by the next save.
+    if (namesOf(node)->contains(name) ||
+        QFileInfo::exists(QDir(definitionDirectory()).filePath(name))) {
+        log(Warning, QStringLiteral("%1 %2 %3.").arg(tr("File"), name, tr("exists")));
+        return false;
+    }
+    return true;
+}
+
+bool ZefTreeModel::acceptTypeName(const TreeObject &node, const QString &name) {
+    if (name.contains(typeNameFault())) {
+        qDebug() << "refused type name" << name << "for" << node.name();
+        log(Warning, tr("Type name contains invalid characters."));
+        return false;
+    }
+    if (m_typeNames.contains(name)) {
+        log(Warning, QStringLiteral("%1 %2 %3.").arg(QObject::tr("Type"), name, tr("exists")));
+        return false;
+    }
+    return true;
+}
+
+bool ZefTreeModel::acceptTableName(const TreeObject &node, const QString &name) {
+    const auto owner = node.parent();
+    for (int row = 0; owner && row < owner->childCount(); ++row) {
+        if (owner->child(row)->name() == name) {
+            log(Warning, QStringLiteral("%1 %2 %3.").arg(tr("Table"), name, tr("exists")));
+            return false;
+        }
+    }
+    return true;
+}
+
+void ZefTreeModel::renameOnDisk(const QString &oldName, const QString &newName) {
+    const QDir directory(definitionDirectory());
+    const QString from = directory.filePath(oldName);
+    if (QFile::rename(from, directory.filePath(newName))) {
+        log(Info, QStringLiteral("%1 %2 %3 %4").arg(tr("File"), oldName, tr("renamed to"), newName));
+    } else if (QFileInfo::exists(from)) {
+        log(Warning, tr("Failed to rename file"));
+    }
+}
+
+QStringList ZefTreeModel::mimeTypes() const { return {QLatin1String(mimeType)}; }
+
+QMimeData *ZefTreeModel::mimeData(const QModelIndexList &indexes) const {
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    for (const QModelIndex &index : indexes) {
+        if (!index.isValid())
+            continue;
+        stream << nodeAt(index)->name() << qint32(index.row()) << qint32(index.parent().row());
+    }
+    auto *data = new QMimeData;
+    data->setData(QLatin1String(mimeType), bytes);
+    return data;
+}
+
+bool ZefTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int,
+                                   int column, const QModelIndex &parent) const {
+    if (!data || column > 0 || !data->hasFormat(QLatin1String(mimeType)))
+        return false;
+    if (action == Qt::IgnoreAction)
+        return true;
+    return parent.isValid() && nodeAt(parent)->kind() == TreeObject::ModuleKind;
+}
+
+bool ZefTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                const QModelIndex &parent) {
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    if (action == Qt::IgnoreAction)
+        return true;
+    QDataStream stream(data->data(QLatin1String(mimeType)));
+    QString name;
+    qint32 typeRow = -1;
+    qint32 moduleRow = -1;
+    bool read = false;
+    while (!stream.atEnd()) {
+        stream >> name >> typeRow >> moduleRow;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+        read = true;
+    }
+    // The record must still name the type at its place: stale or foreign data moves nothing.
+    const auto source = m_root->child(moduleRow);
+    const auto type = source ? source->child(typeRow) : QSharedPointer<TreeObject>();
+    if (!read || !type || source->kind() != TreeObject::ModuleKind ||
+        type->kind() != TreeObject::TypeKind || type->name() != name)
+        return false;
+
+    TreeObject *target = nodeAt(parent);
+    const QModelIndex sourceIndex = index(moduleRow, 0);
+    const QModelIndex targetIndex = indexOf(target);
+    // A type that is already the last of its own module stays where it is.
+    if (beginMoveRows(sourceIndex, typeRow, typeRow, targetIndex, target->childCount())) {
+        source->removeChild(typeRow);
+        target->appendChild(type);
+        endMoveRows();
+    }
+    source->setChanged(true);
+    target->setChanged(true);
+    announceWithAncestors(source.data());
+    announceWithAncestors(target);
+    emit signalSetIndex(index(target->childCount() - 1, 0, targetIndex));
+    emit signalDropData();
+    return true;
+}
+
+Qt::DropActions ZefTreeModel::supportedDropActions() const { return Qt::CopyAction; }
+
+bool ZefTreeModel::insertRows(int row, int count, const QModelIndex &parent) {
+    return insertRows(row, count, parent, false);
+}
+
+bool ZefTreeModel::insertRows(int, int count, const QModelIndex &parent, bool chainFile) {
+    TreeObject *parentNode = parent.isValid() ? nodeAt(parent) : m_root.data();
+    const int kind = parentNode->kind();
+    // Tables and chains hold nothing: announcing rows that never come would corrupt the views.
+    if (count < 1 || kind == TreeObject::TableKind || kind == TreeObject::ChainKind)
+        return false;
+    const int first = parentNode->childCount();
+    beginInsertRows(parent, first, first + count - 1);
+    for (int i = 0; i < count; ++i)
+        appendGenerated(*parentNode, chainFile);
+    endInsertRows();
+    parentNode->setChanged(true);
+    announceWithAncestors(parentNode);
+    return true;
+}
+
+bool ZefTreeModel::appendGenerated(TreeObject &parentNode, bool chainFile) {
+    QSharedPointer<TreeObject> node;
+    switch (parentNode.kind()) {
+    case TreeObject::RootKind:
+        if (chainFile)
+            node = QSharedPointer<ZefChainFile>::create(
+                m_chainFileNames.firstFree(QStringLiteral("chain_file_%1.zeflcs")));
+        else
+            node = QSharedPointer<ZefModule>::create(
+                m_moduleNames.firstFree(QStringLiteral("module_%1.zef")));
+        break;
+    case TreeObject::ModuleKind:
+        node = QSharedPointer<ZefType>::create(m_typeNames.firstFree(QStringLiteral("type_%1")));
+        break;
+    case TreeObject::TypeKind: {
+        NameSet siblings;
+        for (int row = 0; row < parentNode.childCount(); ++row)
+            siblings.insert(parentNode.child(row)->name());
+        node = QSharedPointer<ZefTable>::create(siblings.firstFree(QStringLiteral("table_%1")));
+        break;
+    }
+    case TreeObject::ChainFileKind:
+        node = QSharedPointer<ZefChain>::create(m_chainNames.firstFree(QStringLiteral("chain_%1")));
+        break;
+    default:
+        return false;
+    }
+    // A new table has nothing to write until it is edited; every other new node does.
+    if (node->kind() != TreeObject::TableKind)
+        node->setChanged(true);
+    parentNode.appendChild(node);
+    rememberNames(*node);
+    return true;
+}
+
+bool ZefTreeModel::removeRows(int row, int count, const QModelIndex &parent) {
+    TreeObject *parentNode = parent.isValid() ? nodeAt(parent) : m_root.data();
+    if (row < 0 || count < 1 || row + count > parentNode->childCount())
+        return false;
+    // The removed nodes live until the views have let go of their rows.
+    QList<QSharedPointer<TreeObject>> removed;
+    bool result = true;
+    beginRemoveRows(parent, row, row + count - 1);
+    for (int i = 0; i < count; ++i) {
+        removed.append(parentNode->child(row));
+        forgetNames(*removed.last());
+        result = parentNode->removeChild(row) && result;
+    }
+    endRemoveRows();
+    parentNode->setChanged(true);
+    announceWithAncestors(parentNode);
+    return result;
+}
+
+void ZefTreeModel::reportLinks(const QString &name, bool deleted) {
+    reportLinks(QStringList{name}, deleted);
+}
+
+void ZefTreeModel::reportLinks(const QStringList &names, bool deleted) {
+    // One walk over all links serves every name; the lines still come name by name.
+    QHash<QString, QStringList> lines;
+    for (const QString &name : names)
+        lines.insert(name, {});
+    QList<QSharedPointer<ZefLink>> links;
+    for (int m = 0; m < m_root->childCount(); ++m) {
+        const auto module = m_root->child(m);
+        if (module->kind() != TreeObject::ModuleKind)
+            continue;
+        for (int t = 0; t < module->childCount(); ++t) {
+            const auto type = module->child(t);
+            if (type->kind() != TreeObject::TypeKind)
+                continue;
+            type->links(links);
+            for (const auto &link : qAsConst(links)) {
+                const auto target = link->target();
+                const auto found = target ? lines.find(target->name()) : lines.end();
+                if (found == lines.end())
+                    continue;
+                found->append(deleted ? QStringLiteral("%1 %2: %3 %4 %5")
+                                            .arg(QObject::tr("Type"), type->name(),
+                                                 QObject::tr("link"), found.key(),
+                                                 tr("deleted", "f"))
+                                      : QStringLiteral("%1 %2: %3 %4 %5")
+                                            .arg(QObject::tr("Type"), type->name(),
+                                                 QObject::tr("link"), tr("renamed to", "f"),
+                                                 found.key()));
+                if (!deleted) {
+                    // The holding type's file names the target and must be written again.
+                    type->setChanged(true);
+                    module->setChanged(true);
+                    announceWithAncestors(type.data());
+                }
+            }
+        }
+    }
+    for (const QString &name : names) {
+        for (const QString &line : lines.take(name))
+            log(Info, line);
+    }
+}
+
+QSharedPointer<TreeObject> ZefTreeModel::node(const QModelIndex &index) const {
+    if (!index.isValid())
+        return {};
+    return nodeAt(index)->sharedFromThis();
+}
+
+QModelIndex ZefTreeModel::indexOf(const TreeObject *node) const {
+    if (!node || node == m_root.data() || !node->parent())
+        return {};
+    const int row = node->row();
+    if (row < 0)
+        return {};
+    return createIndex(row, 0, const_cast<TreeObject *>(node));
+}
+
+void ZefTreeModel::markChanged(const QModelIndex &index) {
+    if (!index.isValid())
+        return;
+    TreeObject *node = nodeAt(index);
+    node->setChanged(true);
+    announceWithAncestors(node);
+}
+
+TreeObject *ZefTreeModel::nodeAt(const QModelIndex &index) const {
+    return static_cast<TreeObject *>(index.internalPointer());
+}
+
+void ZefTreeModel::forgetNames(const TreeObject &node) {
+    if (NameSet *names = namesOf(node))
+        names->remove(node.name());
+    if (node.kind() == TreeObject::ModuleKind || node.kind() == TreeObject::ChainFileKind) {
+        for (int row = 0; row < node.childCount(); ++row)
+            forgetNames(*node.child(row));
+    }
+}
+
+void ZefTreeModel::rememberNames(const TreeObject &node) {
+    if (NameSet *names = namesOf(node))
+        names->insert(node.name());
+    if (node.kind() == TreeObject::ModuleKind || node.kind() == TreeObject::ChainFileKind) {
+        for (int row = 0; row < node.childCount(); ++row)
+            rememberNames(*node.child(row));
+    }
+}
+
+NameSet *ZefTreeModel::namesOf(const TreeObject &node) {
+    switch (node.kind()) {
+    case TreeObject::ModuleKind:
+        return &m_moduleNames;
+    case TreeObject::TypeKind:
+        return &m_typeNames;
+    case TreeObject::ChainFileKind:
+        return &m_chainFileNames;
+    case TreeObject::ChainKind:
+        return &m_chainNames;
+    default:
+        return nullptr;
+    }
+}
+
+QVector<TreeObject *> ZefTreeModel::markedSubtree(const QModelIndex &index) const {
+    QVector<TreeObject *> nodes;
+    if (index.isValid())
+        collectMarked(nodeAt(index), nodes);
+    return nodes;
+}
+
+void ZefTreeModel::announceMarks(const QVector<TreeObject *> &nodes) {
+    for (TreeObject *node : nodes) {
+        const QModelIndex index = indexOf(node);
+        if (index.isValid())
+            emit dataChanged(index, index, markRoles());
+    }
+}
+
+void ZefTreeModel::announceWithAncestors(TreeObject *node) {
+    for (QSharedPointer<TreeObject> current = node->sharedFromThis(); current && current != m_root;
+         current = current->parent()) {
+        const QModelIndex index = indexOf(current.data());
+        if (index.isValid())
+            emit dataChanged(index, index, markRoles());
+    }
+}
+
+void ZefTreeModel::log(logType type, const QString &text) { emit signalLog(type, text); }

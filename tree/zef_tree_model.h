@@ -1,0 +1,100 @@
+// The item model that shows the definition tree and performs renames, creation, removal and moves of its nodes.
+#pragma once
+
+#include "log_type.h"
+#include "name_set.h"
+
+#include "model/read_problem.h"
+
+#include <QAbstractItemModel>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+#include <QVector>
+
+class TreeObject;
+class ZefFiles;
+
+class ZefTreeModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    static constexpr const char *mimeType = "application/vnd.text.list";
+
+    explicit ZefTreeModel(QObject *parent = nullptr);
+    ~ZefTreeModel() override;
+
+    // Fills the root from the definition directory; problems met on the way are kept.
+    void load();
+    const QList<ReadProblem> &loadProblems() const;
+    void refreshNameLists();
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &index) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+    Qt::DropActions supportedDropActions() const override;
+
+    bool insertRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+    // Appends count new nodes with generated names; at the top level chainFile
+    // chooses chain files over modules. row is ignored.
+    bool insertRows(int row, int count, const QModelIndex &parent, bool chainFile);
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+
+    // Logs the links of every type that point at the type called name.
+    void reportLinks(const QString &name, bool deleted);
+    // The same for several types at once (the types of a deleted module), in the order of names.
+    void reportLinks(const QStringList &names, bool deleted);
+
+    // The node behind index; null for an invalid index.
+    QSharedPointer<TreeObject> node(const QModelIndex &index) const;
+    QModelIndex indexOf(const TreeObject *node) const;
+
+    // Marks the node changed and announces the new marks of it and its ancestors.
+    void markChanged(const QModelIndex &index);
+    // Runs change, which may set or clear change flags below index (a save, a
+    // revert), and announces the marks of the nodes that were changed before.
+    template <typename Change> void updateMarks(const QModelIndex &index, Change change) {
+        const QVector<TreeObject *> marked = markedSubtree(index);
+        change();
+        announceMarks(marked);
+    }
+
+signals:
+    void signalLog(logType type, QString data);
+    void signalDropData();
+    void signalSetIndex(QModelIndex index);
+
+private:
+    TreeObject *nodeAt(const QModelIndex &index) const;
+    // Checks a new name and completes a file name; logs why a name is refused.
+    bool acceptName(const TreeObject &node, QString &name);
+    bool acceptFileName(const TreeObject &node, QString &name);
+    bool acceptTypeName(const TreeObject &node, const QString &name);
+    bool acceptTableName(const TreeObject &node, const QString &name);
+    void renameOnDisk(const QString &oldName, const QString &newName);
+    bool appendGenerated(TreeObject &parentNode, bool chainFile);
+    void forgetNames(const TreeObject &node);
+    void rememberNames(const TreeObject &node);
+    NameSet *namesOf(const TreeObject &node);
+    QVector<TreeObject *> markedSubtree(const QModelIndex &index) const;
+    void announceMarks(const QVector<TreeObject *> &nodes);
+    void announceWithAncestors(TreeObject *node);
+    void log(logType type, const QString &text);
+
+    NameSet m_moduleNames;
+    NameSet m_typeNames;
+    NameSet m_chainFileNames;
+    NameSet m_chainNames;
+    QSharedPointer<ZefFiles> m_root;
+    QList<ReadProblem> m_loadProblems;
+};

@@ -1,0 +1,282 @@
+// The definition tree view of the main window with its node commands, saves and name search.
+#include "zef_tree_widget.h"
+
+#include "tree_sort_filter_model.h"
+#include "zef_tree_model.h"
+
+#include "model/tree_object.h"
+#include "model/workspace.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+
+ZefTreeWidget::ZefTreeWidget(QWidget *parent)
+    : QTreeView(parent), m_createFileAction(new QAction(QObject::tr("zef file"), this)),
+      m_createTypeAction(new QAction(QObject::tr("Type"), this)),
+      m_createChainFileAction(new QAction(QObject::tr("zeflcs file"), this)) {
+    qRegisterMetaType<logType>("logType");
+    // Every row is one line high; knowing it spares the view measuring 100,000 rows.
+    setUniformRowHeights(true);
+    m_createFileAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    m_createTypeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    m_createChainFileAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(m_createFileAction, &QAction::triggered, this, &ZefTreeWidget::slotInsertRecord);
+    connect(m_createTypeAction, &QAction::triggered, this, &ZefTreeWidget::slotInsertChildRecord);
+    connect(m_createChainFileAction, &QAction::triggered, this,
+            &ZefTreeWidget::slotInsertChainFileRecord);
+    // On the window, so that the shortcuts work wherever the focus is.
+    QWidget *host = parent ? parent : this;
+    host->addActions({m_createFileAction, m_createTypeAction, m_createChainFileAction});
+}
+
+void ZefTreeWidget::setModel(QAbstractItemModel *model) {
+    m_hits.clear();
+    QTreeView::setModel(model);
+    m_model = qobject_cast<ZefTreeModel *>(model);
+}
+
+QAction *ZefTreeWidget::createFileAction() const { return m_createFileAction; }
+
+QAction *ZefTreeWidget::createTypeAction() const { return m_createTypeAction; }
+
+QAction *ZefTreeWidget::createChainFileAction() const { return m_createChainFileAction; }
+
+void ZefTreeWidget::slotCustomMenuRequested(QPoint pos) {
+    QMenu menu(this);
+    QMenu *create = menu.addMenu(QObject::tr("Create"));
+    const auto node = m_model ? m_model->node(currentIndex()) : QSharedPointer<TreeObject>();
+    if (!node) {
+        create->addAction(m_createFileAction);
+        create->addAction(m_createChainFileAction);
+        menu.exec(viewport()->mapToGlobal(pos));
+        return;
+    }
+    menu.addAction(QObject::tr("Rename"), this, &ZefTreeWidget::slotRename);
+    fillCreateMenu(*create, *node);
+    const int kind = node->kind();
+    if (node->isChanged() && kind != TreeObject::ModuleKind)
+        menu.addAction(QObject::tr("Restore"), this, &ZefTreeWidget::slotRestoreMenu);
+    menu.addSeparator();
+    menu.addAction(QIcon(QStringLiteral(":/img/save.png")), QObject::tr("Save file"), this,
+                   &ZefTreeWidget::slotSaveMenu);
+    menu.addAction(QIcon(QStringLiteral(":/img/saveAll.png")), QObject::tr("Save all files"), this,
+                   &ZefTreeWidget::slotSaveAllMenu);
+    // Only types and tables stand for a type that the database tool can take.
+    if (kind == TreeObject::TypeKind || kind == TreeObject::TableKind)
+        menu.addAction(QIcon(QStringLiteral(":/img/BDSave.png")), QObject::tr("Save to DB"), this,
+                       &ZefTreeWidget::signalSaveTypeToDB);
+    menu.addAction(QIcon(QStringLiteral(":/img/BDSaveAll.png")), QObject::tr("Save all types to DB"),
+                   this, &ZefTreeWidget::signalSaveAllToDB);
+    menu.addSeparator();
+    menu.addAction(QIcon(QStringLiteral(":/img/not_found.png")), QObject::tr("Delete"), this,
+                   &ZefTreeWidget::slotRemoveRecord);
+    menu.addSeparator();
+    menu.addAction(QObject::tr("Collapse all"), this, &ZefTreeWidget::slotCollapse);
+    menu.addAction(QObject::tr("Expand all"), this, &ZefTreeWidget::slotExpand);
+    menu.exec(viewport()->mapToGlobal(pos));
+}
+
+void ZefTreeWidget::fillCreateMenu(QMenu &create, const TreeObject &node) {
+    switch (node.kind()) {
+    case TreeObject::ModuleKind:
+        create.addAction(m_createFileAction);
+        create.addAction(m_createTypeAction);
+        create.addSeparator();
+        create.addAction(m_createChainFileAction);
+        break;
+    case TreeObject::TypeKind:
+        create.addAction(m_createTypeAction);
+        create.addAction(QObject::tr("Table"), this, &ZefTreeWidget::slotInsertChildRecord);
+        break;
+    case TreeObject::TableKind:
+        create.addAction(QObject::tr("Table"), this, &ZefTreeWidget::slotInsertRecord);
+        break;
+    case TreeObject::ChainFileKind:
+        create.addAction(m_createChainFileAction);
+        create.addAction(QObject::tr("Link chain"), this, &ZefTreeWidget::slotInsertChildRecord);
+        create.addSeparator();
+        create.addAction(m_createFileAction);
+        break;
+    case TreeObject::ChainKind:
+        create.addAction(QObject::tr("Link chain"), this, &ZefTreeWidget::slotInsertRecord);
+        break;
+    default:
+        break;
+    }
+}
+
+void ZefTreeWidget::slotRemoveRecord() {
+    const QModelIndex current = currentIndex();
+    const auto node = m_model ? m_model->node(current) : QSharedPointer<TreeObject>();
+    if (!node)
+        return;
+    if (QMessageBox::warning(this, tr("Delete element"), tr("Do you want to delete element?"),
+                             QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const int kind = node->kind();
+    if (kind == TreeObject::TypeKind) {
+        m_model->reportLinks(node->name(), true);
+    } else if (kind == TreeObject::ModuleKind) {
+        QStringList typeNames;
+        for (int row = 0; row < node->childCount(); ++row)
+            typeNames << node->child(row)->name();
+        m_model->reportLinks(typeNames, true);
+    }
+    if (kind == TreeObject::ModuleKind || kind == TreeObject::ChainFileKind) {
+        const QString path = QDir(definitionDirectory()).filePath(node->name());
+        if (QFile::exists(path) && QFile::remove(path))
+            emit signalLog(Error, QStringLiteral("%1 %2 %3").arg(tr("File"), node->name(), tr("deleted")));
+    }
+    const int hitsBefore = validHits();
+    m_model->removeRows(current.row(), 1, current.parent());
+    // A hit inside the removed subtree is gone as well.
+    if (validHits() < hitsBefore)
+        emit signalRemoveRecord();
+}
+
+void ZefTreeWidget::slotInsertChildRecord() { insertRecord(currentIndex(), false); }
+
+void ZefTreeWidget::slotInsertChainFileRecord() { insertRecord(currentIndex().parent(), true); }
+
+void ZefTreeWidget::slotInsertRecord() { insertRecord(currentIndex().parent(), false); }
+
+void ZefTreeWidget::insertRecord(const QModelIndex &parent, bool chainFile) {
+    if (!m_model || !m_model->insertRows(1, 1, parent, chainFile))
+        return;
+    const QModelIndex created = m_model->index(m_model->rowCount(parent) - 1, 0, parent);
+    selectionModel()->clearSelection();
+    selectionModel()->setCurrentIndex(created,
+                                      QItemSelectionModel::Select | QItemSelectionModel::Current);
+    edit(created);
+}
+
+void ZefTreeWidget::slotRestoreMenu() {
+    const QModelIndex current = currentIndex();
+    const auto node = m_model ? m_model->node(current) : QSharedPointer<TreeObject>();
+    if (!node)
+        return;
+    m_model->updateMarks(current, [&node] { node->revert(); });
+    emit selectionModel()->currentChanged(current, current);
+}
+
+void ZefTreeWidget::slotSaveMenu() {
+    if (!m_model)
+        return;
+    QModelIndex file = currentIndex();
+    for (; file.isValid(); file = file.parent()) {
+        const int kind = m_model->node(file)->kind();
+        if (kind == TreeObject::ModuleKind || kind == TreeObject::ChainFileKind)
+            break;
+    }
+    if (file.isValid())
+        saveFile(file);
+}
+
+void ZefTreeWidget::slotSaveAllMenu() {
+    if (!m_model)
+        return;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        saveFile(m_model->index(row, 0));
+}
+
+void ZefTreeWidget::saveFile(const QModelIndex &fileIndex) {
+    const auto node = m_model->node(fileIndex);
+    if (!node->isChanged())
+        return;
+    QStringList warnings;
+    bool saved = false;
+    m_model->updateMarks(fileIndex, [&] { saved = node->save(warnings); });
+    const QString file = tr("File") % QLatin1Char(' ') % node->name() % QLatin1Char(' ');
+    if (saved) {
+        emit signalLog(Save, file % tr("saved") %
+                                 (warnings.isEmpty() ? QString()
+                                                     : QString(QLatin1Char(' ') % tr("with warnings:"))));
+    } else {
+        emit signalLog(Warning, file % tr("not saved"));
+    }
+    // After a failure the warnings hold the reason.
+    for (const QString &warning : qAsConst(warnings))
+        emit signalLog(Warning, warning);
+}
+
+void ZefTreeWidget::slotSetChangedFlag() {
+    if (m_model)
+        m_model->markChanged(currentIndex());
+}
+
+void ZefTreeWidget::slotFind(QString search) {
+    const QString text = search.trimmed();
+    m_hits.clear();
+    m_hitPosition = 0;
+    if (!m_model)
+        return;
+    if (text.isEmpty()) {
+        emit signalChangeColor(true);
+        return;
+    }
+    TreeSortFilterModel proxy;
+    proxy.setSourceModel(m_model);
+    proxy.setFilterKeyColumn(0);
+    proxy.updateFilterPattern(text);
+    // Mapping the first row runs the filter over the whole tree.
+    proxy.index(0, 0);
+    m_hits.reserve(proxy.matches().size());
+    for (const QModelIndex &match : proxy.matches())
+        m_hits.append(match);
+    if (m_hits.isEmpty()) {
+        emit signalChangeColor(false);
+        return;
+    }
+    setCurrentIndex(m_hits.first());
+    emit signalChangeColor(true);
+}
+
+void ZefTreeWidget::slotNextFindEl() {
+    if (m_hits.isEmpty())
+        return;
+    m_hitPosition = (m_hitPosition + 1) % m_hits.size();
+    showHit();
+}
+
+void ZefTreeWidget::slotPrevFindEl() {
+    if (m_hits.isEmpty())
+        return;
+    m_hitPosition = (m_hitPosition + m_hits.size() - 1) % m_hits.size();
+    showHit();
+}
+
+void ZefTreeWidget::showHit() {
+    const QModelIndex hit = m_hits.at(m_hitPosition);
+    if (hit.isValid())
+        setCurrentIndex(hit);
+}
+
+int ZefTreeWidget::validHits() const {
+    int valid = 0;
+    for (const QPersistentModelIndex &hit : m_hits)
+        valid += hit.isValid() ? 1 : 0;
+    return valid;
+}
+
+void ZefTreeWidget::slotCollapse() { collapseAll(); }
+
+void ZefTreeWidget::slotExpand() { expandAll(); }
+
+void ZefTreeWidget::slotRename() { edit(currentIndex()); }
+
+void ZefTreeWidget::slotExpandToIndex(QModelIndex ind) {
+    expand(ind.parent());
+    selectionModel()->clearSelection();
+    selectionModel()->setCurrentIndex(ind, QItemSelectionModel::Select | QItemSelectionModel::Current);
+}
+
+void ZefTreeWidget::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Delete)
+        slotRemoveRecord();
+    QTreeView::keyPressEvent(event);
+}

@@ -1,0 +1,70 @@
+// The definition tree view of the main window with its node commands, saves and name search.
+#pragma once
+
+#include "log_type.h"
+
+#include <QList>
+#include <QPersistentModelIndex>
+#include <QPoint>
+#include <QTreeView>
+
+class QAction;
+class QMenu;
+class TreeObject;
+class ZefTreeModel;
+
+class ZefTreeWidget : public QTreeView {
+    Q_OBJECT
+public:
+    explicit ZefTreeWidget(QWidget *parent);
+
+    // The widget's commands need a ZefTreeModel; any other model is shown only.
+    void setModel(QAbstractItemModel *model) override;
+
+    QAction *createFileAction() const;
+    QAction *createTypeAction() const;
+    QAction *createChainFileAction() const;
+
+signals:
+    void signalChangeColor(bool color);
+    void signalLog(logType type, QString data, QString nname = QString());
+    void signalRemoveRecord();
+    void signalSaveTypeToDB();
+    void signalSaveAllToDB();
+
+public slots:
+    void slotCustomMenuRequested(QPoint pos);
+    void slotRemoveRecord();
+    void slotInsertChildRecord();
+    void slotInsertChainFileRecord();
+    void slotInsertRecord();
+    void slotRestoreMenu();
+    void slotSaveMenu();
+    void slotSaveAllMenu();
+    void slotSetChangedFlag();
+    void slotFind(QString search);
+    void slotNextFindEl();
+    void slotPrevFindEl();
+    void slotCollapse();
+    void slotExpand();
+    void slotRename();
+    void slotExpandToIndex(QModelIndex ind);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void fillCreateMenu(QMenu &create, const TreeObject &node);
+    void insertRecord(const QModelIndex &parent, bool chainFile);
+    void saveFile(const QModelIndex &fileIndex);
+    void showHit();
+    int validHits() const;
+
+    ZefTreeModel *m_model = nullptr;
+    QAction *m_createFileAction;
+    QAction *m_createTypeAction;
+    QAction *m_createChainFileAction;
+    // Persistent, so that a removed or moved hit never leaves an index into rows that changed.
+    QList<QPersistentModelIndex> m_hits;
+    int m_hitPosition = 0;
+};
