@@ -1,0 +1,177 @@
+// zef.exe run as a child process: its two command lines, its errors and its usage.
+#include "test_installation.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runTool(const QStringList &arguments, const QString &workingDirectory = QDir::currentPath()) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), workingDirectory);
+    environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(ZEF_EXE_PROGRAM), arguments);
+    Run run;
+    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString workspaceFile(const QString &name) {
+    return TestInstallation::fixture(QStringLiteral("workspace/") + name);
+}
+
+} // namespace
+
+class TestZefExe : public QObject {
+    Q_OBJECT
+private slots:
+    void otherArgumentListsPrintUsage_data();
+    void otherArgumentListsPrintUsage();
+    void singleTypeIsReported_data();
+    void singleTypeIsReported();
+    void singleTypeFailures_data();
+    void singleTypeFailures();
+    void allTypesReportsEveryTypeInOrder();
+    void allTypesFindsTheRootAboveTheWorkingDirectory();
+    void allTypesReportsAnUnreadableModuleAndGoesOn();
+    void allTypesWithoutSystemTypeFails();
+    void allTypesWithoutDefinitionDirectoryFails();
+};
+
+void TestZefExe::otherArgumentListsPrintUsage_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("none") << QStringList();
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("-y")};
+    QTest::newRow("-x twice") << QStringList{QStringLiteral("-x"), QStringLiteral("-x")};
+    QTest::newRow("-i without -t") << QStringList{QStringLiteral("-i"), workspaceFile(QStringLiteral("module_a.zef"))};
+    QTest::newRow("-t without value")
+        << QStringList{QStringLiteral("-i"), workspaceFile(QStringLiteral("module_a.zef")),
+                       QStringLiteral("-t")};
+    QTest::newRow("-x with -i")
+        << QStringList{QStringLiteral("-x"), QStringLiteral("-i"),
+                       workspaceFile(QStringLiteral("module_a.zef")), QStringLiteral("-t"),
+                       QStringLiteral("alpha")};
+    QTest::newRow("empty type")
+        << QStringList{QStringLiteral("-i"), workspaceFile(QStringLiteral("module_a.zef")),
+                       QStringLiteral("-t"), QString()};
+}
+
+void TestZefExe::otherArgumentListsPrintUsage() {
+    QFETCH(QStringList, arguments);
+    const Run run = runTool(arguments);
+    QVERIFY(run.exitCode > 0);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.startsWith(QLatin1String("usage: zef.exe -i MODULE_FILE -t TYPE")), qPrintable(run.err));
+}
+
+void TestZefExe::singleTypeIsReported_data() {
+    QTest::addColumn<QString>("moduleFile");
+    QTest::addColumn<QString>("typeName");
+    QTest::newRow("second type") << workspaceFile(QStringLiteral("module_a.zef")) << QStringLiteral("beta");
+    QTest::newRow("type with a table") << workspaceFile(QStringLiteral("module_a.zef"))
+                                       << QStringLiteral("alpha");
+    QTest::newRow("name with spaces")
+        << TestInstallation::fixture(QStringLiteral("modules/module_spaces.zef")) << QStringLiteral("my type");
+}
+
+void TestZefExe::singleTypeIsReported() {
+    QFETCH(QString, moduleFile);
+    QFETCH(QString, typeName);
+    const Run run = runTool({QStringLiteral("-i"), moduleFile, QStringLiteral("-t"), typeName});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.count(QLatin1String("[V]")), 1);
+    QVERIFY2(run.out.contains(typeName), qPrintable(run.out));
+}
+
+void TestZefExe::singleTypeFailures_data() {
+    QTest::addColumn<QString>("moduleFile");
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << workspaceFile(QStringLiteral("module_none.zef"))
+                                  << QStringLiteral("alpha") << QStringLiteral("module_none.zef");
+    QTest::newRow("unknown type") << workspaceFile(QStringLiteral("module_a.zef"))
+                                  << QStringLiteral("gamma") << QStringLiteral("gamma");
+    // The parser's position, line 6, where the trailing comma meets the brace.
+    QTest::newRow("unreadable module") << workspaceFile(QStringLiteral("module_broken.zef"))
+                                       << QStringLiteral("lost") << QStringLiteral("module_broken.zef:6:");
+    QTest::newRow("not a module") << TestInstallation::fixture(QStringLiteral("modules/module_shapeless.zef"))
+                                  << QStringLiteral("alpha") << QStringLiteral("\"module\"");
+}
+
+void TestZefExe::singleTypeFailures() {
+    QFETCH(QString, moduleFile);
+    QFETCH(QString, typeName);
+    QFETCH(QString, reason);
+    const Run run = runTool({QStringLiteral("-i"), moduleFile, QStringLiteral("-t"), typeName});
+    QVERIFY(run.exitCode > 0);
+    QVERIFY(!run.out.contains(QLatin1String("[V]")));
+    QVERIFY2(run.err.startsWith(QLatin1String("zef.exe: ")) && run.err.contains(reason),
+             qPrintable(run.err));
+}
+
+void TestZefExe::allTypesReportsEveryTypeInOrder() {
+    const TestInstallation installation({QStringLiteral("module_b.zef"), QStringLiteral("module_a.zef"),
+                                         QStringLiteral("chain_file_c.zeflcs")});
+    const Run run = runTool({QStringLiteral("-x")}, installation.base());
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(run.out.count(QLatin1String("[V]")), 3);
+    QVERIFY(lines.at(0).contains(QLatin1String("alpha")));
+    QVERIFY(lines.at(1).contains(QLatin1String("beta")));
+    QVERIFY(lines.at(2).contains(QLatin1String("gamma")));
+}
+
+void TestZefExe::allTypesFindsTheRootAboveTheWorkingDirectory() {
+    const TestInstallation installation({QStringLiteral("module_b.zef")});
+    const QString below = installation.base() + QStringLiteral("/bin/linux");
+    QDir().mkpath(below);
+    const Run run = runTool({QStringLiteral("-x")}, below);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.count(QLatin1String("[V]")), 1);
+}
+
+void TestZefExe::allTypesReportsAnUnreadableModuleAndGoesOn() {
+    const TestInstallation installation({QStringLiteral("module_a.zef"), QStringLiteral("module_broken.zef"),
+                                         QStringLiteral("module_b.zef")});
+    const Run run = runTool({QStringLiteral("-x")}, installation.base());
+    QVERIFY(run.exitCode > 0);
+    QCOMPARE(run.out.count(QLatin1String("[V]")), 3);
+    QVERIFY2(run.err.contains(QLatin1String("module_broken.zef:6:")), qPrintable(run.err));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+}
+
+void TestZefExe::allTypesWithoutSystemTypeFails() {
+    const TestInstallation installation({QStringLiteral("module_a.zef")}, false);
+    const Run run = runTool({QStringLiteral("-x")}, installation.base());
+    QVERIFY(run.exitCode > 0);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains(QLatin1String("system.private")), qPrintable(run.err));
+}
+
+void TestZefExe::allTypesWithoutDefinitionDirectoryFails() {
+    const TestInstallation installation({});
+    QVERIFY(QDir(installation.definitionDirectory()).removeRecursively());
+    const Run run = runTool({QStringLiteral("-x")}, installation.base());
+    QVERIFY(run.exitCode > 0);
+    QVERIFY2(run.err.contains(installation.definitionDirectory()), qPrintable(run.err));
+}
+
+QTEST_GUILESS_MAIN(TestZefExe)
+#include "tst_zef_exe.moc"
