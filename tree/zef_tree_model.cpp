@@ -1,6 +1,7 @@
 // The item model that shows the definition tree and performs renames, creation, removal and moves of its nodes.
 #include "zef_tree_model.h"
 
+#include "model/name_rules.h"
 #include "model/workspace.h"
 #include "model/zef_chain.h"
 #include "model/zef_chain_file.h"
@@ -18,25 +19,8 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QMimeData>
-#include <QRegularExpression>
 
 namespace {
-
-// Any character but letters, digits, underscore and full stop, a second full
-// stop, and hyphen pairs; a type name takes no full stop at all.
-const QRegularExpression &fileNameFault() {
-    static const QRegularExpression pattern(
-        QStringLiteral("[^._\\w]|([.])(.+)([.])|([.]){2,}|[-](.+)([-])|([-]){2,}"),
-        QRegularExpression::UseUnicodePropertiesOption);
-    return pattern;
-}
-
-const QRegularExpression &typeNameFault() {
-    static const QRegularExpression pattern(
-        QStringLiteral("[^._\\w]|([.])(.+)([.])|([.]){1,}|[-](.+)([-])|([-]){2,}"),
-        QRegularExpression::UseUnicodePropertiesOption);
-    return pattern;
-}
 
 const QVector<int> &markRoles() {
     static const QVector<int> roles{Qt::DisplayRole, Qt::ToolTipRole, Qt::FontRole};
@@ -186,7 +170,7 @@ bool ZefTreeModel::acceptName(const TreeObject &node, QString &name) {
 }
 
 bool ZefTreeModel::acceptFileName(const TreeObject &node, QString &name) {
-    if (name.contains(fileNameFault())) {
+    if (!NameRules::isValidFileName(name)) {
         log(Warning, tr("File name contains invalid characters."));
         return false;
     }
@@ -205,7 +189,7 @@ bool ZefTreeModel::acceptFileName(const TreeObject &node, QString &name) {
 }
 
 bool ZefTreeModel::acceptTypeName(const TreeObject &node, const QString &name) {
-    if (name.contains(typeNameFault())) {
+    if (!NameRules::isValidTypeName(name)) {
         qDebug() << "refused type name" << name << "for" << node.name();
         log(Warning, tr("Type name contains invalid characters."));
         return false;
