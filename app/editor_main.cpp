@@ -11,6 +11,7 @@
 #include "framework/translation_engine.h"
 #include "framework/velmoric_error.h"
 #include "resources/zef_resources.h"
+#include "tree/zef_tree_model.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -81,7 +82,9 @@ int runEditor(velmoric::application_base &frame, const QString &programPath) {
         return exit_codes::notConfigured;
     }
 
-    MainWindow window;
+    ZefTreeModel model;
+    model.load();
+    MainWindow window(&model);
     window.show();
     return QApplication::exec();
 }

@@ -1,10 +1,351 @@
-// The editor's main window.
+// The editor's only top-level window: tree, property area, information area, log and the Save-to-DB commands.
 #include "app/main_window.h"
 
+#include "app/about_dialog.h"
+#include "app/log_table.h"
 #include "framework/environment_singleton.h"
+#include "framework/save_file.h"
+#include "model/tree_object.h"
+#include "model/workspace.h"
+#include "model/zef_file_node.h"
+#include "tree/zef_tree_model.h"
+#include "tree/zef_tree_widget.h"
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
+#include <QAction>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+bool isChainNode(int kind) {
+    return kind == TreeObject::ChainFileKind || kind == TreeObject::ChainKind;
+}
+
+} // namespace
+
+MainWindow::MainWindow(ZefTreeModel *model, QWidget *parent) : QMainWindow(parent), m_model(model) {
     setWindowTitle(tr("zef_editor") + QStringLiteral(" (") +
                    QString::fromStdString(velmoric::system_type()) + QStringLiteral(")"));
+    setWindowIcon(QIcon(QStringLiteral(":/img/recovery.png")));
     resize(1000, 600);
+
+    createMenus();
+
+    m_treeWidget = new ZefTreeWidget(this);
+    m_treeWidget->setObjectName(QStringLiteral("treeWidget"));
+    m_treeWidget->setModel(m_model);
+    m_treeWidget->setHeaderHidden(true);
+    m_treeWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_treeWidget, &QWidget::customContextMenuRequested, m_treeWidget,
+            &ZefTreeWidget::slotCustomMenuRequested);
+    m_treeWidget->setDragEnabled(true);
+    m_treeWidget->setAcceptDrops(true);
+    m_treeWidget->setDropIndicatorShown(true);
+
+    QWidget *content = createContent();
+    m_treeWidget->setCurrentIndex(m_model->index(0, 0));
+
+    m_logTable = new LogTable(this);
+    m_logTable->setObjectName(QStringLiteral("logTable"));
+
+    auto *logSplitter = new QSplitter(Qt::Vertical, this);
+    logSplitter->setChildrenCollapsible(false);
+    logSplitter->setOpaqueResize(false);
+    logSplitter->addWidget(content);
+    logSplitter->addWidget(m_logTable);
+    logSplitter->setSizes({0, 100});
+    logSplitter->setStretchFactor(0, 1);
+    logSplitter->setStretchFactor(1, 0);
+
+    auto *frame = new QFrame(this);
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->addLayout(createSearchRow());
+    frameLayout->addWidget(createToolBar());
+    frameLayout->addWidget(logSplitter);
+    frameLayout->addLayout(createLogButtonRow());
+    setCentralWidget(frame);
+
+    connectSignals();
+    // The first node is current before anybody listened; show it as a selection would.
+    showCurrentNode();
+    logLoadProblems();
+}
+
+MainWindow::~MainWindow() = default;
+
+bool MainWindow::saveOk() const { return m_saveOk; }
+
+void MainWindow::createMenus() {
+    QMenu *file = menuBar()->addMenu(tr("File"));
+    QAction *exit = file->addAction(QIcon(QStringLiteral(":/img/exit.png")), tr("Exit"));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *help = menuBar()->addMenu(tr("Help"));
+    QAction *about = help->addAction(QIcon(QStringLiteral(":/img/log.png")), tr("About"));
+    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+QWidget *MainWindow::createPropertyArea() {
+    auto *area = new QWidget(this);
+    m_nameEdit = new QLineEdit(area);
+    m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
+    QFont font = m_nameEdit->font();
+    font.setWeight(75);
+    font.setPointSize(10);
+    m_nameEdit->setFont(font);
+    m_nameEdit->setPlaceholderText(
+        tr("module/type name must contains just a-z letters, underscore__is__allowed"));
+
+    m_pages = new QStackedWidget(area);
+    m_pages->setObjectName(QStringLiteral("pages"));
+    m_pages->insertWidget(TabsPage, new QWidget(m_pages));
+    m_pages->insertWidget(ChainPage, new QWidget(m_pages));
+    m_pages->setCurrentIndex(TabsPage);
+
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_nameEdit);
+    layout->addWidget(m_pages);
+    return area;
+}
+
+QWidget *MainWindow::createInformationArea() {
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    m_infoTree = new QTreeView(splitter);
+    m_infoTree->setObjectName(QStringLiteral("infoTree"));
+    m_infoTree->setAnimated(false);
+    m_infoText = new QTextEdit(splitter);
+    m_infoText->setObjectName(QStringLiteral("infoText"));
+    m_infoText->setReadOnly(true);
+    splitter->addWidget(m_infoTree);
+    splitter->addWidget(m_infoText);
+    splitter->setStretchFactor(0, 7);
+    splitter->setStretchFactor(1, 1);
+    splitter->setOpaqueResize(false);
+    return splitter;
+}
+
+QWidget *MainWindow::createContent() {
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setChildrenCollapsible(false);
+    splitter->setOpaqueResize(false);
+    splitter->addWidget(m_treeWidget);
+    splitter->addWidget(createPropertyArea());
+    splitter->addWidget(createInformationArea());
+    splitter->setSizes({200, 0, 300});
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(2, 0);
+    return splitter;
+}
+
+QWidget *MainWindow::createToolBar() {
+    auto *toolBar = new QToolBar(this);
+    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/save.png")), tr("Save file")),
+            &QAction::triggered, m_treeWidget, &ZefTreeWidget::slotSaveMenu);
+    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/saveAll.png")), tr("Save all files")),
+            &QAction::triggered, m_treeWidget, &ZefTreeWidget::slotSaveAllMenu);
+    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/BDSave.png")), tr("Save choosed type to DB")),
+            &QAction::triggered, this, &MainWindow::saveTypeToDB);
+    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/BDSaveAll.png")), tr("Save all types to DB")),
+            &QAction::triggered, this, &MainWindow::saveAllTypesToDB);
+    return toolBar;
+}
+
+QLayout *MainWindow::createSearchRow() {
+    m_searchEdit = new QLineEdit(this);
+    m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
+    m_previousButton = new QPushButton(QIcon(QStringLiteral(":/img/FindPrev.png")), QString(), this);
+    m_previousButton->setObjectName(QStringLiteral("previousButton"));
+    m_previousButton->setToolTip(tr("Previous serching elem"));
+    m_nextButton = new QPushButton(QIcon(QStringLiteral(":/img/FindNext.png")), QString(), this);
+    m_nextButton->setObjectName(QStringLiteral("nextButton"));
+    m_nextButton->setToolTip(tr("Next serching elem"));
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(tr("Search"), this));
+    row->addWidget(m_searchEdit);
+    row->addWidget(m_previousButton);
+    row->addWidget(m_nextButton);
+    row->addStretch();
+    return row;
+}
+
+QLayout *MainWindow::createLogButtonRow() {
+    auto *logButton = new QToolButton(this);
+    logButton->setIcon(QIcon(QStringLiteral(":/img/log.png")));
+    logButton->setToolTip(tr("Log"));
+    logButton->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(logButton);
+    connect(menu->addAction(QIcon(QStringLiteral(":/img/save.png")), tr("Save log")),
+            &QAction::triggered, this, &MainWindow::saveLog);
+    connect(menu->addAction(QIcon(QStringLiteral(":/img/not_found.png")), tr("Clear log")),
+            &QAction::triggered, this, &MainWindow::clearLog);
+    logButton->setMenu(menu);
+
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_progressBar->setTextVisible(false);
+    m_progressBar->hide();
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(logButton, 0, Qt::AlignLeft);
+    row->addWidget(m_progressBar);
+    return row;
+}
+
+void MainWindow::connectSignals() {
+    const auto searchAgain = [this] { emit m_searchEdit->textEdited(m_searchEdit->text()); };
+    connect(m_treeWidget, &ZefTreeWidget::signalRemoveRecord, this, searchAgain);
+    connect(m_model, &ZefTreeModel::signalDropData, this, searchAgain);
+    connect(m_model, &ZefTreeModel::signalSetIndex, m_treeWidget, &ZefTreeWidget::slotExpandToIndex);
+
+    // Change marks arrive as dataChanged too; refilling the pages for them would
+    // throw away the edit the user is making there.
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QVector<int> &roles) {
+                if (roles.isEmpty() || roles.contains(Qt::EditRole))
+                    showCurrentNode();
+            });
+    connect(m_treeWidget->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &MainWindow::showCurrentNode);
+    connect(m_nameEdit, &QLineEdit::editingFinished, this, &MainWindow::renameCurrentNode);
+
+    connect(m_searchEdit, &QLineEdit::textEdited, m_treeWidget, &ZefTreeWidget::slotFind);
+    connect(m_nextButton, &QPushButton::clicked, m_treeWidget, &ZefTreeWidget::slotNextFindEl);
+    connect(m_previousButton, &QPushButton::clicked, m_treeWidget, &ZefTreeWidget::slotPrevFindEl);
+    connect(m_treeWidget, &ZefTreeWidget::signalChangeColor, this, &MainWindow::slotChangeColor);
+
+    connect(m_treeWidget, &ZefTreeWidget::signalSaveTypeToDB, this, &MainWindow::saveTypeToDB);
+    connect(m_treeWidget, &ZefTreeWidget::signalSaveAllToDB, this, &MainWindow::saveAllTypesToDB);
+
+    connect(m_model, &ZefTreeModel::signalLog, this, &MainWindow::addLogRecord);
+    connect(m_treeWidget, &ZefTreeWidget::signalLog, this, &MainWindow::addLogRecord);
+    connect(&m_runner, &ZefConsoleProcess::signalLog, this, &MainWindow::addLogRecord);
+    connect(&m_runner, &ZefConsoleProcess::statusUpdate, this, &MainWindow::slotStatusUpdate);
+    connect(&m_runner, &ZefConsoleProcess::signalCountigProcess, m_progressBar,
+            &QProgressBar::setValue);
+}
+
+void MainWindow::logLoadProblems() {
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const auto module = m_model->node(m_model->index(row, 0)).dynamicCast<ZefFileNode>();
+        if (module && module->kind() == TreeObject::ModuleKind && !module->loadProblem().isNull())
+            addLogRecord(Warning, module->loadProblem().toString());
+    }
+}
+
+void MainWindow::showCurrentNode() {
+    const QModelIndex current = m_treeWidget->currentIndex();
+    const QSharedPointer<TreeObject> node = m_model->node(current);
+    m_pages->setCurrentIndex(node && isChainNode(node->kind()) ? ChainPage : TabsPage);
+    m_nameEdit->setText(m_model->data(current, Qt::EditRole).toString());
+}
+
+void MainWindow::renameCurrentNode() {
+    m_model->setData(m_treeWidget->currentIndex(), m_nameEdit->text(), Qt::EditRole);
+    emit m_model->layoutAboutToBeChanged();
+    emit m_model->layoutChanged();
+}
+
+void MainWindow::slotChangeColor(bool found) {
+    QPalette palette = m_searchEdit->palette();
+    palette.setColor(QPalette::Base, found ? QColor(Qt::lightGray) : QColor(240, 70, 70));
+    m_searchEdit->setPalette(palette);
+    m_nextButton->setEnabled(found);
+    m_previousButton->setEnabled(found);
+}
+
+void MainWindow::slotStatusUpdate(bool status) {
+    m_saveOk = status;
+    if (!status)
+        QMessageBox::warning(this, tr("Error") + QLatin1Char('!'),
+                             tr("Saving to DB was interrupted! See the log messages"), QMessageBox::Ok);
+}
+
+void MainWindow::addLogRecord(logType type, QString text) { m_logTable->addRecord(type, text); }
+
+void MainWindow::saveLog() {
+    if (m_logTable->rowCount() == 0)
+        return;
+    const QString fileName = QFileDialog::getSaveFileName(
+        this, tr("Save as"), QString(), tr("%1 (*.txt);").arg(tr("Text file")));
+    if (fileName.isEmpty())
+        return;
+    QString error;
+    if (!velmoric::save_file(fileName, m_logTable->savedText(), &error))
+        addLogRecord(Warning, error);
+}
+
+void MainWindow::clearLog() { m_logTable->clearRecords(); }
+
+void MainWindow::showAbout() {
+    AboutDialog about(this);
+    about.exec();
+}
+
+bool MainWindow::runnerBusy() {
+    if (!m_runner.isRunning())
+        return false;
+    addLogRecord(Warning, tr("zef.exe is still running; wait until it ends"));
+    return true;
+}
+
+void MainWindow::saveTypeToDB() {
+    if (runnerBusy())
+        return;
+    m_saveOk = true;
+    const QModelIndex current = m_treeWidget->currentIndex();
+    QSharedPointer<TreeObject> type = m_model->node(current);
+    if (!type) {
+        QMessageBox::warning(this, tr("Element was not chosen"), tr("Element was not chosen"),
+                             QMessageBox::Ok);
+        return;
+    }
+    if (type->kind() == TreeObject::ModuleKind || isChainNode(type->kind())) {
+        QMessageBox::warning(this, tr("Choose the type!"), tr("Choose the type!"), QMessageBox::Ok);
+        return;
+    }
+    m_treeWidget->slotSaveMenu();
+    if (type->kind() == TreeObject::TableKind)
+        type = type->parent();
+    const QSharedPointer<TreeObject> module = type->parent();
+    m_runner.saveType(QDir(definitionDirectory()).filePath(module->name()), type->name());
+}
+
+void MainWindow::saveAllTypesToDB() {
+    if (runnerBusy())
+        return;
+    m_saveOk = true;
+    m_treeWidget->slotSaveAllMenu();
+    // The tool reports types only; the chains of chain files never move the bar.
+    int types = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, 0);
+        if (m_model->node(index)->kind() == TreeObject::ModuleKind)
+            types += m_model->rowCount(index);
+    }
+    if (types > 0) {
+        m_progressBar->setRange(0, types);
+        m_progressBar->setValue(0);
+        m_progressBar->show();
+    }
+    m_runner.saveAllTypes();
 }

@@ -1,10 +1,72 @@
-// The editor's main window.
+// The editor's only top-level window: tree, property area, information area, log and the Save-to-DB commands.
 #pragma once
 
+#include "app/zef_console_process.h"
+#include "tree/log_type.h"
+
 #include <QMainWindow>
+#include <QModelIndex>
+#include <QString>
+
+class LogTable;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTextEdit;
+class QTreeView;
+class ZefTreeModel;
+class ZefTreeWidget;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    enum Page { TabsPage = 0, ChainPage = 1 };
+
+    MainWindow(ZefTreeModel *model, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // True from the start of a save to the database until the tool reports a failure.
+    bool saveOk() const;
+
+public slots:
+    void addLogRecord(logType type, QString text);
+    void saveLog();
+    void clearLog();
+    void showAbout();
+    void saveTypeToDB();
+    void saveAllTypesToDB();
+
+private:
+    void createMenus();
+    QWidget *createPropertyArea();
+    QWidget *createInformationArea();
+    QWidget *createContent();
+    QWidget *createToolBar();
+    QLayout *createSearchRow();
+    QLayout *createLogButtonRow();
+    void connectSignals();
+    void logLoadProblems();
+
+    void showCurrentNode();
+    void renameCurrentNode();
+    void slotChangeColor(bool found);
+    void slotStatusUpdate(bool status);
+    // A save to the database while the tool still runs would mix up two runs.
+    bool runnerBusy();
+
+    ZefTreeModel *m_model;
+    QLineEdit *m_nameEdit = nullptr;
+    QTextEdit *m_infoText = nullptr;
+    QLineEdit *m_searchEdit = nullptr;
+    QPushButton *m_nextButton = nullptr;
+    QPushButton *m_previousButton = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    ZefConsoleProcess m_runner;
+    bool m_saveOk = true;
+    QTreeView *m_infoTree = nullptr;
+    // Pages 0 and 1 keep the places of the tab widget and the chain widget.
+    QStackedWidget *m_pages = nullptr;
+    ZefTreeWidget *m_treeWidget = nullptr;
+    LogTable *m_logTable = nullptr;
 };

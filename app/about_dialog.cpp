@@ -1,0 +1,63 @@
+// The About box: the product, what it does, its maker and its version.
+#include "app/about_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const makerLink = "https://example.org/zef-editor";
+
+QLabel *textLabel(const QString &text, QWidget *parent) {
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignTop | Qt::AlignJustify);
+    label->setWordWrap(true);
+    label->setMargin(5);
+    return label;
+}
+
+} // namespace
+
+AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
+    const QPixmap picture(QStringLiteral(":/img/recovery.png"));
+    setWindowIcon(picture);
+    setWindowTitle(tr("About"));
+
+    auto *pictureLabel = new QLabel(this);
+    pictureLabel->setPixmap(picture);
+
+    auto *product = new QLabel(tr("ZEF Editor"), this);
+    product->setStyleSheet(QStringLiteral("QLabel { color : blue; }"));
+    QFont productFont = product->font();
+    productFont.setWeight(75);
+    productFont.setPointSize(14);
+    product->setFont(productFont);
+
+    auto *maker = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
+                                 .arg(QLatin1String(makerLink), tr("Velmoric Tools") + QLatin1Char('.')),
+                             this);
+    maker->setOpenExternalLinks(true);
+    maker->setAlignment(Qt::AlignRight);
+    maker->setMargin(5);
+
+    auto *text = new QVBoxLayout;
+    text->addWidget(product);
+    text->addWidget(textLabel(tr("The application is creating, editing and saving zef types to DB"), this));
+    text->addWidget(maker);
+    text->addWidget(textLabel(tr("v0.2"), this));
+
+    auto *content = new QHBoxLayout;
+    content->addWidget(pictureLabel);
+    content->addLayout(text);
+
+    auto *ok = new QPushButton(tr("OK"), this);
+    ok->setMaximumWidth(50);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(content);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+}

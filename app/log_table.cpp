@@ -1,0 +1,62 @@
+// The main window's log: one row per reported line, with the icon of its log type and the time.
+#include "app/log_table.h"
+
+#include <QDate>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPixmap>
+#include <QTime>
+
+LogTable::LogTable(QWidget *parent) : QTableWidget(0, 3, parent) {
+    setHorizontalHeaderLabels({tr("Icon"), tr("Date/Time"), tr("Description")});
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    horizontalHeader()->setStretchLastSection(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+}
+
+QString LogTable::iconResource(int type) {
+    switch (type) {
+    case Error:
+        return QStringLiteral(":/img/error_0.png");
+    case Warning:
+        return QStringLiteral(":/img/error_1.png");
+    case Save:
+        return QStringLiteral(":/img/save.png");
+    case SaveToDB:
+        return QStringLiteral(":/img/BDSaveAll.png");
+    case Success:
+        return QStringLiteral(":/img/success.png");
+    default:
+        return QStringLiteral(":/img/error_2.png");
+    }
+}
+
+void LogTable::addRecord(logType type, const QString &text) {
+    const int row = rowCount();
+    insertRow(row);
+    auto *icon = new QTableWidgetItem;
+    icon->setData(Qt::DecorationRole,
+                  QPixmap(iconResource(type)).scaled(24, 24, Qt::IgnoreAspectRatio));
+    setItem(row, 0, icon);
+    const QLocale locale;
+    setItem(row, 1,
+            new QTableWidgetItem(locale.toString(QDate::currentDate(), QLocale::ShortFormat) +
+                                 QStringLiteral(" -- ") +
+                                 locale.toString(QTime::currentTime(), QLocale::LongFormat)));
+    setItem(row, 2, new QTableWidgetItem(text));
+    scrollToBottom();
+}
+
+QByteArray LogTable::savedText() const {
+    QString text;
+    for (int row = 0; row < rowCount(); ++row)
+        text += item(row, 1)->text() + QLatin1Char('|') + item(row, 2)->text() + QLatin1Char('\n');
+    return text.toUtf8();
+}
+
+void LogTable::clearRecords() {
+    while (rowCount() > 0)
+        removeRow(0);
+}

@@ -1,0 +1,102 @@
+// Runs zef.exe for "Save to DB" and turns its output, progress and end into log lines and signals.
+#include "app/zef_console_process.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+// A chunk is one log row; the line break that ends it would only add an empty
+// line to a saved log.
+QString withoutLineEnd(QString text) {
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+ZefConsoleProcess::ZefConsoleProcess() {
+    m_process.setProgram(QCoreApplication::applicationDirPath() + QDir::separator() +
+                         QStringLiteral("zef.exe"));
+    connect(&m_process, &QProcess::errorOccurred, this, &ZefConsoleProcess::slotError);
+    connect(&m_process, &QProcess::readyReadStandardOutput, this,
+            &ZefConsoleProcess::slotReadOutput);
+    connect(&m_process, &QProcess::readyReadStandardError, this, &ZefConsoleProcess::slotReadError);
+    connect(&m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+            &ZefConsoleProcess::slotFinished);
+}
+
+ZefConsoleProcess::~ZefConsoleProcess() {
+    // Whoever listens is being destroyed with us; the tool's last words go unheard.
+    blockSignals(true);
+    if (m_process.state() != QProcess::NotRunning)
+        m_process.waitForFinished(30000);
+    m_process.disconnect(this);
+}
+
+QString ZefConsoleProcess::program() const { return m_process.program(); }
+
+void ZefConsoleProcess::setProgram(const QString &program) { m_process.setProgram(program); }
+
+bool ZefConsoleProcess::isRunning() const { return m_process.state() != QProcess::NotRunning; }
+
+void ZefConsoleProcess::saveType(const QString &moduleFilePath, const QString &typeName) {
+    emit signalLog(Save, tr("type name is ") + typeName);
+    start({QStringLiteral("-i"), moduleFilePath, QStringLiteral("-t"), typeName});
+    // Output and the end are delivered from inside the wait.
+    m_process.waitForFinished(-1);
+}
+
+void ZefConsoleProcess::saveAllTypes() {
+    m_savedCount = 0;
+    emit signalLog(Save, tr("Start process saving to DB"));
+    start({QStringLiteral("-x")});
+}
+
+void ZefConsoleProcess::start(const QStringList &arguments) {
+    m_markers.reset();
+    m_outputDecoder.reset();
+    m_errorDecoder.reset();
+    m_process.setArguments(arguments);
+    m_process.start(QIODevice::ReadWrite);
+}
+
+void ZefConsoleProcess::slotReadOutput() {
+    const QString text = m_outputDecoder.decode(m_process.readAllStandardOutput());
+    // Every marker counts: the system joins and splits the tool's writes at will.
+    const int finished = m_markers.count(text);
+    if (finished > 0) {
+        m_savedCount += finished;
+        emit signalCountigProcess(m_savedCount);
+    }
+    log(SaveToDB, text);
+}
+
+void ZefConsoleProcess::slotReadError() {
+    log(Error, m_errorDecoder.decode(m_process.readAllStandardError()));
+}
+
+void ZefConsoleProcess::log(logType type, const QString &chunk) {
+    // A chunk that held only a line end or the first bytes of a character shows nothing.
+    const QString text = withoutLineEnd(chunk);
+    if (!text.isEmpty())
+        emit signalLog(type, text);
+}
+
+void ZefConsoleProcess::slotError(QProcess::ProcessError code) {
+    emit signalLog(Error, tr("Failed to start zef.exe, code: ") + QString::number(code));
+    // No end is reported for a tool that never ran; the save has failed all the same.
+    if (code == QProcess::FailedToStart)
+        emit statusUpdate(false);
+}
+
+void ZefConsoleProcess::slotFinished(int exitCode, QProcess::ExitStatus exitStatus) {
+    if (exitCode != 0 || exitStatus == QProcess::CrashExit) {
+        emit signalLog(Error, tr("Update failed"));
+        emit statusUpdate(false);
+    } else {
+        emit signalLog(Success, tr("Update successfull"));
+        emit statusUpdate(true);
+    }
+}
