@@ -24,12 +24,12 @@ QLabel *textLabel(const QString &text, QWidget *parent) {
 AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
     const QPixmap picture(QStringLiteral(":/img/recovery.png"));
     setWindowIcon(picture);
-    setWindowTitle(tr("About"));
+    setWindowTitle(QObject::tr("About"));
 
     auto *pictureLabel = new QLabel(this);
     pictureLabel->setPixmap(picture);
 
-    auto *product = new QLabel(tr("ZEF Editor"), this);
+    auto *product = new QLabel(QObject::tr("ZEF Editor"), this);
     product->setStyleSheet(QStringLiteral("QLabel { color : blue; }"));
     QFont productFont = product->font();
     productFont.setWeight(75);
@@ -37,7 +37,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
     product->setFont(productFont);
 
     auto *maker = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
-                                 .arg(QLatin1String(makerLink), tr("Velmoric Tools") + QLatin1Char('.')),
+                                 .arg(QLatin1String(makerLink), QObject::tr("Velmoric Tools") + QLatin1Char('.')),
                              this);
     maker->setOpenExternalLinks(true);
     maker->setAlignment(Qt::AlignRight);
@@ -45,15 +45,15 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
 
     auto *text = new QVBoxLayout;
     text->addWidget(product);
-    text->addWidget(textLabel(tr("The application is creating, editing and saving zef types to DB"), this));
+    text->addWidget(textLabel(QObject::tr("The application is creating, editing and saving zef types to DB"), this));
     text->addWidget(maker);
-    text->addWidget(textLabel(tr("v0.2"), this));
+    text->addWidget(textLabel(QObject::tr("v0.2"), this));
 
     auto *content = new QHBoxLayout;
     content->addWidget(pictureLabel);
     content->addLayout(text);
 
-    auto *ok = new QPushButton(tr("OK"), this);
+    auto *ok = new QPushButton(QObject::tr("OK"), this);
     ok->setMaximumWidth(50);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -8,7 +8,7 @@
 #include <QTime>
 
 LogTable::LogTable(QWidget *parent) : QTableWidget(0, 3, parent) {
-    setHorizontalHeaderLabels({tr("Icon"), tr("Date/Time"), tr("Description")});
+    setHorizontalHeaderLabels({QObject::tr("Icon"), QObject::tr("Date/Time"), QObject::tr("Description")});
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     horizontalHeader()->setStretchLastSection(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

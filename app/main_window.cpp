@@ -40,7 +40,7 @@ bool isChainNode(int kind) {
 } // namespace
 
 MainWindow::MainWindow(ZefTreeModel *model, QWidget *parent) : QMainWindow(parent), m_model(model) {
-    setWindowTitle(tr("zef_editor") + QStringLiteral(" (") +
+    setWindowTitle(QObject::tr("zef_editor") + QStringLiteral(" (") +
                    QString::fromStdString(velmoric::system_type()) + QStringLiteral(")"));
     setWindowIcon(QIcon(QStringLiteral(":/img/recovery.png")));
     resize(1000, 600);
@@ -92,13 +92,13 @@ MainWindow::~MainWindow() = default;
 bool MainWindow::saveOk() const { return m_saveOk; }
 
 void MainWindow::createMenus() {
-    QMenu *file = menuBar()->addMenu(tr("File"));
-    QAction *exit = file->addAction(QIcon(QStringLiteral(":/img/exit.png")), tr("Exit"));
+    QMenu *file = menuBar()->addMenu(QObject::tr("File"));
+    QAction *exit = file->addAction(QIcon(QStringLiteral(":/img/exit.png")), QObject::tr("Exit"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
-    QMenu *help = menuBar()->addMenu(tr("Help"));
-    QAction *about = help->addAction(QIcon(QStringLiteral(":/img/log.png")), tr("About"));
+    QMenu *help = menuBar()->addMenu(QObject::tr("Help"));
+    QAction *about = help->addAction(QIcon(QStringLiteral(":/img/log.png")), QObject::tr("About"));
     connect(about, &QAction::triggered, this, &MainWindow::showAbout);
 }
 
@@ -111,7 +111,7 @@ QWidget *MainWindow::createPropertyArea() {
     font.setPointSize(10);
     m_nameEdit->setFont(font);
     m_nameEdit->setPlaceholderText(
-        tr("module/type name must contains just a-z letters, underscore__is__allowed"));
+        QObject::tr("module/type name must contains just a-z letters, underscore__is__allowed"));
 
     m_pages = new QStackedWidget(area);
     m_pages->setObjectName(QStringLiteral("pages"));
@@ -158,13 +158,13 @@ QWidget *MainWindow::createContent() {
 
 QWidget *MainWindow::createToolBar() {
     auto *toolBar = new QToolBar(this);
-    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/save.png")), tr("Save file")),
+    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/save.png")), QObject::tr("Save file")),
             &QAction::triggered, m_treeWidget, &ZefTreeWidget::slotSaveMenu);
-    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/saveAll.png")), tr("Save all files")),
+    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/saveAll.png")), QObject::tr("Save all files")),
             &QAction::triggered, m_treeWidget, &ZefTreeWidget::slotSaveAllMenu);
-    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/BDSave.png")), tr("Save choosed type to DB")),
+    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/BDSave.png")), QObject::tr("Save choosed type to DB")),
             &QAction::triggered, this, &MainWindow::saveTypeToDB);
-    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/BDSaveAll.png")), tr("Save all types to DB")),
+    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/BDSaveAll.png")), QObject::tr("Save all types to DB")),
             &QAction::triggered, this, &MainWindow::saveAllTypesToDB);
     return toolBar;
 }
@@ -174,13 +174,13 @@ QLayout *MainWindow::createSearchRow() {
     m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
     m_previousButton = new QPushButton(QIcon(QStringLiteral(":/img/FindPrev.png")), QString(), this);
     m_previousButton->setObjectName(QStringLiteral("previousButton"));
-    m_previousButton->setToolTip(tr("Previous serching elem"));
+    m_previousButton->setToolTip(QObject::tr("Previous serching elem"));
     m_nextButton = new QPushButton(QIcon(QStringLiteral(":/img/FindNext.png")), QString(), this);
     m_nextButton->setObjectName(QStringLiteral("nextButton"));
-    m_nextButton->setToolTip(tr("Next serching elem"));
+    m_nextButton->setToolTip(QObject::tr("Next serching elem"));
 
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(tr("Search"), this));
+    row->addWidget(new QLabel(QObject::tr("Search"), this));
     row->addWidget(m_searchEdit);
     row->addWidget(m_previousButton);
     row->addWidget(m_nextButton);
@@ -191,12 +191,12 @@ QLayout *MainWindow::createSearchRow() {
 QLayout *MainWindow::createLogButtonRow() {
     auto *logButton = new QToolButton(this);
     logButton->setIcon(QIcon(QStringLiteral(":/img/log.png")));
-    logButton->setToolTip(tr("Log"));
+    logButton->setToolTip(QObject::tr("Log"));
     logButton->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(logButton);
-    connect(menu->addAction(QIcon(QStringLiteral(":/img/save.png")), tr("Save log")),
+    connect(menu->addAction(QIcon(QStringLiteral(":/img/save.png")), QObject::tr("Save log")),
             &QAction::triggered, this, &MainWindow::saveLog);
-    connect(menu->addAction(QIcon(QStringLiteral(":/img/not_found.png")), tr("Clear log")),
+    connect(menu->addAction(QIcon(QStringLiteral(":/img/not_found.png")), QObject::tr("Clear log")),
             &QAction::triggered, this, &MainWindow::clearLog);
     logButton->setMenu(menu);
 
@@ -276,8 +276,8 @@ void MainWindow::slotChangeColor(bool found) {
 void MainWindow::slotStatusUpdate(bool status) {
     m_saveOk = status;
     if (!status)
-        QMessageBox::warning(this, tr("Error") + QLatin1Char('!'),
-                             tr("Saving to DB was interrupted! See the log messages"), QMessageBox::Ok);
+        QMessageBox::warning(this, QObject::tr("Error") + QLatin1Char('!'),
+                             QObject::tr("Saving to DB was interrupted! See the log messages"), QMessageBox::Ok);
 }
 
 void MainWindow::addLogRecord(logType type, QString text) { m_logTable->addRecord(type, text); }
@@ -286,7 +286,7 @@ void MainWindow::saveLog() {
     if (m_logTable->rowCount() == 0)
         return;
     const QString fileName = QFileDialog::getSaveFileName(
-        this, tr("Save as"), QString(), tr("%1 (*.txt);").arg(tr("Text file")));
+        this, QObject::tr("Save as"), QString(), QObject::tr("%1 (*.txt);").arg(QObject::tr("Text file")));
     if (fileName.isEmpty())
         return;
     QString error;
@@ -304,7 +304,7 @@ void MainWindow::showAbout() {
 bool MainWindow::runnerBusy() {
     if (!m_runner.isRunning())
         return false;
-    addLogRecord(Warning, tr("zef.exe is still running; wait until it ends"));
+    addLogRecord(Warning, QObject::tr("zef.exe is still running; wait until it ends"));
     return true;
 }
 
@@ -315,12 +315,12 @@ void MainWindow::saveTypeToDB() {
     const QModelIndex current = m_treeWidget->currentIndex();
     QSharedPointer<TreeObject> type = m_model->node(current);
     if (!type) {
-        QMessageBox::warning(this, tr("Element was not chosen"), tr("Element was not chosen"),
+        QMessageBox::warning(this, QObject::tr("Element was not chosen"), QObject::tr("Element was not chosen"),
                              QMessageBox::Ok);
         return;
     }
     if (type->kind() == TreeObject::ModuleKind || isChainNode(type->kind())) {
-        QMessageBox::warning(this, tr("Choose the type!"), tr("Choose the type!"), QMessageBox::Ok);
+        QMessageBox::warning(this, QObject::tr("Choose the type!"), QObject::tr("Choose the type!"), QMessageBox::Ok);
         return;
     }
     m_treeWidget->slotSaveMenu();

@@ -42,7 +42,7 @@ void ZefConsoleProcess::setProgram(const QString &program) { m_process.setProgra
 bool ZefConsoleProcess::isRunning() const { return m_process.state() != QProcess::NotRunning; }
 
 void ZefConsoleProcess::saveType(const QString &moduleFilePath, const QString &typeName) {
-    emit signalLog(Save, tr("type name is ") + typeName);
+    emit signalLog(Save, QObject::tr("type name is ") + typeName);
     start({QStringLiteral("-i"), moduleFilePath, QStringLiteral("-t"), typeName});
     // Output and the end are delivered from inside the wait.
     m_process.waitForFinished(-1);
@@ -50,7 +50,7 @@ void ZefConsoleProcess::saveType(const QString &moduleFilePath, const QString &t
 
 void ZefConsoleProcess::saveAllTypes() {
     m_savedCount = 0;
-    emit signalLog(Save, tr("Start process saving to DB"));
+    emit signalLog(Save, QObject::tr("Start process saving to DB"));
     start({QStringLiteral("-x")});
 }
 
@@ -85,7 +85,7 @@ void ZefConsoleProcess::log(logType type, const QString &chunk) {
 }
 
 void ZefConsoleProcess::slotError(QProcess::ProcessError code) {
-    emit signalLog(Error, tr("Failed to start zef.exe, code: ") + QString::number(code));
+    emit signalLog(Error, QObject::tr("Failed to start zef.exe, code: ") + QString::number(code));
     // No end is reported for a tool that never ran; the save has failed all the same.
     if (code == QProcess::FailedToStart)
         emit statusUpdate(false);
@@ -93,10 +93,10 @@ void ZefConsoleProcess::slotError(QProcess::ProcessError code) {
 
 void ZefConsoleProcess::slotFinished(int exitCode, QProcess::ExitStatus exitStatus) {
     if (exitCode != 0 || exitStatus == QProcess::CrashExit) {
-        emit signalLog(Error, tr("Update failed"));
+        emit signalLog(Error, QObject::tr("Update failed"));
         emit statusUpdate(false);
     } else {
-        emit signalLog(Success, tr("Update successfull"));
+        emit signalLog(Success, QObject::tr("Update successfull"));
         emit statusUpdate(true);
     }
 }

@@ -1,0 +1,393 @@
+// The main window under the offscreen platform over a small workspace, with the stand-in zef.exe.
+#include "test_installation.h"
+
+#include "app/about_dialog.h"
+#include "app/log_table.h"
+#include "app/main_window.h"
+#include "framework/environment_singleton.h"
+#include "model/workspace.h"
+#include "resources/zef_resources.h"
+#include "tree/zef_tree_model.h"
+#include "tree/zef_tree_widget.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Handles every modal window that opens while it lives, as a user would.
+class ModalHandler {
+public:
+    explicit ModalHandler(std::function<void(QWidget *)> handle) : m_handle(std::move(handle)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                m_handle(modal);
+        });
+        m_timer.start(10);
+    }
+
+private:
+    std::function<void(QWidget *)> m_handle;
+    QTimer m_timer;
+};
+
+// Records "title|text" of each message box and presses Ok.
+class BoxCloser : public ModalHandler {
+public:
+    BoxCloser()
+        : ModalHandler([this](QWidget *modal) {
+              if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                  boxes << box->windowTitle() + QLatin1Char('|') + box->text();
+                  box->button(QMessageBox::Ok)->click();
+              }
+          }) {}
+
+    QStringList boxes;
+};
+
+QImage iconImage(const QString &resource) {
+    return QPixmap(resource).scaled(24, 24, Qt::IgnoreAspectRatio).toImage();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void unreadableModulesAreWarnings();
+    void logRowForEveryType_data();
+    void logRowForEveryType();
+    void saveLogWritesUtf8Lines();
+    void saveLogOnEmptyLogOpensNoDialog();
+    void clearLogRemovesEveryRow();
+    void searchColoursAndButtons();
+    void pagesFollowTheCurrentNode_data();
+    void pagesFollowTheCurrentNode();
+    void changeMarksKeepTheEditRenamesRefill();
+    void saveTypeToDB_data();
+    void saveTypeToDB();
+    void failedSaveShowsTheBox();
+    void saveAllTypesFillsTheBarToTheTypeCount();
+    void secondSaveWaitsForTheRunningTool();
+    void aboutBoxNamesTheProduct();
+
+private:
+    QModelIndex indexOf(const QString &name) const;
+    QStringList logTexts() const;
+    template <typename T> T *child(const char *name) const {
+        T *widget = m_window->findChild<T *>(QLatin1String(name));
+        if (!widget)
+            qFatal("no child %s", name);
+        return widget;
+    }
+
+    std::unique_ptr<TestInstallation> m_installation;
+    std::unique_ptr<ZefTreeModel> m_model;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestMainWindow::initTestCase() {
+    initZefResources();
+    m_installation = std::make_unique<TestInstallation>(
+        QStringList{QStringLiteral("module_a.zef"), QStringLiteral("module_b.zef"),
+                    QStringLiteral("module_broken.zef"), QStringLiteral("chain_file_c.zeflcs")});
+    // The editor finds its root from the working directory, as when the demo starts it.
+    QVERIFY(QDir::setCurrent(m_installation->base()));
+    QVERIFY(velmoric::create_environment());
+    QCOMPARE(definitionDirectory(), m_installation->definitionDirectory());
+    m_model = std::make_unique<ZefTreeModel>();
+    m_model->load();
+    m_tester = std::make_unique<QAbstractItemModelTester>(m_model.get());
+}
+
+void TestMainWindow::init() {
+    qunsetenv("ZEF_FAKE_TOOL");
+    m_window = std::make_unique<MainWindow>(m_model.get());
+    m_window->show();
+}
+
+void TestMainWindow::cleanup() { m_window.reset(); }
+
+QModelIndex TestMainWindow::indexOf(const QString &name) const {
+    const QModelIndexList found = m_model->match(m_model->index(0, 0), Qt::EditRole, name, 1,
+                                                 Qt::MatchExactly | Qt::MatchRecursive);
+    return found.value(0);
+}
+
+QStringList TestMainWindow::logTexts() const {
+    auto *table = child<LogTable>("logTable");
+    QStringList out;
+    for (int row = 0; row < table->rowCount(); ++row)
+        out << table->item(row, 2)->text();
+    return out;
+}
+
+void TestMainWindow::unreadableModulesAreWarnings() {
+    auto *table = child<LogTable>("logTable");
+    QCOMPARE(table->rowCount(), 1);
+    QVERIFY2(table->item(0, 2)->text().startsWith(m_installation->definitionDirectory() +
+                                                  QStringLiteral("/module_broken.zef:6:")),
+             qPrintable(table->item(0, 2)->text()));
+    QCOMPARE(table->item(0, 0)->data(Qt::DecorationRole).value<QPixmap>().toImage(),
+             iconImage(QStringLiteral(":/img/error_1.png")));
+}
+
+void TestMainWindow::logRowForEveryType_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("Error") << int(Error) << QStringLiteral(":/img/error_0.png");
+    QTest::newRow("Warning") << int(Warning) << QStringLiteral(":/img/error_1.png");
+    QTest::newRow("Info") << int(Info) << QStringLiteral(":/img/error_2.png");
+    QTest::newRow("Save") << int(Save) << QStringLiteral(":/img/save.png");
+    QTest::newRow("SaveToDB") << int(SaveToDB) << QStringLiteral(":/img/BDSaveAll.png");
+    QTest::newRow("Success") << int(Success) << QStringLiteral(":/img/success.png");
+    QTest::newRow("unknown") << 42 << QStringLiteral(":/img/error_2.png");
+}
+
+void TestMainWindow::logRowForEveryType() {
+    QFETCH(int, type);
+    QFETCH(QString, icon);
+    auto *table = child<LogTable>("logTable");
+    const int rows = table->rowCount();
+    m_window->addLogRecord(static_cast<logType>(type), QStringLiteral("row text"));
+    QCOMPARE(table->rowCount(), rows + 1);
+    const QImage shown = table->item(rows, 0)->data(Qt::DecorationRole).value<QPixmap>().toImage();
+    QCOMPARE(shown.size(), QSize(24, 24));
+    QCOMPARE(shown, iconImage(icon));
+    QVERIFY(table->item(rows, 1)->text().contains(QLatin1String(" -- ")));
+    QCOMPARE(table->item(rows, 2)->text(), QStringLiteral("row text"));
+}
+
+void TestMainWindow::saveLogWritesUtf8Lines() {
+    m_window->clearLog();
+    m_window->addLogRecord(Info, QStringLiteral("first"));
+    m_window->addLogRecord(Warning, QStringLiteral("zweite Gr\u00f6\u00dfe"));
+    const QTemporaryDir target;
+    const QString path = target.filePath(QStringLiteral("log.txt"));
+    QString title;
+    const ModalHandler chooser([&](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            title = dialog->windowTitle();
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    m_window->saveLog();
+    QCOMPARE(title, QStringLiteral("Save as"));
+
+    auto *table = child<LogTable>("logTable");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray expected = (table->item(0, 1)->text() + QStringLiteral("|first\n") +
+                                 table->item(1, 1)->text() +
+                                 QStringLiteral("|zweite Gr\u00f6\u00dfe\n"))
+                                    .toUtf8();
+    QCOMPARE(file.readAll(), expected);
+}
+
+void TestMainWindow::saveLogOnEmptyLogOpensNoDialog() {
+    m_window->clearLog();
+    bool opened = false;
+    const ModalHandler closer([&](QWidget *modal) {
+        opened = true;
+        modal->close();
+    });
+    m_window->saveLog();
+    QCoreApplication::processEvents();
+    QVERIFY(!opened);
+}
+
+void TestMainWindow::clearLogRemovesEveryRow() {
+    m_window->addLogRecord(Info, QStringLiteral("one"));
+    m_window->addLogRecord(Info, QStringLiteral("two"));
+    m_window->clearLog();
+    QCOMPARE(child<LogTable>("logTable")->rowCount(), 0);
+}
+
+void TestMainWindow::searchColoursAndButtons() {
+    auto *search = child<QLineEdit>("searchEdit");
+    auto *next = child<QPushButton>("nextButton");
+    auto *previous = child<QPushButton>("previousButton");
+
+    QTest::keyClicks(search, QStringLiteral("nothing_like_it"));
+    QCOMPARE(search->palette().color(QPalette::Base), QColor(240, 70, 70));
+    QVERIFY(!next->isEnabled());
+    QVERIFY(!previous->isEnabled());
+
+    search->clear();
+    QTest::keyClicks(search, QStringLiteral("gam"));
+    QCOMPARE(search->palette().color(QPalette::Base), QColor(Qt::lightGray));
+    QVERIFY(next->isEnabled());
+    QVERIFY(previous->isEnabled());
+    QCOMPARE(child<ZefTreeWidget>("treeWidget")->currentIndex(), indexOf(QStringLiteral("gamma")));
+}
+
+void TestMainWindow::pagesFollowTheCurrentNode_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("page");
+    QTest::newRow("module") << QStringLiteral("module_a.zef") << int(MainWindow::TabsPage);
+    QTest::newRow("type") << QStringLiteral("beta") << int(MainWindow::TabsPage);
+    QTest::newRow("table") << QStringLiteral("alpha_rows") << int(MainWindow::TabsPage);
+    QTest::newRow("chain file") << QStringLiteral("chain_file_c.zeflcs") << int(MainWindow::ChainPage);
+    QTest::newRow("chain") << QStringLiteral("delivery") << int(MainWindow::ChainPage);
+}
+
+void TestMainWindow::pagesFollowTheCurrentNode() {
+    QFETCH(QString, name);
+    QFETCH(int, page);
+    auto *pages = child<QStackedWidget>("pages");
+    // Start from the other page, so that staying put cannot pass.
+    child<ZefTreeWidget>("treeWidget")
+        ->setCurrentIndex(indexOf(page == MainWindow::ChainPage ? QStringLiteral("beta")
+                                                                 : QStringLiteral("delivery")));
+    child<ZefTreeWidget>("treeWidget")->setCurrentIndex(indexOf(name));
+    QCOMPARE(pages->currentIndex(), page);
+    QCOMPARE(child<QLineEdit>("nameEdit")->text(), name);
+}
+
+void TestMainWindow::changeMarksKeepTheEditRenamesRefill() {
+    auto *nameEdit = child<QLineEdit>("nameEdit");
+    child<ZefTreeWidget>("treeWidget")->setCurrentIndex(indexOf(QStringLiteral("beta")));
+    nameEdit->setText(QStringLiteral("half typed"));
+    m_model->markChanged(indexOf(QStringLiteral("beta")));
+    QCOMPARE(nameEdit->text(), QStringLiteral("half typed"));
+
+    nameEdit->setText(QStringLiteral("beta_renamed"));
+    emit nameEdit->editingFinished();
+    QVERIFY(indexOf(QStringLiteral("beta_renamed")).isValid());
+    // Renamed elsewhere (the tree's in-place editor): the field follows.
+    QVERIFY(m_model->setData(indexOf(QStringLiteral("beta_renamed")), QStringLiteral("beta")));
+    QCOMPARE(nameEdit->text(), QStringLiteral("beta"));
+}
+
+void TestMainWindow::saveTypeToDB_data() {
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typeName");
+    const QString chooseType = QStringLiteral("Choose the type!|Choose the type!");
+    QTest::newRow("table") << QStringLiteral("alpha_rows") << QString() << QStringLiteral("alpha");
+    QTest::newRow("type") << QStringLiteral("gamma") << QString() << QStringLiteral("gamma");
+    QTest::newRow("module") << QStringLiteral("module_a.zef") << chooseType << QString();
+    QTest::newRow("chain file") << QStringLiteral("chain_file_c.zeflcs") << chooseType << QString();
+    QTest::newRow("chain") << QStringLiteral("delivery") << chooseType << QString();
+    QTest::newRow("nothing") << QString() << QStringLiteral("Element was not chosen|Element was not chosen")
+                             << QString();
+}
+
+void TestMainWindow::saveTypeToDB() {
+    QFETCH(QString, selected);
+    QFETCH(QString, box);
+    QFETCH(QString, typeName);
+    qputenv("ZEF_FAKE_TOOL", "arguments");
+    auto *tree = child<ZefTreeWidget>("treeWidget");
+    tree->setCurrentIndex(selected.isEmpty() ? QModelIndex() : indexOf(selected));
+    if (!selected.isEmpty())
+        m_model->markChanged(indexOf(selected));
+    m_window->clearLog();
+
+    BoxCloser closer;
+    m_window->saveTypeToDB();
+    QCOMPARE(closer.boxes, box.isEmpty() ? QStringList() : QStringList{box});
+    if (typeName.isEmpty()) {
+        QVERIFY(logTexts().isEmpty());
+        return;
+    }
+    const QString moduleName = typeName == QLatin1String("gamma") ? QStringLiteral("module_b.zef")
+                                                                   : QStringLiteral("module_a.zef");
+    const QString moduleFile = m_installation->definitionDirectory() + QLatin1Char('/') + moduleName;
+    // The file of the node is written before the tool reads it.
+    QCOMPARE(logTexts(), (QStringList{QStringLiteral("File ") + moduleName + QStringLiteral(" saved"),
+                                      QStringLiteral("type name is ") + typeName,
+                                      QStringLiteral("argument: -i\nargument: ") + moduleFile +
+                                          QStringLiteral("\nargument: -t\nargument: ") + typeName,
+                                      QStringLiteral("Update successfull")}));
+    QVERIFY(m_window->saveOk());
+}
+
+void TestMainWindow::failedSaveShowsTheBox() {
+    qputenv("ZEF_FAKE_TOOL", "fail");
+    child<ZefTreeWidget>("treeWidget")->setCurrentIndex(indexOf(QStringLiteral("beta")));
+    BoxCloser closer;
+    m_window->saveTypeToDB();
+    QCOMPARE(closer.boxes,
+             QStringList{QStringLiteral("Error!|Saving to DB was interrupted! See the log messages")});
+    QVERIFY(!m_window->saveOk());
+    QCOMPARE(logTexts().constLast(), QStringLiteral("Update failed"));
+}
+
+void TestMainWindow::saveAllTypesFillsTheBarToTheTypeCount() {
+    // Three types in the modules; the chain of the chain file is no type.
+    qputenv("ZEF_FAKE_TOOL", "markers");
+    qputenv("ZEF_FAKE_TOOL_COUNT", "3");
+    auto *bar = child<QProgressBar>("progressBar");
+    QVERIFY(!bar->isVisible());
+    m_window->saveAllTypesToDB();
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->maximum(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(logTexts().constLast(), QStringLiteral("Update successfull"), 20000);
+    QCOMPARE(bar->value(), 3);
+    QVERIFY(m_window->saveOk());
+}
+
+void TestMainWindow::secondSaveWaitsForTheRunningTool() {
+    const QTemporaryDir gateDir;
+    const QString gate = gateDir.filePath(QStringLiteral("open"));
+    qputenv("ZEF_FAKE_TOOL", "gate");
+    qputenv("ZEF_FAKE_TOOL_GATE", QFile::encodeName(gate));
+    m_window->saveAllTypesToDB();
+
+    child<ZefTreeWidget>("treeWidget")->setCurrentIndex(indexOf(QStringLiteral("beta")));
+    BoxCloser closer;
+    m_window->clearLog();
+    m_window->saveTypeToDB();
+    m_window->saveAllTypesToDB();
+    const QString busy = QStringLiteral("zef.exe is still running; wait until it ends");
+    QCOMPARE(logTexts(), (QStringList{busy, busy}));
+    QCOMPARE(child<QProgressBar>("progressBar")->value(), 0);
+
+    QFile(gate).open(QIODevice::WriteOnly);
+    QTRY_COMPARE_WITH_TIMEOUT(logTexts().constLast(), QStringLiteral("Update successfull"), 20000);
+    QCOMPARE(child<QProgressBar>("progressBar")->value(), 1);
+    QVERIFY(closer.boxes.isEmpty());
+}
+
+void TestMainWindow::aboutBoxNamesTheProduct() {
+    QStringList texts;
+    QPointer<QWidget> shown;
+    const ModalHandler reader([&](QWidget *modal) {
+        if (!qobject_cast<AboutDialog *>(modal) || shown)
+            return;
+        shown = modal;
+        for (const QLabel *label : modal->findChildren<QLabel *>())
+            texts << label->text();
+        for (QPushButton *button : modal->findChildren<QPushButton *>())
+            if (button->text() == QLatin1String("OK"))
+                button->click();
+    });
+    m_window->showAbout();
+    QVERIFY(shown.isNull());
+    QVERIFY(texts.contains(QStringLiteral("ZEF Editor")));
+    QVERIFY(texts.contains(
+        QStringLiteral("<a href=\"https://example.org/zef-editor\">Velmoric Tools.</a>")));
+    QVERIFY(texts.contains(QStringLiteral("v0.2")));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
