@@ -1,0 +1,470 @@
+// The tree widget's commands: context menus, shortcuts and in-place naming, saves, restore, delete and selection.
+#include "tree_test_support.h"
+
+#include "tree/zef_tree_model.h"
+#include "tree/zef_tree_widget.h"
+
+#include "model/zef_type.h"
+
+#include "resources/zef_resources.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+using namespace TreeTestSupport;
+
+namespace {
+
+QStringList actionTexts(const QMenu &menu) {
+    QStringList texts;
+    for (QAction *action : menu.actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+} // namespace
+
+class TestTreeWidget : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void contextMenuByKind_data();
+    void contextMenuByKind();
+    void contextMenuRequestsSaveToDB_data();
+    void contextMenuRequestsSaveToDB();
+
+    void shortcutsCreateNodes_data();
+    void shortcutsCreateNodes();
+    void newNodeNamedInPlace();
+    void menuCreatesTableAndChain_data();
+    void menuCreatesTableAndChain();
+
+    void saveFile_data();
+    void saveFile();
+    void saveUnchangedWritesNothing();
+    void saveFailureReportsReason();
+    void saveAllFiles();
+
+    void restoreDropsEdits();
+    void changedFlagAnnounced();
+
+    void deleteNode_data();
+    void deleteNode();
+    void deleteNeverSavedModule();
+    void deleteKeyAsksOnce();
+
+    void expandToIndex();
+    void rowsHaveUniformHeight();
+
+private:
+    QModelIndex at(const QString &path) const { return indexAt(*m_model, path); }
+    void select(const QString &path);
+    // Opens the context menu of the current node, reads it and closes it,
+    // optionally choosing the action with the given text.
+    QStringList contextMenu(const QString &choose = QString());
+
+    std::unique_ptr<QWidget> m_window;
+    ZefTreeWidget *m_widget = nullptr;
+    std::unique_ptr<ZefTreeModel> m_model;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+    std::unique_ptr<QSignalSpy> m_log;
+};
+
+void TestTreeWidget::initTestCase() {
+    initZefResources();
+    useTemporaryInstallation();
+}
+
+void TestTreeWidget::init() {
+    resetWorkspace();
+    m_model = std::make_unique<ZefTreeModel>();
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_model->load();
+    m_window = std::make_unique<QWidget>();
+    m_widget = new ZefTreeWidget(m_window.get());
+    (new QVBoxLayout(m_window.get()))->addWidget(m_widget);
+    m_widget->setModel(m_model.get());
+    connect(m_model.get(), &ZefTreeModel::signalSetIndex, m_widget, &ZefTreeWidget::slotExpandToIndex);
+    m_log = std::make_unique<QSignalSpy>(m_widget, &ZefTreeWidget::signalLog);
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestTreeWidget::cleanup() {
+    m_log.reset();
+    m_window.reset();
+    m_tester.reset();
+    m_model.reset();
+    clearRoot();
+}
+
+void TestTreeWidget::select(const QString &path) {
+    const QModelIndex index = path.isEmpty() ? QModelIndex() : at(path);
+    QVERIFY(path.isEmpty() || index.isValid());
+    m_widget->setCurrentIndex(index);
+}
+
+QStringList TestTreeWidget::contextMenu(const QString &choose) {
+    QStringList texts;
+    QTimer reader;
+    connect(&reader, &QTimer::timeout, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        reader.stop();
+        texts = actionTexts(*menu);
+        for (QAction *action : menu->actions()) {
+            if (action->menu())
+                texts << QStringLiteral("Create:") << actionTexts(*action->menu());
+        }
+        menu->close();
+        for (QAction *action : menu->actions()) {
+            if (!choose.isEmpty() && action->text() == choose)
+                action->trigger();
+        }
+    });
+    reader.start(5);
+    m_widget->slotCustomMenuRequested(QPoint(4, 4));
+    return texts;
+}
+
+void TestTreeWidget::contextMenuByKind_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QStringList>("menu");
+
+    const QStringList saves{QStringLiteral("-"), QStringLiteral("Save file"), QStringLiteral("Save all files")};
+    const QStringList saveToDB{QStringLiteral("Save to DB")};
+    const QStringList tail{QStringLiteral("Save all types to DB"), QStringLiteral("-"), QStringLiteral("Delete"),
+                           QStringLiteral("-"), QStringLiteral("Collapse all"), QStringLiteral("Expand all"),
+                           QStringLiteral("Create:")};
+    const QStringList head{QStringLiteral("Create"), QStringLiteral("Rename")};
+    const QStringList restore{QStringLiteral("Restore")};
+
+    QTest::newRow("nothing") << QString() << false
+                             << QStringList{QStringLiteral("Create"), QStringLiteral("Create:"),
+                                            QStringLiteral("zef file"), QStringLiteral("zeflcs file")};
+    const QStringList moduleCreate{QStringLiteral("zef file"), QStringLiteral("Type"), QStringLiteral("-"),
+                                   QStringLiteral("zeflcs file")};
+    QTest::newRow("module") << "module_orders.zef" << false << head + saves + tail + moduleCreate;
+    QTest::newRow("changed module") << "module_orders.zef" << true << head + saves + tail + moduleCreate;
+    const QStringList typeCreate{QStringLiteral("Type"), QStringLiteral("Table")};
+    QTest::newRow("type") << "module_orders.zef/order" << false << head + saves + saveToDB + tail + typeCreate;
+    QTest::newRow("changed type") << "module_orders.zef/order" << true
+                                  << head + restore + saves + saveToDB + tail + typeCreate;
+    QTest::newRow("table") << "module_orders.zef/order/history" << false
+                           << head + saves + saveToDB + tail + QStringList{QStringLiteral("Table")};
+    const QStringList chainFileCreate{QStringLiteral("zeflcs file"), QStringLiteral("Link chain"),
+                                      QStringLiteral("-"), QStringLiteral("zef file")};
+    QTest::newRow("chain file") << "chain_file_main.zeflcs" << false << head + saves + tail + chainFileCreate;
+    QTest::newRow("changed chain") << "chain_file_main.zeflcs/owner" << true
+                                   << head + restore + saves + tail + QStringList{QStringLiteral("Link chain")};
+}
+
+void TestTreeWidget::contextMenuByKind() {
+    QFETCH(QString, path);
+    QFETCH(bool, changed);
+    QFETCH(QStringList, menu);
+    select(path);
+    if (changed)
+        m_model->markChanged(at(path));
+    QCOMPARE(contextMenu(), menu);
+}
+
+void TestTreeWidget::contextMenuRequestsSaveToDB_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("one");
+    QTest::newRow("one type") << "Save to DB" << true;
+    QTest::newRow("all types") << "Save all types to DB" << false;
+}
+
+void TestTreeWidget::contextMenuRequestsSaveToDB() {
+    QFETCH(QString, action);
+    QFETCH(bool, one);
+    QSignalSpy saveOne(m_widget, &ZefTreeWidget::signalSaveTypeToDB);
+    QSignalSpy saveAll(m_widget, &ZefTreeWidget::signalSaveAllToDB);
+    select(QStringLiteral("module_orders.zef/order"));
+    contextMenu(action);
+    QCOMPARE(saveOne.count(), one ? 1 : 0);
+    QCOMPARE(saveAll.count(), one ? 0 : 1);
+}
+
+void TestTreeWidget::shortcutsCreateNodes_data() {
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("created");
+    const QKeySequence file(Qt::CTRL | Qt::Key_F);
+    const QKeySequence type(Qt::CTRL | Qt::Key_T);
+    const QKeySequence chainFile(Qt::CTRL | Qt::Key_L);
+    QTest::newRow("nothing, zef file") << QString() << file << "module_1.zef";
+    QTest::newRow("nothing, zeflcs file") << QString() << chainFile << "chain_file_1.zeflcs";
+    QTest::newRow("module, zef file") << "module_orders.zef" << file << "module_1.zef";
+    QTest::newRow("module, type") << "module_orders.zef" << type << "module_orders.zef/type_1";
+    QTest::newRow("type, type makes a table") << "module_orders.zef/order" << type
+                                              << "module_orders.zef/order/table_1";
+    QTest::newRow("type, zef file makes a type") << "module_orders.zef/order" << file
+                                                 << "module_orders.zef/type_1";
+    QTest::newRow("chain, zeflcs file") << "chain_file_main.zeflcs" << chainFile << "chain_file_1.zeflcs";
+}
+
+void TestTreeWidget::shortcutsCreateNodes() {
+    QFETCH(QString, selected);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, created);
+    select(selected);
+    QTest::keySequence(m_window.get(), keys);
+    const QModelIndex index = at(created);
+    QVERIFY(index.isValid());
+    QCOMPARE(m_widget->currentIndex(), index);
+    QCOMPARE(m_widget->selectionModel()->selectedIndexes(), QModelIndexList{index});
+    // The in-place editor is open on the new node.
+    QVERIFY(qobject_cast<QLineEdit *>(m_widget->indexWidget(index)));
+}
+
+void TestTreeWidget::newNodeNamedInPlace() {
+    select(QString());
+    QTest::keySequence(m_window.get(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("module_1.zef"));
+    editor->clear();
+    QTest::keyClicks(editor, QStringLiteral("orders2"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits on its next turn of the event loop.
+    QTRY_VERIFY(at(QStringLiteral("orders2.zef")).isValid());
+    QCOMPARE(m_widget->currentIndex(), at(QStringLiteral("orders2.zef")));
+}
+
+void TestTreeWidget::menuCreatesTableAndChain_data() {
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("created");
+    QTest::newRow("table under type") << "module_orders.zef/order" << "Table" << "module_orders.zef/order/table_1";
+    QTest::newRow("table beside table") << "module_orders.zef/order/history" << "Table"
+                                        << "module_orders.zef/order/table_1";
+    QTest::newRow("chain in chain file") << "chain_file_main.zeflcs" << "Link chain" << "chain_file_main.zeflcs/chain_1";
+    QTest::newRow("chain beside chain") << "chain_file_main.zeflcs/owner" << "Link chain"
+                                        << "chain_file_main.zeflcs/chain_1";
+}
+
+void TestTreeWidget::menuCreatesTableAndChain() {
+    QFETCH(QString, selected);
+    QFETCH(QString, action);
+    QFETCH(QString, created);
+    select(selected);
+    QTimer chooser;
+    connect(&chooser, &QTimer::timeout, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        chooser.stop();
+        QAction *found = nullptr;
+        for (QAction *item : menu->actions()) {
+            if (item->menu()) {
+                for (QAction *createItem : item->menu()->actions())
+                    found = createItem->text() == action ? createItem : found;
+            }
+        }
+        menu->close();
+        QVERIFY(found);
+        found->trigger();
+    });
+    chooser.start(5);
+    m_widget->slotCustomMenuRequested(QPoint(4, 4));
+    QVERIFY(at(created).isValid());
+    QCOMPARE(m_widget->currentIndex(), at(created));
+}
+
+void TestTreeWidget::saveFile_data() {
+    QTest::addColumn<QString>("changed");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("slaveType");
+    QTest::addColumn<QStringList>("log");
+    QTest::newRow("from a table") << "module_orders.zef/order/history" << "module_orders.zef" << -1
+                                  << QStringList{QStringLiteral("3: File module_orders.zef saved")};
+    QTest::newRow("from a chain") << "chain_file_main.zeflcs/owner" << "chain_file_main.zeflcs" << -1
+                                  << QStringList{QStringLiteral("3: File chain_file_main.zeflcs saved")};
+    QTest::newRow("with warnings")
+        << "module_orders.zef/order_line" << "module_orders.zef" << 1
+        << QStringList{QStringLiteral("3: File module_orders.zef saved with warnings:"),
+                       QStringLiteral("1: Link order_line => order: parent property changed to 'slave'")};
+}
+
+void TestTreeWidget::saveFile() {
+    QFETCH(QString, changed);
+    QFETCH(QString, file);
+    QFETCH(int, slaveType);
+    QFETCH(QStringList, log);
+
+    select(changed);
+    if (slaveType >= 0)
+        m_model->node(at(changed))->setProperty(ZefType::Slave, true);
+    m_widget->slotSetChangedFlag();
+    writeFile(definitionPath(file), "before saving");
+    QSignalSpy announced(m_model.get(), &QAbstractItemModel::dataChanged);
+
+    m_widget->slotSaveMenu();
+    QCOMPARE(logLines(*m_log), log);
+    QVERIFY(readFile(definitionPath(file)).startsWith('{'));
+    QCOMPARE(at(file).data().toString(), file);
+    QCOMPARE(at(changed).data().toString(), changed.section(QLatin1Char('/'), -1));
+    // The cleared marks were announced, the saved file among them.
+    QVERIFY(std::any_of(announced.begin(), announced.end(), [&](const QList<QVariant> &arguments) {
+        return arguments.at(0).toModelIndex() == at(file);
+    }));
+}
+
+void TestTreeWidget::saveUnchangedWritesNothing() {
+    writeFile(definitionPath(QStringLiteral("module_orders.zef")), "untouched");
+    select(QStringLiteral("module_orders.zef/order"));
+    m_widget->slotSaveMenu();
+    m_widget->slotSaveAllMenu();
+    QCOMPARE(logLines(*m_log), QStringList());
+    QCOMPARE(readFile(definitionPath(QStringLiteral("module_orders.zef"))), QByteArray("untouched"));
+}
+
+void TestTreeWidget::saveFailureReportsReason() {
+    writeFile(definitionPath(QStringLiteral("module_broken.zef")), "{");
+    m_model->load();
+    select(QStringLiteral("module_broken.zef"));
+    m_widget->slotSetChangedFlag();
+    m_widget->slotSaveMenu();
+    const QStringList lines = logLines(*m_log);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QStringLiteral("1: File module_broken.zef not saved"));
+    QVERIFY2(lines.at(1).startsWith(QLatin1String("1: module_broken.zef is kept as it is")),
+             qPrintable(lines.at(1)));
+    QCOMPARE(readFile(definitionPath(QStringLiteral("module_broken.zef"))), QByteArray("{"));
+    QCOMPARE(at(QStringLiteral("module_broken.zef")).data().toString(), QStringLiteral("module_broken.zef (*)"));
+}
+
+void TestTreeWidget::saveAllFiles() {
+    select(QStringLiteral("chain_file_main.zeflcs/owner"));
+    m_widget->slotSetChangedFlag();
+    select(QStringLiteral("module_orders.zef/order"));
+    m_widget->slotSetChangedFlag();
+    m_widget->slotSaveAllMenu();
+    QCOMPARE(logLines(*m_log), (QStringList{QStringLiteral("3: File module_orders.zef saved"),
+                                            QStringLiteral("3: File chain_file_main.zeflcs saved")}));
+    QVERIFY(!at(QStringLiteral("module_orders.zef")).data(Qt::FontRole).isValid());
+    QVERIFY(!at(QStringLiteral("chain_file_main.zeflcs")).data(Qt::FontRole).isValid());
+}
+
+void TestTreeWidget::restoreDropsEdits() {
+    select(QStringLiteral("module_orders.zef/order"));
+    const auto order = m_model->node(at(QStringLiteral("module_orders.zef/order")));
+    order->setProperty(ZefType::Description, QStringLiteral("edited"));
+    m_widget->slotSetChangedFlag();
+    QSignalSpy current(m_widget->selectionModel(), &QItemSelectionModel::currentChanged);
+    m_widget->slotRestoreMenu();
+    QList<QVariant> properties;
+    order->properties(properties);
+    QCOMPARE(properties.at(ZefType::Description).toString(), QStringLiteral("an order"));
+    QCOMPARE(at(QStringLiteral("module_orders.zef/order")).data().toString(), QStringLiteral("order"));
+    QCOMPARE(current.count(), 1);
+    QCOMPARE(current.at(0).at(0).toModelIndex(), at(QStringLiteral("module_orders.zef/order")));
+}
+
+void TestTreeWidget::changedFlagAnnounced() {
+    select(QStringLiteral("module_people.zef/person"));
+    QSignalSpy announced(m_model.get(), &QAbstractItemModel::dataChanged);
+    int layouts = 0;
+    connect(m_model.get(), &QAbstractItemModel::layoutChanged, this, [&layouts] { ++layouts; });
+    m_widget->slotSetChangedFlag();
+    QCOMPARE(announced.count(), 2);
+    QCOMPARE(layouts, 0);
+    QCOMPARE(at(QStringLiteral("module_people.zef")).data().toString(), QStringLiteral("module_people.zef (*)"));
+}
+
+void TestTreeWidget::deleteNode_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("removedFile");
+    QTest::newRow("type")
+        << "module_orders.zef/order" << true
+        << QStringList{QStringLiteral("2: Type order_line: link order deleted"),
+                       QStringLiteral("2: Type person: link order deleted")}
+        << QString();
+    QTest::newRow("answered no") << "module_orders.zef/order" << false << QStringList() << QString();
+    QTest::newRow("module")
+        << "module_orders.zef" << true
+        << QStringList{QStringLiteral("2: Type order_line: link order deleted"),
+                       QStringLiteral("2: Type person: link order deleted"),
+                       QStringLiteral("2: Type person: link order_line deleted"),
+                       QStringLiteral("0: File module_orders.zef deleted")}
+        << "module_orders.zef";
+    QTest::newRow("chain file") << "chain_file_main.zeflcs" << true
+                                << QStringList{QStringLiteral("0: File chain_file_main.zeflcs deleted")}
+                                << "chain_file_main.zeflcs";
+    QTest::newRow("table") << "module_orders.zef/order/history" << true << QStringList() << QString();
+}
+
+void TestTreeWidget::deleteNode() {
+    QFETCH(QString, path);
+    QFETCH(bool, yes);
+    QFETCH(QStringList, log);
+    QFETCH(QString, removedFile);
+
+    QSignalSpy modelLog(m_model.get(), &ZefTreeModel::signalLog);
+    select(path);
+    {
+        ModalAnswerer answerer(yes ? QMessageBox::Yes : QMessageBox::No);
+        m_widget->slotRemoveRecord();
+        QCOMPARE(answerer.texts(),
+                 QStringList{QStringLiteral("Delete element|Do you want to delete element?")});
+    }
+    QCOMPARE(logLines(modelLog) + logLines(*m_log), log);
+    QCOMPARE(at(path).isValid(), !yes);
+    if (!removedFile.isEmpty())
+        QVERIFY(!QFileInfo::exists(definitionPath(removedFile)));
+    QVERIFY(QFileInfo::exists(definitionPath(QStringLiteral("module_people.zef"))));
+}
+
+void TestTreeWidget::deleteNeverSavedModule() {
+    QVERIFY(m_model->insertRows(0, 1, QModelIndex()));
+    select(QStringLiteral("module_1.zef"));
+    ModalAnswerer answerer(QMessageBox::Yes);
+    m_widget->slotRemoveRecord();
+    QCOMPARE(logLines(*m_log), QStringList());
+    QVERIFY(!at(QStringLiteral("module_1.zef")).isValid());
+}
+
+void TestTreeWidget::deleteKeyAsksOnce() {
+    select(QStringLiteral("module_orders.zef/order"));
+    ModalAnswerer answerer(QMessageBox::No);
+    QTest::keyClick(m_widget, Qt::Key_Delete);
+    QCOMPARE(answerer.texts().size(), 1);
+    QVERIFY(at(QStringLiteral("module_orders.zef/order")).isValid());
+}
+
+void TestTreeWidget::expandToIndex() {
+    m_widget->collapseAll();
+    select(QStringLiteral("module_orders.zef"));
+    const QModelIndex address = at(QStringLiteral("module_people.zef/address"));
+    m_widget->slotExpandToIndex(address);
+    QVERIFY(m_widget->isExpanded(address.parent()));
+    QCOMPARE(m_widget->currentIndex(), address);
+    QCOMPARE(m_widget->selectionModel()->selectedIndexes(), QModelIndexList{address});
+}
+
+void TestTreeWidget::rowsHaveUniformHeight() { QVERIFY(m_widget->uniformRowHeights()); }
+
+QTEST_MAIN(TestTreeWidget)
+#include "test_tree_widget.moc"
