@@ -7,6 +7,8 @@
 #include "zef_files.h"
 #include "zef_link.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isSizedType(const QVariant &type) {
@@ -289,8 +291,12 @@ collinkTableModel::columnsToWrite(const collinkTableModel *model,
         }
         return result;
     }
+    const auto unnamed = [](const QSharedPointer<ZefColumn> &column) { return column->m_name.isEmpty(); };
+    // Usually nothing is dropped and the list is shared, not copied.
+    if (std::none_of(columns.cbegin(), columns.cend(), unnamed))
+        return columns;
     for (const auto &column : columns) {
-        if (!column->m_name.isEmpty())
+        if (!unnamed(column))
             result.append(column);
     }
     return result;
@@ -307,8 +313,11 @@ collinkTableModel::linksToWrite(const collinkTableModel *model,
         }
         return result;
     }
+    const auto orphaned = [](const QSharedPointer<ZefLink> &link) { return link->isOrphaned(); };
+    if (std::none_of(links.cbegin(), links.cend(), orphaned))
+        return links;
     for (const auto &link : links) {
-        if (!link->isOrphaned())
+        if (!orphaned(link))
             result.append(link);
     }
     return result;

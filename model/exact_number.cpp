@@ -46,7 +46,7 @@ void append(std::string &out, double value) {
         double back = 0.0;
         std::from_chars(buffer, result.ptr, back);
         if (back == value || precision >= 17) {
-            out.append(buffer, result.ptr);
+            out.append(buffer, std::size_t(result.ptr - buffer));
             return;
         }
     }

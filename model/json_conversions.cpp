@@ -106,9 +106,24 @@ bool readBool(const boost::json::value *value, bool &out) {
     }
 }
 
-boost::json::string toJsonString(const QString &text) {
+boost::json::string toJsonString(const QString &text, const boost::json::storage_ptr &storage) {
+    boost::json::string out(storage);
+    const QChar *chars = text.constData();
+    const int size = text.size();
+    int ascii = 0;
+    while (ascii < size && chars[ascii].unicode() < 0x80)
+        ++ascii;
+    if (ascii == size) {
+        // Most names and descriptions are ASCII: no intermediate UTF-8 copy.
+        out.resize(std::size_t(size));
+        char *bytes = out.data();
+        for (int i = 0; i < size; ++i)
+            bytes[i] = char(chars[i].unicode());
+        return out;
+    }
     const QByteArray utf8 = text.toUtf8();
-    return boost::json::string(boost::json::string_view(utf8.constData(), utf8.size()));
+    out.assign(boost::json::string_view(utf8.constData(), std::size_t(utf8.size())));
+    return out;
 }
 
 } // namespace JsonConversions

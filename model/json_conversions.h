@@ -19,6 +19,7 @@ bool readInt(const boost::json::value *value, int &out);
 // A boolean; a number when non-zero; a string unless it is exactly "false".
 bool readBool(const boost::json::value *value, bool &out);
 
-boost::json::string toJsonString(const QString &text);
+// In storage, so that a document can be built in one arena.
+boost::json::string toJsonString(const QString &text, const boost::json::storage_ptr &storage = {});
 
 } // namespace JsonConversions

@@ -120,8 +120,10 @@ QString translated(const char *text) { return QCoreApplication::translate("JsonF
 } // namespace
 
 struct JsonFileReader::Impl {
-    // Each document is built in one arena that the next read reuses.
-    boost::json::monotonic_resource memory{1 << 20};
+    // Each document is built in an arena that starts in a buffer the next read
+    // reuses; a fresh arena per document, as a released one keeps growing.
+    std::vector<unsigned char> buffer = std::vector<unsigned char>(4 << 20);
+    std::optional<boost::json::monotonic_resource> memory;
     boost::json::basic_parser<ExactHandler> parser{boost::json::parse_options(), boost::json::storage_ptr()};
     std::optional<boost::json::value> document;
 
@@ -163,8 +165,8 @@ const boost::json::value &JsonFileReader::parse(const QByteArray &bytes, ReadPro
     impl.document.reset();
     impl.parser.reset();
     impl.parser.handler().stack.reset(boost::json::storage_ptr());
-    impl.memory.release();
-    impl.parser.handler().stack.reset(&impl.memory);
+    impl.memory.emplace(impl.buffer.data(), impl.buffer.size());
+    impl.parser.handler().stack.reset(&*impl.memory);
     impl.parser.handler().numberText.clear();
 
     const int start = bytes.startsWith(byteOrderMark) ? 3 : 0;

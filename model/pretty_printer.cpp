@@ -6,7 +6,10 @@
 #include <charconv>
 
 QByteArray PrettyPrinter::print(const boost::json::value &value) {
-    std::string out;
+    // Reused from call to call: files are printed one after another and the
+    // buffer would otherwise regrow for each.
+    static thread_local std::string out;
+    out.clear();
     append(out, value);
     return QByteArray(out.data(), static_cast<int>(out.size()));
 }
@@ -65,7 +68,7 @@ void PrettyPrinter::appendValue(std::string &out, const boost::json::value &valu
         char buffer[24];
         const auto result = value.is_int64() ? std::to_chars(buffer, buffer + sizeof buffer, value.get_int64())
                                              : std::to_chars(buffer, buffer + sizeof buffer, value.get_uint64());
-        out.append(buffer, result.ptr);
+        out.append(buffer, std::size_t(result.ptr - buffer));
         break;
     }
     case boost::json::kind::double_:
@@ -90,7 +93,7 @@ void PrettyPrinter::appendString(std::string &out, boost::json::string_view text
         const auto byte = static_cast<unsigned char>(*it);
         if (byte >= 0x20 && byte != '"' && byte != '\\')
             continue;
-        out.append(run, it);
+        out.append(run, std::size_t(it - run));
         run = it + 1;
         switch (byte) {
         case '"':
@@ -121,6 +124,6 @@ void PrettyPrinter::appendString(std::string &out, boost::json::string_view text
             break;
         }
     }
-    out.append(run, end);
+    out.append(run, std::size_t(end - run));
     out += '"';
 }

@@ -29,7 +29,9 @@ void TreeObject::setProperty(int, const QVariant &) {}
 
 bool TreeObject::save(QStringList &) { return false; }
 
-boost::json::value TreeObject::toJson(QStringList &) { return nullptr; }
+boost::json::value TreeObject::toJson(QStringList &, const boost::json::storage_ptr &storage) {
+    return boost::json::value(nullptr, storage);
+}
 
 void TreeObject::revert() {}
 

@@ -38,7 +38,9 @@ public:
     virtual void properties(QList<QVariant> &out) const;
     virtual void setProperty(int index, const QVariant &value);
     virtual bool save(QStringList &warnings);
-    virtual boost::json::value toJson(QStringList &warnings);
+    // storage lets a file's document be built in one arena.
+    virtual boost::json::value toJson(QStringList &warnings,
+                                      const boost::json::storage_ptr &storage = {});
     virtual void revert();
     virtual void resolveLinks();
     virtual QString picture() const;

@@ -7,16 +7,16 @@ ZefChain::ZefChain(const QString &name) : TreeObject(name) {}
 
 int ZefChain::kind() const { return ChainKind; }
 
-boost::json::value ZefChain::toJson(QStringList &) {
+boost::json::value ZefChain::toJson(QStringList &, const boost::json::storage_ptr &storage) {
     using JsonConversions::toJsonString;
     QStringList names = m_typeNames.values();
     names.sort();
-    boost::json::array types;
+    boost::json::array types(storage);
     types.reserve(names.size());
     for (const QString &typeName : qAsConst(names))
-        types.emplace_back(toJsonString(typeName));
-    boost::json::object object;
-    object.emplace("link_chain_type", toJsonString(name()));
+        types.emplace_back(toJsonString(typeName, storage));
+    boost::json::object object(storage);
+    object.emplace("link_chain_type", toJsonString(name(), storage));
     object.emplace("types", std::move(types));
     return object;
 }

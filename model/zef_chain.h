@@ -11,7 +11,8 @@ public:
 
     int kind() const override;
     // Names are written sorted, so that saving twice gives the same bytes.
-    boost::json::value toJson(QStringList &warnings) override;
+    boost::json::value toJson(QStringList &warnings,
+                              const boost::json::storage_ptr &storage = {}) override;
 
     const QSet<QString> &typeNames() const;
     void setTypeNames(const QSet<QString> &typeNames);

@@ -8,12 +8,12 @@ ZefChainFile::ZefChainFile(const QString &name) : ZefFileNode(name) {}
 
 int ZefChainFile::kind() const { return ChainFileKind; }
 
-boost::json::value ZefChainFile::document(QStringList &warnings) {
-    boost::json::array chains;
+boost::json::value ZefChainFile::document(QStringList &warnings, const boost::json::storage_ptr &storage) {
+    boost::json::array chains(storage);
     chains.reserve(childCount());
     for (int row = 0; row < childCount(); ++row)
-        chains.emplace_back(child(row)->toJson(warnings));
-    boost::json::object document;
+        chains.emplace_back(child(row)->toJson(warnings, storage));
+    boost::json::object document(storage);
     document.emplace("possible_link_chains", std::move(chains));
     return document;
 }

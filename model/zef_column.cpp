@@ -21,23 +21,24 @@ QSharedPointer<ZefColumn> ZefColumn::fromRow(const QVector<QVariant> &row) {
     return column;
 }
 
-boost::json::object ZefColumn::toJson() const {
+boost::json::object ZefColumn::toJson(const boost::json::storage_ptr &storage) const {
     using JsonConversions::toJsonString;
-    boost::json::object object;
+    boost::json::object object(storage);
     object.reserve(6);
-    object.emplace("name", toJsonString(m_name));
-    object.emplace("description", toJsonString(m_description));
-    object.emplace("type", toJsonString(m_type));
+    object.emplace("name", toJsonString(m_name, storage));
+    object.emplace("description", toJsonString(m_description, storage));
+    object.emplace("type", toJsonString(m_type, storage));
     object.emplace("is_null", m_isNull);
     object.emplace("length", m_length);
-    object.emplace("default_value", toJsonString(m_defaultValue));
+    object.emplace("default_value", toJsonString(m_defaultValue, storage));
     return object;
 }
 
-boost::json::array ZefColumn::toJsonArray(const QList<QSharedPointer<ZefColumn>> &columns) {
-    boost::json::array array;
+boost::json::array ZefColumn::toJsonArray(const QList<QSharedPointer<ZefColumn>> &columns,
+                                          const boost::json::storage_ptr &storage) {
+    boost::json::array array(storage);
     array.reserve(columns.size());
     for (const auto &column : columns)
-        array.emplace_back(column->toJson());
+        array.emplace_back(column->toJson(storage));
     return array;
 }

@@ -19,8 +19,9 @@ public:
     QVector<QVariant> toRow() const;
     static QSharedPointer<ZefColumn> fromRow(const QVector<QVariant> &row);
 
-    boost::json::object toJson() const;
-    static boost::json::array toJsonArray(const QList<QSharedPointer<ZefColumn>> &columns);
+    boost::json::object toJson(const boost::json::storage_ptr &storage = {}) const;
+    static boost::json::array toJsonArray(const QList<QSharedPointer<ZefColumn>> &columns,
+                                          const boost::json::storage_ptr &storage = {});
 
     QString m_name;
     QString m_description;

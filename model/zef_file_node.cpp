@@ -8,6 +8,10 @@
 
 #include <QCoreApplication>
 
+#include <boost/json/monotonic_resource.hpp>
+
+#include <vector>
+
 namespace {
 
 void collectChanged(const QSharedPointer<TreeObject> &node, QList<QSharedPointer<TreeObject>> &out) {
@@ -25,7 +29,11 @@ ZefFileNode::ZefFileNode(const QString &name) : TreeObject(name) {}
 bool ZefFileNode::save(QStringList &warnings) { return saveTo(QDir(definitionDirectory()), warnings); }
 
 QByteArray ZefFileNode::fileContent(QStringList &warnings) {
-    return PrettyPrinter::print(document(warnings));
+    // The document lives only while it is printed: one arena, starting in a
+    // buffer kept for the next file, instead of a heap allocation per member.
+    static thread_local std::vector<unsigned char> buffer(8 << 20);
+    boost::json::monotonic_resource memory(buffer.data(), buffer.size());
+    return PrettyPrinter::print(document(warnings, &memory));
 }
 
 bool ZefFileNode::saveTo(const QDir &directory, QStringList &warnings) {

@@ -10,14 +10,14 @@ ZefModule::ZefModule(const QString &name) : ZefFileNode(name) {
 
 int ZefModule::kind() const { return ModuleKind; }
 
-boost::json::value ZefModule::document(QStringList &warnings) {
-    boost::json::array types;
+boost::json::value ZefModule::document(QStringList &warnings, const boost::json::storage_ptr &storage) {
+    boost::json::array types(storage);
     types.reserve(childCount());
     for (int row = 0; row < childCount(); ++row)
-        types.emplace_back(child(row)->toJson(warnings));
-    boost::json::object module;
+        types.emplace_back(child(row)->toJson(warnings, storage));
+    boost::json::object module(storage);
     module.emplace("type", std::move(types));
-    boost::json::object document;
+    boost::json::object document(storage);
     document.emplace("module", std::move(module));
     return document;
 }

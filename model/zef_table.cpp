@@ -58,16 +58,16 @@ void ZefTable::synchronise() {
     setChanged(false);
 }
 
-boost::json::value ZefTable::toJson(QStringList &) {
+boost::json::value ZefTable::toJson(QStringList &, const boost::json::storage_ptr &storage) {
     using JsonConversions::toJsonString;
     synchronise();
-    boost::json::object object;
+    boost::json::object object(storage);
     object.reserve(4);
-    object.emplace("name", toJsonString(name()));
+    object.emplace("name", toJsonString(name(), storage));
     // The settings panel edits the description, so it must survive a save.
-    object.emplace("description", toJsonString(m_current.description));
+    object.emplace("description", toJsonString(m_current.description, storage));
     object.emplace("continuous", m_current.continuous);
     if (!m_columns.isEmpty())
-        object.emplace("fields", ZefColumn::toJsonArray(m_columns));
+        object.emplace("fields", ZefColumn::toJsonArray(m_columns, storage));
     return object;
 }

@@ -23,7 +23,8 @@ public:
     void loadedProperties(QList<QVariant> &out) const override;
     void properties(QList<QVariant> &out) const override;
     void setProperty(int index, const QVariant &value) override;
-    boost::json::value toJson(QStringList &warnings) override;
+    boost::json::value toJson(QStringList &warnings,
+                              const boost::json::storage_ptr &storage = {}) override;
     void revert() override;
 
     // Fills the loaded and current copies as read from a module file.

@@ -17,11 +17,11 @@ namespace {
 
 QString translated(const char *text) { return QCoreApplication::translate("QObject", text); }
 
-boost::json::array prototypesArray(const QString &prototypes) {
-    boost::json::array names;
+boost::json::array prototypesArray(const QString &prototypes, const boost::json::storage_ptr &storage) {
+    boost::json::array names(storage);
     const QStringList parts = prototypes.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &part : parts)
-        names.emplace_back(toJsonString(part));
+        names.emplace_back(toJsonString(part, storage));
     return names;
 }
 
@@ -177,45 +177,45 @@ void ZefType::appendLinksTo(boost::json::array &out, QStringList &warnings) cons
             warnings << QStringLiteral("%1 %2").arg(prefix, translated("deleted"));
             continue;
         }
-        boost::json::object object;
+        boost::json::object object(out.storage());
         object.reserve(3);
-        object.emplace("name", toJsonString(targetName));
-        object.emplace("parent", toJsonString(parentValue));
+        object.emplace("name", toJsonString(targetName, out.storage()));
+        object.emplace("parent", toJsonString(parentValue, out.storage()));
         object.emplace("count", link->count());
         out.emplace_back(std::move(object));
     }
 }
 
-boost::json::value ZefType::toJson(QStringList &warnings) {
+boost::json::value ZefType::toJson(QStringList &warnings, const boost::json::storage_ptr &storage) {
     synchronise();
-    boost::json::object object;
+    boost::json::object object(storage);
     object.reserve(17);
-    object.emplace("name", toJsonString(name()));
-    object.emplace("description", toJsonString(m_current.description));
-    object.emplace("picture", toJsonString(m_current.picture));
-    object.emplace("prototypes", prototypesArray(m_current.prototypes));
+    object.emplace("name", toJsonString(name(), storage));
+    object.emplace("description", toJsonString(m_current.description, storage));
+    object.emplace("picture", toJsonString(m_current.picture, storage));
+    object.emplace("prototypes", prototypesArray(m_current.prototypes, storage));
     object.emplace("replicable", m_current.replicable);
     object.emplace("disabled", m_current.disabled);
     object.emplace("state", m_current.state);
     object.emplace("max_count_elements", m_current.maxCountElements);
     object.emplace("max_count_children", m_current.maxCountChildren);
-    object.emplace("platform_type", toJsonString(m_current.platformType));
-    object.emplace("states_mode", toJsonString(m_current.statesMode));
+    object.emplace("platform_type", toJsonString(m_current.platformType, storage));
+    object.emplace("states_mode", toJsonString(m_current.statesMode, storage));
     object.emplace("sort_priority", m_current.sortPriority);
     object.emplace("slave", m_current.slave);
     if (!m_columns.isEmpty())
-        object.emplace("fields", ZefColumn::toJsonArray(m_columns));
+        object.emplace("fields", ZefColumn::toJsonArray(m_columns, storage));
     if (!m_links.isEmpty()) {
-        boost::json::array links;
+        boost::json::array links(storage);
         appendLinksTo(links, warnings);
         object.emplace("links", std::move(links));
     }
     object.emplace("meta", m_metaData->value());
-    boost::json::array tables;
+    boost::json::array tables(storage);
     for (int row = 0; row < childCount(); ++row) {
         const auto node = child(row);
         if (node->kind() == TableKind)
-            tables.emplace_back(node->toJson(warnings));
+            tables.emplace_back(node->toJson(warnings, storage));
     }
     if (!tables.empty())
         object.emplace("additional_tables", std::move(tables));
