@@ -1,9 +1,14 @@
 // The name search over the whole definition tree: records every node whose name matches a wildcard pattern.
 #include "tree_sort_filter_model.h"
 
+namespace {
+
+QRegExp everything() { return QRegExp(QStringLiteral(".*"), Qt::CaseInsensitive, QRegExp::RegExp); }
+
+} // namespace
+
 TreeSortFilterModel::TreeSortFilterModel(QObject *parent)
-    : QSortFilterProxyModel(parent),
-      m_pattern(QStringLiteral(".*"), Qt::CaseInsensitive, QRegExp::RegExp) {}
+    : QSortFilterProxyModel(parent), m_pattern(everything()) {}
 
 const QList<QModelIndex> &TreeSortFilterModel::matches() const { return m_matches; }
 
@@ -17,7 +22,8 @@ void TreeSortFilterModel::updateFilterPattern(QString text) {
 }
 
 void TreeSortFilterModel::resetSearch() {
-    m_pattern.setPattern(QStringLiteral(".*"));
+    // ".*" read as a wildcard would match only names with a full stop.
+    m_pattern = everything();
     restart();
 }
 
