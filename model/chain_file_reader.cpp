@@ -11,7 +11,9 @@
 
 namespace {
 
-QString translated(const char *text) { return QCoreApplication::translate("ChainFileReader", text); }
+QString translated(const char *text) {
+    return QCoreApplication::translate("ChainFileReader", text);
+}
 
 void locate(const QByteArray &bytes, int offset, ReadProblem &problem) {
     const QByteArray before = bytes.left(offset);
@@ -61,7 +63,8 @@ QJsonObject ChainFileReader::parse(const QString &path, ReadProblem &problem) {
     return document.object();
 }
 
-bool ChainFileReader::read(const QJsonObject &document, const QSharedPointer<TreeObject> &chainFile) const {
+bool ChainFileReader::read(const QJsonObject &document,
+                           const QSharedPointer<TreeObject> &chainFile) const {
     const QJsonValue chains = document.value(QLatin1String("possible_link_chains"));
     if (!chains.isArray())
         return false;
@@ -70,12 +73,15 @@ bool ChainFileReader::read(const QJsonObject &document, const QSharedPointer<Tre
         const QJsonObject object = array.at(i).toObject();
         const QJsonValue chainType = object.value(QLatin1String("link_chain_type"));
         if (!array.at(i).isObject() || !chainType.isString()) {
-            report(translated("chain #%1 skipped: it is not an object with a string \"link_chain_type\"").arg(i + 1));
+            report(translated(
+                       "chain #%1 skipped: it is not an object with a string \"link_chain_type\"")
+                       .arg(i + 1));
             continue;
         }
         const QJsonValue types = object.value(QLatin1String("types"));
         if (!types.isArray()) {
-            report(translated("chain \"%1\" dropped: its \"types\" is not an array").arg(chainType.toString()));
+            report(translated("chain \"%1\" dropped: its \"types\" is not an array")
+                       .arg(chainType.toString()));
             continue;
         }
         auto chain = QSharedPointer<ZefChain>::create(chainType.toString());

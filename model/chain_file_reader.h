@@ -12,7 +12,8 @@ class TreeObject;
 class ChainFileReader {
 public:
     // problems, when given, collects every chain or type name the reader skips.
-    explicit ChainFileReader(const QString &file = QString(), QList<ReadProblem> *problems = nullptr);
+    explicit ChainFileReader(const QString &file = QString(),
+                             QList<ReadProblem> *problems = nullptr);
 
     // Appends one chain per accepted chain object. False when the document has
     // no "possible_link_chains" array.

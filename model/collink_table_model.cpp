@@ -50,11 +50,17 @@ collinkTableModel::collinkTableModel(const TreeObject &owner, int mode) : m_mode
     m_rows.append(inputRow());
 }
 
-int collinkTableModel::mode() const { return m_mode; }
+int collinkTableModel::mode() const {
+    return m_mode;
+}
 
-QColor collinkTableModel::missingValueColor() { return QColor(255, 0, 0, 70); }
+QColor collinkTableModel::missingValueColor() {
+    return QColor(255, 0, 0, 70);
+}
 
-QColor collinkTableModel::fixedCellColor() { return QColor(Qt::darkGray); }
+QColor collinkTableModel::fixedCellColor() {
+    return QColor(Qt::darkGray);
+}
 
 QVector<QVariant> collinkTableModel::inputRow() const {
     if (m_mode == LinksMode)
@@ -72,7 +78,9 @@ int collinkTableModel::columnCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : m_rows.first().size();
 }
 
-bool collinkTableModel::isInputRow(int row) const { return row == m_rows.size() - 1; }
+bool collinkTableModel::isInputRow(int row) const {
+    return row == m_rows.size() - 1;
+}
 
 bool collinkTableModel::isBooleanColumn(int column) const {
     return m_mode == LinksMode ? column == ParentColumn : column == IsNullColumn;
@@ -110,7 +118,8 @@ QVariant collinkTableModel::displayName(int row) const {
     if (isInputRow(row))
         return {};
     // A link whose type was never found keeps showing the name read from the file.
-    const QString unresolvedName = cell.userType() == QMetaType::QString ? cell.toString() : QString();
+    const QString unresolvedName =
+        cell.userType() == QMetaType::QString ? cell.toString() : QString();
     return unresolvedName.isEmpty() ? tr("Select type") : unresolvedName;
 }
 
@@ -142,9 +151,8 @@ QVariant collinkTableModel::data(const QModelIndex &index, int role) const {
             if (const auto target = liveTarget(index.row()))
                 return target->name();
             const QVariant &cell = m_rows.at(index.row()).at(TargetColumn);
-            return cell.userType() == QMetaType::QString && !cell.toString().isEmpty()
-                       ? cell
-                       : QVariant();
+            return cell.userType() == QMetaType::QString && !cell.toString().isEmpty() ? cell
+                                                                                       : QVariant();
         }
         return m_rows.at(index.row()).at(index.column());
     case Qt::BackgroundRole:
@@ -291,7 +299,9 @@ collinkTableModel::columnsToWrite(const collinkTableModel *model,
         }
         return result;
     }
-    const auto unnamed = [](const QSharedPointer<ZefColumn> &column) { return column->m_name.isEmpty(); };
+    const auto unnamed = [](const QSharedPointer<ZefColumn> &column) {
+        return column->m_name.isEmpty();
+    };
     // Usually nothing is dropped and the list is shared, not copied.
     if (std::none_of(columns.cbegin(), columns.cend(), unnamed))
         return columns;

@@ -16,7 +16,14 @@ class collinkTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Mode { FieldsMode = 1, LinksMode = 2 };
-    enum FieldsColumn { NameColumn, TypeColumn, SizeColumn, DescriptionColumn, IsNullColumn, DefaultColumn };
+    enum FieldsColumn {
+        NameColumn,
+        TypeColumn,
+        SizeColumn,
+        DescriptionColumn,
+        IsNullColumn,
+        DefaultColumn
+    };
     enum LinksColumn { TargetColumn, ParentColumn, CountColumn };
 
     collinkTableModel(const TreeObject &owner, int mode);
@@ -35,8 +42,8 @@ public:
     // The records a node writes. With a model, its rows except the input row;
     // without one (never shown), the node's own list. Unnamed fields and links
     // whose target was removed are dropped either way.
-    static QList<QSharedPointer<ZefColumn>> columnsToWrite(const collinkTableModel *model,
-                                                           const QList<QSharedPointer<ZefColumn>> &columns);
+    static QList<QSharedPointer<ZefColumn>>
+    columnsToWrite(const collinkTableModel *model, const QList<QSharedPointer<ZefColumn>> &columns);
     static QList<QSharedPointer<ZefLink>> linksToWrite(const collinkTableModel *model,
                                                        const QList<QSharedPointer<ZefLink>> &links);
 

@@ -70,7 +70,8 @@ bool readInt(const boost::json::value *value, int &out) {
     case boost::json::kind::double_: {
         // Outside the 32-bit range the truncation has no defined result.
         const double number = std::trunc(value->get_double());
-        if (!(number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()))
+        if (!(number >= std::numeric_limits<int>::min() &&
+              number <= std::numeric_limits<int>::max()))
             return false;
         out = static_cast<int>(number);
         return true;

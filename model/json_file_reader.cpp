@@ -115,7 +115,9 @@ void locate(const QByteArray &bytes, int offset, ReadProblem &problem) {
     problem.column = column;
 }
 
-QString translated(const char *text) { return QCoreApplication::translate("JsonFileReader", text); }
+QString translated(const char *text) {
+    return QCoreApplication::translate("JsonFileReader", text);
+}
 
 } // namespace
 
@@ -124,7 +126,8 @@ struct JsonFileReader::Impl {
     // reuses; a fresh arena per document, as a released one keeps growing.
     std::vector<unsigned char> buffer = std::vector<unsigned char>(4 << 20);
     std::optional<boost::json::monotonic_resource> memory;
-    boost::json::basic_parser<ExactHandler> parser{boost::json::parse_options(), boost::json::storage_ptr()};
+    boost::json::basic_parser<ExactHandler> parser{boost::json::parse_options(),
+                                                   boost::json::storage_ptr()};
     std::optional<boost::json::value> document;
 
     const boost::json::value &result() const {

@@ -11,7 +11,9 @@
 
 namespace {
 
-QString translated(const char *text) { return QCoreApplication::translate("ModuleReader", text); }
+QString translated(const char *text) {
+    return QCoreApplication::translate("ModuleReader", text);
+}
 
 } // namespace
 
@@ -30,7 +32,8 @@ ModuleReader::ModuleReader(const QString &file, QList<ReadProblem> *problems)
     : m_file(file), m_problems(problems) {}
 
 QString ModuleReader::shapeMessage() {
-    return translated("the document is not an object whose \"module\" object holds a \"type\" array");
+    return translated(
+        "the document is not an object whose \"module\" object holds a \"type\" array");
 }
 
 void ModuleReader::report(const QString &message) const {
@@ -75,9 +78,10 @@ const boost::json::array *ModuleReader::arrayOf(const boost::json::value *value,
     return array;
 }
 
-const boost::json::object *ModuleReader::namedObject(const boost::json::value &element, QString &name,
-                                                     bool nameMustBeString, const Where &owner,
-                                                     const char *elementKind, std::size_t index) const {
+const boost::json::object *ModuleReader::namedObject(const boost::json::value &element,
+                                                     QString &name, bool nameMustBeString,
+                                                     const Where &owner, const char *elementKind,
+                                                     std::size_t index) const {
     const auto *object = element.if_object();
     const boost::json::value *nameValue = object ? object->if_contains("name") : nullptr;
     if (nameValue && (!nameMustBeString || nameValue->is_string()) &&
@@ -104,7 +108,8 @@ bool ModuleReader::read(const boost::json::value &document,
         return false;
     for (std::size_t i = 0; i < types->size(); ++i) {
         QString name;
-        if (const auto *object = namedObject((*types)[i], name, true, Where(), QT_TRANSLATE_NOOP("ModuleReader", "type"), i))
+        if (const auto *object = namedObject((*types)[i], name, true, Where(),
+                                             QT_TRANSLATE_NOOP("ModuleReader", "type"), i))
             module->appendChild(readType(*object, name));
     }
     return true;
@@ -132,11 +137,13 @@ QSharedPointer<ZefType> ModuleReader::readType(const boost::json::object &object
     type->load(loaded, readColumns(object.if_contains("fields"), where),
                readLinks(object.if_contains("links"), where));
 
-    if (const auto *tables = arrayOf(object.if_contains("additional_tables"), where, "additional_tables")) {
+    if (const auto *tables =
+            arrayOf(object.if_contains("additional_tables"), where, "additional_tables")) {
         for (std::size_t i = 0; i < tables->size(); ++i) {
             QString tableName;
             if (const auto *table =
-                    namedObject((*tables)[i], tableName, false, where, QT_TRANSLATE_NOOP("ModuleReader", "additional table"), i))
+                    namedObject((*tables)[i], tableName, false, where,
+                                QT_TRANSLATE_NOOP("ModuleReader", "additional table"), i))
                 type->appendChild(readTable(*table, Where{name, tableName, QString(), nullptr}));
         }
     }
@@ -160,7 +167,8 @@ QSharedPointer<ZefTable> ModuleReader::readTable(const boost::json::object &obje
     return table;
 }
 
-QString ModuleReader::readPrototypes(const boost::json::value *prototypes, const Where &where) const {
+QString ModuleReader::readPrototypes(const boost::json::value *prototypes,
+                                     const Where &where) const {
     const auto *array = arrayOf(prototypes, where, "prototypes");
     if (!array)
         return {};
@@ -187,10 +195,12 @@ QList<QSharedPointer<ZefColumn>> ModuleReader::readColumns(const boost::json::va
     columns.reserve(static_cast<int>(array->size()));
     for (std::size_t i = 0; i < array->size(); ++i) {
         QString name;
-        const auto *object = namedObject((*array)[i], name, false, owner, QT_TRANSLATE_NOOP("ModuleReader", "field"), i);
+        const auto *object = namedObject((*array)[i], name, false, owner,
+                                         QT_TRANSLATE_NOOP("ModuleReader", "field"), i);
         if (!object)
             continue;
-        const Where where{owner.type, owner.table, name, QT_TRANSLATE_NOOP("ModuleReader", "field")};
+        const Where where{owner.type, owner.table, name,
+                          QT_TRANSLATE_NOOP("ModuleReader", "field")};
         auto column = QSharedPointer<ZefColumn>::create(name);
         take(*object, "description", column->m_description, where);
         take(*object, "type", column->m_type, where);
@@ -211,7 +221,8 @@ QList<QSharedPointer<ZefLink>> ModuleReader::readLinks(const boost::json::value 
     result.reserve(static_cast<int>(array->size()));
     for (std::size_t i = 0; i < array->size(); ++i) {
         QString name;
-        const auto *object = namedObject((*array)[i], name, false, owner, QT_TRANSLATE_NOOP("ModuleReader", "link"), i);
+        const auto *object = namedObject((*array)[i], name, false, owner,
+                                         QT_TRANSLATE_NOOP("ModuleReader", "link"), i);
         if (!object)
             continue;
         const Where where{owner.type, owner.table, name, QT_TRANSLATE_NOOP("ModuleReader", "link")};

@@ -37,16 +37,21 @@ private:
 
     QSharedPointer<ZefType> readType(const boost::json::object &object, const QString &name) const;
     QSharedPointer<ZefTable> readTable(const boost::json::object &object, const Where &where) const;
-    QList<QSharedPointer<ZefColumn>> readColumns(const boost::json::value *fields, const Where &owner) const;
-    QList<QSharedPointer<ZefLink>> readLinks(const boost::json::value *links, const Where &owner) const;
+    QList<QSharedPointer<ZefColumn>> readColumns(const boost::json::value *fields,
+                                                 const Where &owner) const;
+    QList<QSharedPointer<ZefLink>> readLinks(const boost::json::value *links,
+                                             const Where &owner) const;
     QString readPrototypes(const boost::json::value *prototypes, const Where &where) const;
     // The elements of an array value, or null (reported) when it is present but no array.
     const boost::json::array *arrayOf(const boost::json::value *value, const Where &where,
                                       const char *key) const;
 
-    void take(const boost::json::object &object, const char *key, QString &out, const Where &where) const;
-    void take(const boost::json::object &object, const char *key, int &out, const Where &where) const;
-    void take(const boost::json::object &object, const char *key, bool &out, const Where &where) const;
+    void take(const boost::json::object &object, const char *key, QString &out,
+              const Where &where) const;
+    void take(const boost::json::object &object, const char *key, int &out,
+              const Where &where) const;
+    void take(const boost::json::object &object, const char *key, bool &out,
+              const Where &where) const;
     // Null when the element is not an object with a usable name; the skip is reported.
     const boost::json::object *namedObject(const boost::json::value &element, QString &name,
                                            bool nameMustBeString, const Where &owner,

@@ -14,9 +14,11 @@ bool containsMatch(const QString &pattern, const QString &name) {
 } // namespace
 
 bool NameRules::isValidFileName(const QString &name) {
-    return !containsMatch(QStringLiteral("[^._\\w]|([.])(.+)([.])|([.]){2,}|[-](.+)([-])|([-]){2,}"), name);
+    return !containsMatch(
+        QStringLiteral("[^._\\w]|([.])(.+)([.])|([.]){2,}|[-](.+)([-])|([-]){2,}"), name);
 }
 
 bool NameRules::isValidTypeName(const QString &name) {
-    return !containsMatch(QStringLiteral("[^._\\w]|([.])(.+)([.])|([.]){1,}|[-](.+)([-])|([-]){2,}"), name);
+    return !containsMatch(
+        QStringLiteral("[^._\\w]|([.])(.+)([.])|([.]){1,}|[-](.+)([-])|([-]){2,}"), name);
 }

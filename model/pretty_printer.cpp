@@ -1,4 +1,5 @@
-// The text layout of every definition file the editor writes: a TAB per object level, four spaces per array level.
+// The text layout of every definition file the editor writes: a TAB per object level, four spaces
+// per array level.
 #include "pretty_printer.h"
 
 #include "exact_number.h"
@@ -20,7 +21,8 @@ void PrettyPrinter::append(std::string &out, const boost::json::value &value) {
     out += '\n';
 }
 
-void PrettyPrinter::appendValue(std::string &out, const boost::json::value &value, std::string &indent) {
+void PrettyPrinter::appendValue(std::string &out, const boost::json::value &value,
+                                std::string &indent) {
     switch (value.kind()) {
     case boost::json::kind::object: {
         const auto &object = value.get_object();
@@ -66,8 +68,9 @@ void PrettyPrinter::appendValue(std::string &out, const boost::json::value &valu
     case boost::json::kind::int64:
     case boost::json::kind::uint64: {
         char buffer[24];
-        const auto result = value.is_int64() ? std::to_chars(buffer, buffer + sizeof buffer, value.get_int64())
-                                             : std::to_chars(buffer, buffer + sizeof buffer, value.get_uint64());
+        const auto result = value.is_int64()
+                                ? std::to_chars(buffer, buffer + sizeof buffer, value.get_int64())
+                                : std::to_chars(buffer, buffer + sizeof buffer, value.get_uint64());
         out.append(buffer, std::size_t(result.ptr - buffer));
         break;
     }

@@ -1,4 +1,5 @@
-// The text layout of every definition file the editor writes: a TAB per object level, four spaces per array level.
+// The text layout of every definition file the editor writes: a TAB per object level, four spaces
+// per array level.
 #pragma once
 
 #include <QByteArray>

@@ -1,4 +1,5 @@
-// Why a definition file, or a part of it, was not taken as written; kept for the log and `zefctl check`.
+// Why a definition file, or a part of it, was not taken as written; kept for the log and `zefctl
+// check`.
 #pragma once
 
 #include <QString>

@@ -7,19 +7,29 @@ TreeObject::TreeObject(const QString &name) : m_name(name) {}
 
 TreeObject::~TreeObject() = default;
 
-QString TreeObject::name() const { return m_name; }
+QString TreeObject::name() const {
+    return m_name;
+}
 
 void TreeObject::columns(QList<QSharedPointer<ZefColumn>> &) const {}
 
 void TreeObject::links(QList<QSharedPointer<ZefLink>> &) const {}
 
-QSharedPointer<collinkTableModel> TreeObject::fieldsModel() const { return {}; }
+QSharedPointer<collinkTableModel> TreeObject::fieldsModel() const {
+    return {};
+}
 
-QSharedPointer<collinkTableModel> TreeObject::linksModel() const { return {}; }
+QSharedPointer<collinkTableModel> TreeObject::linksModel() const {
+    return {};
+}
 
-QSharedPointer<ZefMetaDataNew> TreeObject::metaData() const { return {}; }
+QSharedPointer<ZefMetaDataNew> TreeObject::metaData() const {
+    return {};
+}
 
-bool TreeObject::isSlave() const { return false; }
+bool TreeObject::isSlave() const {
+    return false;
+}
 
 void TreeObject::loadedProperties(QList<QVariant> &) const {}
 
@@ -27,7 +37,9 @@ void TreeObject::properties(QList<QVariant> &) const {}
 
 void TreeObject::setProperty(int, const QVariant &) {}
 
-bool TreeObject::save(QStringList &) { return false; }
+bool TreeObject::save(QStringList &) {
+    return false;
+}
 
 boost::json::value TreeObject::toJson(QStringList &, const boost::json::storage_ptr &storage) {
     return boost::json::value(nullptr, storage);
@@ -37,7 +49,9 @@ void TreeObject::revert() {}
 
 void TreeObject::resolveLinks() {}
 
-QString TreeObject::picture() const { return {}; }
+QString TreeObject::picture() const {
+    return {};
+}
 
 void TreeObject::appendChild(const QSharedPointer<TreeObject> &child) {
     child->m_parent = sharedFromThis();
@@ -50,11 +64,17 @@ bool TreeObject::removeChild(int row) {
     return true;
 }
 
-QSharedPointer<TreeObject> TreeObject::child(int row) const { return m_children.value(row); }
+QSharedPointer<TreeObject> TreeObject::child(int row) const {
+    return m_children.value(row);
+}
 
-int TreeObject::childCount() const { return m_children.size(); }
+int TreeObject::childCount() const {
+    return m_children.size();
+}
 
-QSharedPointer<TreeObject> TreeObject::parent() const { return m_parent.toStrongRef(); }
+QSharedPointer<TreeObject> TreeObject::parent() const {
+    return m_parent.toStrongRef();
+}
 
 int TreeObject::row() const {
     const auto parentNode = parent();
@@ -67,7 +87,9 @@ int TreeObject::row() const {
     return -1;
 }
 
-bool TreeObject::isChanged() const { return m_changed; }
+bool TreeObject::isChanged() const {
+    return m_changed;
+}
 
 void TreeObject::setChanged(bool changed) {
     m_changed = changed;

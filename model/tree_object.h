@@ -19,7 +19,14 @@ class collinkTableModel;
 
 class TreeObject : public QEnableSharedFromThis<TreeObject> {
 public:
-    enum Kind { RootKind = 0, ModuleKind = 1, TypeKind = 2, TableKind = 5, ChainFileKind = 7, ChainKind = 8 };
+    enum Kind {
+        RootKind = 0,
+        ModuleKind = 1,
+        TypeKind = 2,
+        TableKind = 5,
+        ChainFileKind = 7,
+        ChainKind = 8
+    };
 
     explicit TreeObject(const QString &name);
     virtual ~TreeObject();

@@ -1,4 +1,5 @@
-// The one place where the data models warn the user; the GUI installs a message box, tests a recorder.
+// The one place where the data models warn the user; the GUI installs a message box, tests a
+// recorder.
 #pragma once
 
 #include <QString>

@@ -65,7 +65,8 @@ void loadChainFiles(const QSharedPointer<TreeObject> &root, const QFileInfoList 
 
 } // namespace
 
-void loadWorkspace(const QSharedPointer<TreeObject> &root, QDir directory, QList<ReadProblem> *problems) {
+void loadWorkspace(const QSharedPointer<TreeObject> &root, QDir directory,
+                   QList<ReadProblem> *problems) {
     directory.setNameFilters({QStringLiteral("*.zef")});
     loadModules(root, directory.entryInfoList(), problems);
     root->resolveLinks();

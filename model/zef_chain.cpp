@@ -5,7 +5,9 @@
 
 ZefChain::ZefChain(const QString &name) : TreeObject(name) {}
 
-int ZefChain::kind() const { return ChainKind; }
+int ZefChain::kind() const {
+    return ChainKind;
+}
 
 boost::json::value ZefChain::toJson(QStringList &, const boost::json::storage_ptr &storage) {
     using JsonConversions::toJsonString;
@@ -21,8 +23,14 @@ boost::json::value ZefChain::toJson(QStringList &, const boost::json::storage_pt
     return object;
 }
 
-const QSet<QString> &ZefChain::typeNames() const { return m_typeNames; }
+const QSet<QString> &ZefChain::typeNames() const {
+    return m_typeNames;
+}
 
-void ZefChain::setTypeNames(const QSet<QString> &typeNames) { m_typeNames = typeNames; }
+void ZefChain::setTypeNames(const QSet<QString> &typeNames) {
+    m_typeNames = typeNames;
+}
 
-void ZefChain::addTypeName(const QString &typeName) { m_typeNames.insert(typeName); }
+void ZefChain::addTypeName(const QString &typeName) {
+    m_typeNames.insert(typeName);
+}

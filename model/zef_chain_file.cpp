@@ -6,9 +6,12 @@
 
 ZefChainFile::ZefChainFile(const QString &name) : ZefFileNode(name) {}
 
-int ZefChainFile::kind() const { return ChainFileKind; }
+int ZefChainFile::kind() const {
+    return ChainFileKind;
+}
 
-boost::json::value ZefChainFile::document(QStringList &warnings, const boost::json::storage_ptr &storage) {
+boost::json::value ZefChainFile::document(QStringList &warnings,
+                                          const boost::json::storage_ptr &storage) {
     boost::json::array chains(storage);
     chains.reserve(childCount());
     for (int row = 0; row < childCount(); ++row)

@@ -10,5 +10,6 @@ public:
     int kind() const override;
 
 protected:
-    boost::json::value document(QStringList &warnings, const boost::json::storage_ptr &storage) override;
+    boost::json::value document(QStringList &warnings,
+                                const boost::json::storage_ptr &storage) override;
 };

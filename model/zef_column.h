@@ -1,10 +1,10 @@
 // A field (database column) of a type or an additional table.
 #pragma once
 
+#include <QList>
 #include <QSharedPointer>
 #include <QString>
 #include <QVariant>
-#include <QList>
 #include <QVector>
 
 #include <boost/json/array.hpp>

@@ -14,7 +14,8 @@
 
 namespace {
 
-void collectChanged(const QSharedPointer<TreeObject> &node, QList<QSharedPointer<TreeObject>> &out) {
+void collectChanged(const QSharedPointer<TreeObject> &node,
+                    QList<QSharedPointer<TreeObject>> &out) {
     if (!node->isChanged())
         return;
     out.append(node);
@@ -26,7 +27,9 @@ void collectChanged(const QSharedPointer<TreeObject> &node, QList<QSharedPointer
 
 ZefFileNode::ZefFileNode(const QString &name) : TreeObject(name) {}
 
-bool ZefFileNode::save(QStringList &warnings) { return saveTo(QDir(definitionDirectory()), warnings); }
+bool ZefFileNode::save(QStringList &warnings) {
+    return saveTo(QDir(definitionDirectory()), warnings);
+}
 
 QByteArray ZefFileNode::fileContent(QStringList &warnings) {
     // The document lives only while it is printed: one arena, starting in a
@@ -58,6 +61,10 @@ bool ZefFileNode::saveTo(const QDir &directory, QStringList &warnings) {
     return true;
 }
 
-const ReadProblem &ZefFileNode::loadProblem() const { return m_loadProblem; }
+const ReadProblem &ZefFileNode::loadProblem() const {
+    return m_loadProblem;
+}
 
-void ZefFileNode::setLoadProblem(const ReadProblem &problem) { m_loadProblem = problem; }
+void ZefFileNode::setLoadProblem(const ReadProblem &problem) {
+    m_loadProblem = problem;
+}

@@ -25,7 +25,8 @@ public:
     void setLoadProblem(const ReadProblem &problem);
 
 protected:
-    virtual boost::json::value document(QStringList &warnings, const boost::json::storage_ptr &storage) = 0;
+    virtual boost::json::value document(QStringList &warnings,
+                                        const boost::json::storage_ptr &storage) = 0;
 
 private:
     ReadProblem m_loadProblem;

@@ -11,7 +11,9 @@ QSharedPointer<ZefFiles> ZefFiles::instance() {
     return root;
 }
 
-int ZefFiles::kind() const { return RootKind; }
+int ZefFiles::kind() const {
+    return RootKind;
+}
 
 void ZefFiles::resolveLinks() {
     const TypeNameIndex index(*this);

@@ -13,15 +13,25 @@ QString ZefLink::name() const {
     return m_name;
 }
 
-QString ZefLink::parentValue() const { return m_parent; }
+QString ZefLink::parentValue() const {
+    return m_parent;
+}
 
-void ZefLink::setParentValue(const QString &parent) { m_parent = parent; }
+void ZefLink::setParentValue(const QString &parent) {
+    m_parent = parent;
+}
 
-int ZefLink::count() const { return m_count; }
+int ZefLink::count() const {
+    return m_count;
+}
 
-void ZefLink::setCount(int count) { m_count = count; }
+void ZefLink::setCount(int count) {
+    m_count = count;
+}
 
-QSharedPointer<TreeObject> ZefLink::target() const { return m_target.toStrongRef(); }
+QSharedPointer<TreeObject> ZefLink::target() const {
+    return m_target.toStrongRef();
+}
 
 void ZefLink::setTarget(const QSharedPointer<TreeObject> &target) {
     m_target = target;
@@ -30,9 +40,13 @@ void ZefLink::setTarget(const QSharedPointer<TreeObject> &target) {
         m_name = target->name();
 }
 
-bool ZefLink::isUnresolved() const { return !m_bound; }
+bool ZefLink::isUnresolved() const {
+    return !m_bound;
+}
 
-bool ZefLink::isOrphaned() const { return m_bound && m_target.isNull(); }
+bool ZefLink::isOrphaned() const {
+    return m_bound && m_target.isNull();
+}
 
 QVector<QVariant> ZefLink::toRow() const {
     QVariant targetCell;

@@ -3,13 +3,21 @@
 
 ZefMetaDataNew::ZefMetaDataNew(QObject *parent) : QObject(parent), m_value(boost::json::object()) {}
 
-const boost::json::value &ZefMetaDataNew::value() const { return m_value; }
+const boost::json::value &ZefMetaDataNew::value() const {
+    return m_value;
+}
 
-void ZefMetaDataNew::setValue(boost::json::value value) { m_value = std::move(value); }
+void ZefMetaDataNew::setValue(boost::json::value value) {
+    m_value = std::move(value);
+}
 
-bool ZefMetaDataNew::hasPendingEdit() const { return m_editPending; }
+bool ZefMetaDataNew::hasPendingEdit() const {
+    return m_editPending;
+}
 
-const boost::json::value &ZefMetaDataNew::pendingEdit() const { return m_pendingEdit; }
+const boost::json::value &ZefMetaDataNew::pendingEdit() const {
+    return m_pendingEdit;
+}
 
 void ZefMetaDataNew::setPendingEdit(boost::json::value edit) {
     m_pendingEdit = std::move(edit);

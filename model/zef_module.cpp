@@ -8,9 +8,12 @@ ZefModule::ZefModule(const QString &name) : ZefFileNode(name) {
     setIconResource(QStringLiteral(":/img/module.png"));
 }
 
-int ZefModule::kind() const { return ModuleKind; }
+int ZefModule::kind() const {
+    return ModuleKind;
+}
 
-boost::json::value ZefModule::document(QStringList &warnings, const boost::json::storage_ptr &storage) {
+boost::json::value ZefModule::document(QStringList &warnings,
+                                       const boost::json::storage_ptr &storage) {
     boost::json::array types(storage);
     types.reserve(childCount());
     for (int row = 0; row < childCount(); ++row)

@@ -5,15 +5,23 @@
 #include "json_conversions.h"
 #include "zef_column.h"
 
-void ZefTable::Properties::appendTo(QList<QVariant> &out) const { out << description << continuous; }
+void ZefTable::Properties::appendTo(QList<QVariant> &out) const {
+    out << description << continuous;
+}
 
-ZefTable::ZefTable(const QString &name) : TreeObject(name) { updateIcon(); }
+ZefTable::ZefTable(const QString &name) : TreeObject(name) {
+    updateIcon();
+}
 
 ZefTable::~ZefTable() = default;
 
-int ZefTable::kind() const { return TableKind; }
+int ZefTable::kind() const {
+    return TableKind;
+}
 
-void ZefTable::columns(QList<QSharedPointer<ZefColumn>> &out) const { out = m_columns; }
+void ZefTable::columns(QList<QSharedPointer<ZefColumn>> &out) const {
+    out = m_columns;
+}
 
 QSharedPointer<collinkTableModel> ZefTable::fieldsModel() const {
     if (!m_fieldsModel)
@@ -21,9 +29,13 @@ QSharedPointer<collinkTableModel> ZefTable::fieldsModel() const {
     return m_fieldsModel;
 }
 
-void ZefTable::loadedProperties(QList<QVariant> &out) const { m_loaded.appendTo(out); }
+void ZefTable::loadedProperties(QList<QVariant> &out) const {
+    m_loaded.appendTo(out);
+}
 
-void ZefTable::properties(QList<QVariant> &out) const { m_current.appendTo(out); }
+void ZefTable::properties(QList<QVariant> &out) const {
+    m_current.appendTo(out);
+}
 
 void ZefTable::setProperty(int index, const QVariant &value) {
     if (index == Description) {

@@ -15,9 +15,12 @@ using JsonConversions::toJsonString;
 
 namespace {
 
-QString translated(const char *text) { return QCoreApplication::translate("QObject", text); }
+QString translated(const char *text) {
+    return QCoreApplication::translate("QObject", text);
+}
 
-boost::json::array prototypesArray(const QString &prototypes, const boost::json::storage_ptr &storage) {
+boost::json::array prototypesArray(const QString &prototypes,
+                                   const boost::json::storage_ptr &storage) {
     boost::json::array names(storage);
     const QStringList parts = prototypes.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &part : parts)
@@ -40,11 +43,17 @@ ZefType::ZefType(const QString &name)
 
 ZefType::~ZefType() = default;
 
-int ZefType::kind() const { return TypeKind; }
+int ZefType::kind() const {
+    return TypeKind;
+}
 
-void ZefType::columns(QList<QSharedPointer<ZefColumn>> &out) const { out = m_columns; }
+void ZefType::columns(QList<QSharedPointer<ZefColumn>> &out) const {
+    out = m_columns;
+}
 
-void ZefType::links(QList<QSharedPointer<ZefLink>> &out) const { out = m_links; }
+void ZefType::links(QList<QSharedPointer<ZefLink>> &out) const {
+    out = m_links;
+}
 
 QSharedPointer<collinkTableModel> ZefType::fieldsModel() const {
     if (!m_fieldsModel)
@@ -58,15 +67,25 @@ QSharedPointer<collinkTableModel> ZefType::linksModel() const {
     return m_linksModel;
 }
 
-QSharedPointer<ZefMetaDataNew> ZefType::metaData() const { return m_metaData; }
+QSharedPointer<ZefMetaDataNew> ZefType::metaData() const {
+    return m_metaData;
+}
 
-bool ZefType::isSlave() const { return m_current.slave; }
+bool ZefType::isSlave() const {
+    return m_current.slave;
+}
 
-void ZefType::loadedProperties(QList<QVariant> &out) const { m_loaded.appendTo(out); }
+void ZefType::loadedProperties(QList<QVariant> &out) const {
+    m_loaded.appendTo(out);
+}
 
-void ZefType::properties(QList<QVariant> &out) const { m_current.appendTo(out); }
+void ZefType::properties(QList<QVariant> &out) const {
+    m_current.appendTo(out);
+}
 
-const ZefType::Properties &ZefType::currentProperties() const { return m_current; }
+const ZefType::Properties &ZefType::currentProperties() const {
+    return m_current;
+}
 
 void ZefType::setProperty(int index, const QVariant &value) {
     switch (index) {
@@ -112,9 +131,13 @@ void ZefType::setProperty(int index, const QVariant &value) {
     }
 }
 
-QString ZefType::picture() const { return m_current.picture; }
+QString ZefType::picture() const {
+    return m_current.picture;
+}
 
-QStringList ZefType::metaHeaderLabels() const { return {translated("Type"), translated("Value")}; }
+QStringList ZefType::metaHeaderLabels() const {
+    return {translated("Type"), translated("Value")};
+}
 
 void ZefType::load(const Properties &loaded, const QList<QSharedPointer<ZefColumn>> &columns,
                    const QList<QSharedPointer<ZefLink>> &links) {
@@ -169,10 +192,12 @@ void ZefType::appendLinksTo(boost::json::array &out, QStringList &warnings) cons
         QString parentValue = link->parentValue();
         if (!m_current.slave && parentValue == slaveValue) {
             parentValue = trueValue;
-            warnings << QStringLiteral("%1: %2 'true'").arg(prefix, translated("parent property changed to"));
+            warnings << QStringLiteral("%1: %2 'true'")
+                            .arg(prefix, translated("parent property changed to"));
         } else if (m_current.slave && parentValue == trueValue) {
             parentValue = slaveValue;
-            warnings << QStringLiteral("%1: %2 'slave'").arg(prefix, translated("parent property changed to"));
+            warnings << QStringLiteral("%1: %2 'slave'")
+                            .arg(prefix, translated("parent property changed to"));
         } else if (m_current.slave && parentValue == QLatin1String("reference")) {
             warnings << QStringLiteral("%1 %2").arg(prefix, translated("deleted"));
             continue;

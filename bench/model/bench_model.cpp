@@ -1,4 +1,5 @@
-// Times loading and saving a definition directory against raw Boost.JSON parsing and serialising of the same files.
+// Times loading and saving a definition directory against raw Boost.JSON parsing and serialising of
+// the same files.
 #include "model/workspace.h"
 #include "model/zef_file_node.h"
 #include "model/zef_files.h"
@@ -30,7 +31,9 @@ qint64 peakMemory() {
     return -1;
 }
 
-double megabytes(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
+double megabytes(qint64 bytes) {
+    return double(bytes) / (1024.0 * 1024.0);
+}
 
 struct Files {
     QStringList paths;
@@ -40,8 +43,8 @@ struct Files {
 
 Files readAll(const QDir &directory) {
     Files files;
-    const QFileInfoList entries =
-        directory.entryInfoList({QStringLiteral("*.zef"), QStringLiteral("*.zeflcs")}, QDir::Files, QDir::Name);
+    const QFileInfoList entries = directory.entryInfoList(
+        {QStringLiteral("*.zef"), QStringLiteral("*.zeflcs")}, QDir::Files, QDir::Name);
     for (const QFileInfo &entry : entries) {
         QFile file(entry.filePath());
         if (!file.open(QIODevice::ReadOnly))
@@ -60,7 +63,8 @@ int main(int argc, char *argv[]) {
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
     if (application.arguments().size() != 2) {
-        QTextStream(stderr) << "Usage: zef_bench_model DIR   (a directory made by zef_bench_generate_workspace)\n";
+        QTextStream(stderr)
+            << "Usage: zef_bench_model DIR   (a directory made by zef_bench_generate_workspace)\n";
         return 2;
     }
     const QDir directory(application.arguments().at(1));
@@ -75,13 +79,17 @@ int main(int argc, char *argv[]) {
     const qint64 loadTime = timer.elapsed();
     int types = 0;
     for (int row = 0; row < root->childCount(); ++row)
-        types += root->child(row)->kind() == TreeObject::ModuleKind ? root->child(row)->childCount() : 0;
+        types +=
+            root->child(row)->kind() == TreeObject::ModuleKind ? root->child(row)->childCount() : 0;
 
     timer.restart();
     int saved = 0;
     for (int row = 0; row < root->childCount(); ++row) {
         QStringList warnings;
-        saved += root->child(row).staticCast<ZefFileNode>()->saveTo(QDir(ourOutput.path()), warnings) ? 1 : 0;
+        saved +=
+            root->child(row).staticCast<ZefFileNode>()->saveTo(QDir(ourOutput.path()), warnings)
+                ? 1
+                : 0;
     }
     const qint64 saveTime = timer.elapsed();
     const qint64 ourPeak = peakMemory();
@@ -116,23 +124,33 @@ int main(int argc, char *argv[]) {
     }
     const qint64 rawSaveTime = timer.elapsed();
 
-    out << QStringLiteral("files %1, types %2, total %3 MB\n").arg(files.paths.size()).arg(types).arg(megabytes(files.bytes), 0, 'f', 1);
+    out << QStringLiteral("files %1, types %2, total %3 MB\n")
+               .arg(files.paths.size())
+               .arg(types)
+               .arg(megabytes(files.bytes), 0, 'f', 1);
     out << QStringLiteral("our load (parse, build, resolve) %1 ms\n").arg(loadTime);
     out << QStringLiteral("our save of all %1 files          %2 ms\n").arg(saved).arg(saveTime);
-    out << QStringLiteral("  of which documents and printing %1 ms (%2 MB)\n").arg(printTime).arg(megabytes(printedBytes), 0, 'f', 1);
+    out << QStringLiteral("  of which documents and printing %1 ms (%2 MB)\n")
+               .arg(printTime)
+               .arg(megabytes(printedBytes), 0, 'f', 1);
     out << QStringLiteral("  of which atomic replacement     %1 ms\n").arg(saveTime - printTime);
     out << QStringLiteral("raw read of the files           %1 ms\n").arg(readTime);
     out << QStringLiteral("raw boost::json::parse          %1 ms (%2 MB/s)\n")
                .arg(parseTime)
                .arg(megabytes(files.bytes) * 1000.0 / qMax<qint64>(parseTime, 1), 0, 'f', 0);
     out << QStringLiteral("raw serialise-and-write         %1 ms\n").arg(rawSaveTime);
-    out << QStringLiteral("load / raw parse                %1 (target at most 2)\n").arg(double(loadTime) / qMax<qint64>(parseTime, 1), 0, 'f', 2);
-    out << QStringLiteral("save / raw serialise-and-write  %1 (target at most 2)\n").arg(double(saveTime) / qMax<qint64>(rawSaveTime, 1), 0, 'f', 2);
-    out << QStringLiteral("printing / raw serialise-and-write %1\n").arg(double(printTime) / qMax<qint64>(rawSaveTime, 1), 0, 'f', 2);
-    out << QStringLiteral("peak memory after load and save %1 MB (%2 MB at start), %3 x the files (target at most 4)\n")
+    out << QStringLiteral("load / raw parse                %1 (target at most 2)\n")
+               .arg(double(loadTime) / qMax<qint64>(parseTime, 1), 0, 'f', 2);
+    out << QStringLiteral("save / raw serialise-and-write  %1 (target at most 2)\n")
+               .arg(double(saveTime) / qMax<qint64>(rawSaveTime, 1), 0, 'f', 2);
+    out << QStringLiteral("printing / raw serialise-and-write %1\n")
+               .arg(double(printTime) / qMax<qint64>(rawSaveTime, 1), 0, 'f', 2);
+    out << QStringLiteral("peak memory after load and save %1 MB (%2 MB at start), %3 x the files "
+                          "(target at most 4)\n")
                .arg(megabytes(ourPeak), 0, 'f', 0)
                .arg(megabytes(startMemory), 0, 'f', 0)
                .arg(double(ourPeak) / double(qMax<qint64>(files.bytes, 1)), 0, 'f', 2);
-    out << QStringLiteral("peak memory of the whole run    %1 MB\n").arg(megabytes(peakMemory()), 0, 'f', 0);
+    out << QStringLiteral("peak memory of the whole run    %1 MB\n")
+               .arg(megabytes(peakMemory()), 0, 'f', 0);
     return 0;
 }

@@ -59,7 +59,8 @@ QString describe(const QSharedPointer<TreeObject> &node, int depth) {
                    QLatin1String(" [") % describeValues(properties) % QLatin1String("]\n");
     if (const auto meta = node->metaData()) {
         // Compared as written: an integral double and its integer are the same value.
-        text += indent % QLatin1String("  meta ") % QString::fromUtf8(PrettyPrinter::print(meta->value()));
+        text += indent % QLatin1String("  meta ") %
+                QString::fromUtf8(PrettyPrinter::print(meta->value()));
     }
     QList<QSharedPointer<ZefColumn>> columns;
     node->columns(columns);
@@ -76,7 +77,8 @@ QString describe(const QSharedPointer<TreeObject> &node, int depth) {
     if (node->kind() == TreeObject::ChainKind) {
         QStringList names = node.staticCast<ZefChain>()->typeNames().values();
         names.sort();
-        text += indent % QLatin1String("  types ") % names.join(QLatin1Char(',')) % QLatin1Char('\n');
+        text +=
+            indent % QLatin1String("  types ") % names.join(QLatin1Char(',')) % QLatin1Char('\n');
     }
     for (int row = 0; row < node->childCount(); ++row)
         text += describe(node->child(row), depth + 1);

@@ -1,4 +1,5 @@
-// The fields and links table model: input row, editing rules, duplicate warnings, removal and record forms.
+// The fields and links table model: input row, editing rules, duplicate warnings, removal and
+// record forms.
 #include "model_test_support.h"
 
 #include "model/collink_table_model.h"
@@ -46,7 +47,9 @@ private:
 };
 
 void TestCollinkTableModel::init() {
-    UserWarning::setHandler([this](const QString &title, const QString &text) { m_warnings.append({title, text}); });
+    UserWarning::setHandler([this](const QString &title, const QString &text) {
+        m_warnings.append({title, text});
+    });
     m_module = moduleFromJson(R"({"module":{"type":[
         {"name":"a","fields":[{"name":"id","type":"integer"},{"name":"s","type":"string","length":20},
                               {"name":"n","type":"nvarchar"},{"name":"v","type":"varbinary"},{"name":"u","type":"uuid"},
@@ -101,7 +104,8 @@ void TestCollinkTableModel::headers() {
     QStringList texts;
     for (int section = 0; section < fields->columnCount(); ++section)
         texts << fields->headerData(section, Qt::Horizontal).toString();
-    QCOMPARE(texts.join(QLatin1Char(',')), QStringLiteral("Name,Type,Field size,Description,isNULL,Default value"));
+    QCOMPARE(texts.join(QLatin1Char(',')),
+             QStringLiteral("Name,Type,Field size,Description,isNULL,Default value"));
     const auto links = m_module->child(0)->linksModel();
     QCOMPARE(links->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Parent"));
     QVERIFY(!links->headerData(1, Qt::Vertical).isValid());
@@ -115,7 +119,8 @@ void TestCollinkTableModel::typingNameIntoInputRow() {
     QSignalSpy changed(model.data(), &QAbstractItemModel::dataChanged);
     QVERIFY(model->setData(model->index(0, 0), QStringLiteral("ID")));
     QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("id"));
-    QCOMPARE(model->data(model->index(0, collinkTableModel::TypeColumn)).toString(), QStringLiteral("integer"));
+    QCOMPARE(model->data(model->index(0, collinkTableModel::TypeColumn)).toString(),
+             QStringLiteral("integer"));
     QCOMPARE(model->data(model->index(0, collinkTableModel::SizeColumn)), QVariant(0));
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(inserted.count(), 1);
@@ -143,9 +148,11 @@ void TestCollinkTableModel::emptyValuesRefused_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("clearing a description") << int(collinkTableModel::DescriptionColumn) << QVariant(QString()) << false;
+    QTest::newRow("clearing a description")
+        << int(collinkTableModel::DescriptionColumn) << QVariant(QString()) << false;
     QTest::newRow("clearing a name") << 0 << QVariant(QStringLiteral("")) << false;
-    QTest::newRow("unticking isNULL") << int(collinkTableModel::IsNullColumn) << QVariant(true) << true;
+    QTest::newRow("unticking isNULL")
+        << int(collinkTableModel::IsNullColumn) << QVariant(true) << true;
     QTest::newRow("size zero") << int(collinkTableModel::SizeColumn) << QVariant(0) << true;
 }
 
@@ -155,7 +162,8 @@ void TestCollinkTableModel::emptyValuesRefused() {
     QFETCH(bool, accepted);
     const auto model = testedModel(m_module->child(0)->fieldsModel());
     // Row 1 ("s") holds description "" and isNULL false, size 20.
-    QVERIFY(model->setData(model->index(1, collinkTableModel::DescriptionColumn), QStringLiteral("text")));
+    QVERIFY(model->setData(model->index(1, collinkTableModel::DescriptionColumn),
+                           QStringLiteral("text")));
     QCOMPARE(model->setData(model->index(1, column), value), accepted);
     if (accepted)
         QCOMPARE(model->data(model->index(1, column), Qt::EditRole), value);
@@ -199,7 +207,9 @@ void TestCollinkTableModel::countCellRule() {
     QFETCH(int, row);
     QFETCH(bool, editable);
     const auto model = testedModel(m_module->child(0)->linksModel());
-    QCOMPARE(model->flags(model->index(row, collinkTableModel::CountColumn)).testFlag(Qt::ItemIsEditable), editable);
+    QCOMPARE(model->flags(model->index(row, collinkTableModel::CountColumn))
+                 .testFlag(Qt::ItemIsEditable),
+             editable);
 }
 
 void TestCollinkTableModel::removeRows_data() {
@@ -221,7 +231,8 @@ void TestCollinkTableModel::removeRows() {
     const auto model = testedModel(m_module->child(0)->fieldsModel());
     QSignalSpy changed(model.data(), &QAbstractItemModel::dataChanged);
     const int before = model->rowCount();
-    const QString following = model->data(model->index(qBound(0, row + 1, before - 1), 0)).toString();
+    const QString following =
+        model->data(model->index(qBound(0, row + 1, before - 1), 0)).toString();
     QCOMPARE(model->removeRows(row, count), removed);
     QCOMPARE(model->rowCount(), removed ? before - count : before);
     QCOMPARE(changed.count(), removed ? 1 : 0);
@@ -240,10 +251,12 @@ void TestCollinkTableModel::linkTargetChoice() {
     QCOMPARE(m_warnings.size(), 1);
     QVERIFY(model->setData(model->index(inputRow, 0), QStringLiteral("d")));
     QCOMPARE(model->rowCount(), inputRow + 2);
-    QCOMPARE(TreeObject::fromVariant(model->data(model->index(inputRow, 0), Qt::EditRole)).toStrongRef(),
-             QSharedPointer<TreeObject>());
+    QCOMPARE(
+        TreeObject::fromVariant(model->data(model->index(inputRow, 0), Qt::EditRole)).toStrongRef(),
+        QSharedPointer<TreeObject>());
     QCOMPARE(model->data(model->index(inputRow, 0), Qt::EditRole).toString(), QStringLiteral("d"));
-    QVERIFY(model->setData(model->index(inputRow, collinkTableModel::ParentColumn), QStringLiteral("true")));
+    QVERIFY(model->setData(model->index(inputRow, collinkTableModel::ParentColumn),
+                           QStringLiteral("true")));
     QVERIFY(model->setData(model->index(inputRow, collinkTableModel::CountColumn), 4));
 
     QStringList warnings;
@@ -260,7 +273,8 @@ void TestCollinkTableModel::deletedTargetShowsSelectType() {
     const auto model = testedModel(m_module->child(0)->linksModel());
     m_module->removeChild(1);
     QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("Select type"));
-    QCOMPARE(model->data(model->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0, 70));
+    QCOMPARE(model->data(model->index(0, 0), Qt::BackgroundRole).value<QColor>(),
+             QColor(255, 0, 0, 70));
     QVERIFY(!model->data(model->index(0, 0), Qt::EditRole).isValid());
     QStringList warnings;
     m_module->child(0)->toJson(warnings);
@@ -277,8 +291,8 @@ void TestCollinkTableModel::rowsOfRecords() {
     column.m_isNull = true;
     column.m_defaultValue = QStringLiteral("v");
     const auto row = column.toRow();
-    QCOMPARE(row, (QVector<QVariant>{QStringLiteral("f"), QStringLiteral("string"), 5, QStringLiteral("d"), true,
-                                     QStringLiteral("v")}));
+    QCOMPARE(row, (QVector<QVariant>{QStringLiteral("f"), QStringLiteral("string"), 5,
+                                     QStringLiteral("d"), true, QStringLiteral("v")}));
     const auto back = ZefColumn::fromRow(row);
     QCOMPARE(back->toRow(), row);
 

@@ -1,4 +1,5 @@
-// Module and chain file formats: the reader's leniency and conversions, the writer and its exact layout.
+// Module and chain file formats: the reader's leniency and conversions, the writer and its exact
+// layout.
 #include "model_test_support.h"
 
 #include "model/chain_file_reader.h"
@@ -62,42 +63,74 @@ void TestModuleFormat::conversions_data() {
     QTest::addColumn<QVariant>("expected");
 
     const int elements = ZefType::MaxCountElements;
-    QTest::newRow("int from leading digits") << QByteArray("\"max_count_elements\":\"12abc\"") << elements << QVariant(12);
-    QTest::newRow("int from negative string") << QByteArray("\"max_count_elements\":\"-3\"") << elements << QVariant(-3);
-    QTest::newRow("int after white space and plus") << QByteArray("\"max_count_elements\":\"  +7\"") << elements << QVariant(7);
-    QTest::newRow("int string at upper limit") << QByteArray("\"max_count_elements\":\"2147483647\"") << elements << QVariant(INT_MAX);
-    QTest::newRow("int string at lower limit") << QByteArray("\"max_count_elements\":\"-2147483648\"") << elements << QVariant(INT_MIN);
-    QTest::newRow("int string above range keeps default") << QByteArray("\"max_count_elements\":\"2147483648\"") << elements << QVariant(-1);
-    QTest::newRow("int string far above range keeps default") << QByteArray("\"max_count_elements\":\"99999999999999999999\"") << elements << QVariant(-1);
-    QTest::newRow("int string without digits keeps default") << QByteArray("\"max_count_elements\":\"abc\"") << elements << QVariant(-1);
-    QTest::newRow("int empty string keeps default") << QByteArray("\"max_count_elements\":\"\"") << elements << QVariant(-1);
-    QTest::newRow("int 64-bit cut to low 32 bits") << QByteArray("\"max_count_elements\":4294967301") << elements << QVariant(5);
-    QTest::newRow("int 2^31 wraps") << QByteArray("\"max_count_elements\":2147483648") << elements << QVariant(INT_MIN);
-    QTest::newRow("int unsigned 64-bit cut") << QByteArray("\"max_count_elements\":18446744073709551615") << elements << QVariant(-1);
-    QTest::newRow("int from double truncates") << QByteArray("\"max_count_elements\":7.9") << elements << QVariant(7);
-    QTest::newRow("int from negative double truncates") << QByteArray("\"max_count_elements\":-7.9") << elements << QVariant(-7);
-    QTest::newRow("int from double out of range keeps default") << QByteArray("\"max_count_elements\":1e20") << elements << QVariant(-1);
-    QTest::newRow("int from bool keeps default") << QByteArray("\"max_count_elements\":true") << elements << QVariant(-1);
-    QTest::newRow("int from null keeps default") << QByteArray("\"max_count_children\":null") << int(ZefType::MaxCountChildren) << QVariant(-1);
-    QTest::newRow("sort priority default") << QByteArray("\"description\":\"d\"") << int(ZefType::SortPriority) << QVariant(INT_MAX);
+    QTest::newRow("int from leading digits")
+        << QByteArray("\"max_count_elements\":\"12abc\"") << elements << QVariant(12);
+    QTest::newRow("int from negative string")
+        << QByteArray("\"max_count_elements\":\"-3\"") << elements << QVariant(-3);
+    QTest::newRow("int after white space and plus")
+        << QByteArray("\"max_count_elements\":\"  +7\"") << elements << QVariant(7);
+    QTest::newRow("int string at upper limit")
+        << QByteArray("\"max_count_elements\":\"2147483647\"") << elements << QVariant(INT_MAX);
+    QTest::newRow("int string at lower limit")
+        << QByteArray("\"max_count_elements\":\"-2147483648\"") << elements << QVariant(INT_MIN);
+    QTest::newRow("int string above range keeps default")
+        << QByteArray("\"max_count_elements\":\"2147483648\"") << elements << QVariant(-1);
+    QTest::newRow("int string far above range keeps default")
+        << QByteArray("\"max_count_elements\":\"99999999999999999999\"") << elements
+        << QVariant(-1);
+    QTest::newRow("int string without digits keeps default")
+        << QByteArray("\"max_count_elements\":\"abc\"") << elements << QVariant(-1);
+    QTest::newRow("int empty string keeps default")
+        << QByteArray("\"max_count_elements\":\"\"") << elements << QVariant(-1);
+    QTest::newRow("int 64-bit cut to low 32 bits")
+        << QByteArray("\"max_count_elements\":4294967301") << elements << QVariant(5);
+    QTest::newRow("int 2^31 wraps")
+        << QByteArray("\"max_count_elements\":2147483648") << elements << QVariant(INT_MIN);
+    QTest::newRow("int unsigned 64-bit cut")
+        << QByteArray("\"max_count_elements\":18446744073709551615") << elements << QVariant(-1);
+    QTest::newRow("int from double truncates")
+        << QByteArray("\"max_count_elements\":7.9") << elements << QVariant(7);
+    QTest::newRow("int from negative double truncates")
+        << QByteArray("\"max_count_elements\":-7.9") << elements << QVariant(-7);
+    QTest::newRow("int from double out of range keeps default")
+        << QByteArray("\"max_count_elements\":1e20") << elements << QVariant(-1);
+    QTest::newRow("int from bool keeps default")
+        << QByteArray("\"max_count_elements\":true") << elements << QVariant(-1);
+    QTest::newRow("int from null keeps default") << QByteArray("\"max_count_children\":null")
+                                                 << int(ZefType::MaxCountChildren) << QVariant(-1);
+    QTest::newRow("sort priority default")
+        << QByteArray("\"description\":\"d\"") << int(ZefType::SortPriority) << QVariant(INT_MAX);
 
     const int state = ZefType::State;
-    QTest::newRow("bool from string False") << QByteArray("\"state\":\"False\"") << state << QVariant(true);
-    QTest::newRow("bool from string false") << QByteArray("\"state\":\"false\"") << state << QVariant(false);
-    QTest::newRow("bool from empty string") << QByteArray("\"state\":\"\"") << state << QVariant(true);
+    QTest::newRow("bool from string False")
+        << QByteArray("\"state\":\"False\"") << state << QVariant(true);
+    QTest::newRow("bool from string false")
+        << QByteArray("\"state\":\"false\"") << state << QVariant(false);
+    QTest::newRow("bool from empty string")
+        << QByteArray("\"state\":\"\"") << state << QVariant(true);
     QTest::newRow("bool from zero") << QByteArray("\"state\":0") << state << QVariant(false);
-    QTest::newRow("bool from non-zero double") << QByteArray("\"state\":0.5") << state << QVariant(true);
-    QTest::newRow("bool from array keeps default") << QByteArray("\"slave\":[true]") << int(ZefType::Slave) << QVariant(false);
-    QTest::newRow("bool replicable") << QByteArray("\"replicable\":true") << int(ZefType::Replicable) << QVariant(true);
-    QTest::newRow("bool disabled from number") << QByteArray("\"disabled\":3") << int(ZefType::Disabled) << QVariant(true);
+    QTest::newRow("bool from non-zero double")
+        << QByteArray("\"state\":0.5") << state << QVariant(true);
+    QTest::newRow("bool from array keeps default")
+        << QByteArray("\"slave\":[true]") << int(ZefType::Slave) << QVariant(false);
+    QTest::newRow("bool replicable")
+        << QByteArray("\"replicable\":true") << int(ZefType::Replicable) << QVariant(true);
+    QTest::newRow("bool disabled from number")
+        << QByteArray("\"disabled\":3") << int(ZefType::Disabled) << QVariant(true);
 
     const int description = ZefType::Description;
-    QTest::newRow("string") << QByteArray("\"description\":\"caf\\u00e9\"") << description << QVariant(QStringLiteral("caf\u00e9"));
-    QTest::newRow("string from bool") << QByteArray("\"description\":true") << description << QVariant(QStringLiteral("true"));
-    QTest::newRow("string from number keeps default") << QByteArray("\"description\":5") << description << QVariant(QString());
-    QTest::newRow("string from object keeps default") << QByteArray("\"platform_type\":{}") << int(ZefType::PlatformType) << QVariant(QString());
-    QTest::newRow("states mode") << QByteArray("\"states_mode\":\"m\"") << int(ZefType::StatesMode) << QVariant(QStringLiteral("m"));
-    QTest::newRow("picture") << QByteArray("\"picture\":\"p.png\"") << int(ZefType::Picture) << QVariant(QStringLiteral("p.png"));
+    QTest::newRow("string") << QByteArray("\"description\":\"caf\\u00e9\"") << description
+                            << QVariant(QStringLiteral("caf\u00e9"));
+    QTest::newRow("string from bool")
+        << QByteArray("\"description\":true") << description << QVariant(QStringLiteral("true"));
+    QTest::newRow("string from number keeps default")
+        << QByteArray("\"description\":5") << description << QVariant(QString());
+    QTest::newRow("string from object keeps default")
+        << QByteArray("\"platform_type\":{}") << int(ZefType::PlatformType) << QVariant(QString());
+    QTest::newRow("states mode") << QByteArray("\"states_mode\":\"m\"") << int(ZefType::StatesMode)
+                                 << QVariant(QStringLiteral("m"));
+    QTest::newRow("picture") << QByteArray("\"picture\":\"p.png\"") << int(ZefType::Picture)
+                             << QVariant(QStringLiteral("p.png"));
 }
 
 void TestModuleFormat::conversions() {
@@ -172,11 +205,13 @@ void TestModuleFormat::prototypes() {
     QCOMPARE(type->currentProperties().prototypes, QStringLiteral("A;b;"));
     QStringList warnings;
     const auto written = type->toJson(warnings).as_object().at("prototypes");
-    QCOMPARE(QString::fromStdString(boost::json::serialize(written)), QStringLiteral("[\"A\",\"b\"]"));
+    QCOMPARE(QString::fromStdString(boost::json::serialize(written)),
+             QStringLiteral("[\"A\",\"b\"]"));
 
     type->setProperty(ZefType::Prototypes, QStringLiteral("A;B;"));
     QCOMPARE(type->currentProperties().prototypes, QStringLiteral("a;b;"));
-    QCOMPARE(typeFromJson(R"({"name":"t","prototypes":"A;b;"})")->currentProperties().prototypes, QString());
+    QCOMPARE(typeFromJson(R"({"name":"t","prototypes":"A;b;"})")->currentProperties().prototypes,
+             QString());
 }
 
 void TestModuleFormat::emptyMeta_data() {
@@ -227,24 +262,29 @@ void TestModuleFormat::layout_data() {
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("empty object") << QByteArray("{}") << QByteArray("{\n\n}\n");
     QTest::newRow("empty array") << QByteArray("[]") << QByteArray("[\n\n]\n");
-    QTest::newRow("scalars") << QByteArray(R"({"s":"x","i":-5,"u":18446744073709551615,"t":true,"f":false,"n":null})")
-                             << QByteArray("{\n\t\"s\" : \"x\",\n\t\"i\" : -5,\n\t\"u\" : 18446744073709551615,\n"
-                                           "\t\"t\" : true,\n\t\"f\" : false,\n\t\"n\" : null\n}\n");
+    QTest::newRow("scalars")
+        << QByteArray(R"({"s":"x","i":-5,"u":18446744073709551615,"t":true,"f":false,"n":null})")
+        << QByteArray("{\n\t\"s\" : \"x\",\n\t\"i\" : -5,\n\t\"u\" : 18446744073709551615,\n"
+                      "\t\"t\" : true,\n\t\"f\" : false,\n\t\"n\" : null\n}\n");
     QTest::newRow("objects in arrays in objects")
         << QByteArray(R"({"a":[{"b":{},"c":[]},1]})")
-        << QByteArray("{\n\t\"a\" : [\n\t    {\n\t    \t\"b\" : {\n\n\t    \t},\n\t    \t\"c\" : [\n\n\t    \t]\n"
+        << QByteArray("{\n\t\"a\" : [\n\t    {\n\t    \t\"b\" : {\n\n\t    \t},\n\t    \t\"c\" : "
+                      "[\n\n\t    \t]\n"
                       "\t    },\n\t    1\n\t]\n}\n");
-    QTest::newRow("arrays in arrays") << QByteArray("[[1],[]]")
-                                      << QByteArray("[\n    [\n        1\n    ],\n    [\n\n    ]\n]\n");
+    QTest::newRow("arrays in arrays")
+        << QByteArray("[[1],[]]") << QByteArray("[\n    [\n        1\n    ],\n    [\n\n    ]\n]\n");
     QTest::newRow("escapes") << QByteArray(R"(["q\"b\\s\/n\nt\tc\u0001\u00e9"])")
                              << QByteArray("[\n    \"q\\\"b\\\\s/n\\nt\\tc\\u0001\xC3\xA9\"\n]\n");
-    QTest::newRow("six digits") << QByteArray("[0.1, 1.5, 1.0, 100.0, 0.0001, 1e-05, 1e20, 2.5e-7]")
-                                << QByteArray("[\n    0.1,\n    1.5,\n    1,\n    100,\n    0.0001,\n    1e-05,\n"
-                                              "    1e+20,\n    2.5e-07\n]\n");
-    QTest::newRow("more digits where six lose") << QByteArray("[1234567.0, 123456.7, 0.30000000000000004]")
-                                                << QByteArray("[\n    1234567,\n    123456.7,\n    0.30000000000000004\n]\n");
-    QTest::newRow("infinities and negative zero") << QByteArray("[1e999, -1e999, -0.0]")
-                                                  << QByteArray("[\n    1e999,\n    -1e999,\n    -0.0\n]\n");
+    QTest::newRow("six digits")
+        << QByteArray("[0.1, 1.5, 1.0, 100.0, 0.0001, 1e-05, 1e20, 2.5e-7]")
+        << QByteArray("[\n    0.1,\n    1.5,\n    1,\n    100,\n    0.0001,\n    1e-05,\n"
+                      "    1e+20,\n    2.5e-07\n]\n");
+    QTest::newRow("more digits where six lose")
+        << QByteArray("[1234567.0, 123456.7, 0.30000000000000004]")
+        << QByteArray("[\n    1234567,\n    123456.7,\n    0.30000000000000004\n]\n");
+    QTest::newRow("infinities and negative zero")
+        << QByteArray("[1e999, -1e999, -0.0]")
+        << QByteArray("[\n    1e999,\n    -1e999,\n    -0.0\n]\n");
 }
 
 void TestModuleFormat::layout() {
@@ -288,40 +328,51 @@ void TestModuleFormat::numbersReadBackExactly() {
 void TestModuleFormat::typeObjectLayout() {
     const auto type = typeFromJson(R"({"name":"t"})");
     QStringList warnings;
-    QCOMPARE(PrettyPrinter::print(type->toJson(warnings)),
-             QByteArray("{\n\t\"name\" : \"t\",\n\t\"description\" : \"\",\n\t\"picture\" : \"\",\n"
-                        "\t\"prototypes\" : [\n\n\t],\n\t\"replicable\" : false,\n\t\"disabled\" : false,\n"
-                        "\t\"state\" : false,\n\t\"max_count_elements\" : -1,\n\t\"max_count_children\" : -1,\n"
-                        "\t\"platform_type\" : \"\",\n\t\"states_mode\" : \"\",\n"
-                        "\t\"sort_priority\" : 2147483647,\n\t\"slave\" : false,\n\t\"meta\" : {\n\n\t}\n}\n"));
+    QCOMPARE(
+        PrettyPrinter::print(type->toJson(warnings)),
+        QByteArray(
+            "{\n\t\"name\" : \"t\",\n\t\"description\" : \"\",\n\t\"picture\" : \"\",\n"
+            "\t\"prototypes\" : [\n\n\t],\n\t\"replicable\" : false,\n\t\"disabled\" : false,\n"
+            "\t\"state\" : false,\n\t\"max_count_elements\" : -1,\n\t\"max_count_children\" : -1,\n"
+            "\t\"platform_type\" : \"\",\n\t\"states_mode\" : \"\",\n"
+            "\t\"sort_priority\" : 2147483647,\n\t\"slave\" : false,\n\t\"meta\" : {\n\n\t}\n}\n"));
     QVERIFY(warnings.isEmpty());
 }
 
 void TestModuleFormat::optionalKeysWritten() {
-    const auto type = typeFromJson(R"({"name":"t","fields":[{"name":"f","type":"string","length":9,"is_null":true,"default_value":"v","description":"d"}],
+    const auto type = typeFromJson(
+        R"({"name":"t","fields":[{"name":"f","type":"string","length":9,"is_null":true,"default_value":"v","description":"d"}],
         "links":[{"name":"u","parent":"false","count":1}],"meta":{"k":[1]},"additional_tables":[{"name":"x"}]})");
     QStringList warnings;
     const auto object = type->toJson(warnings).as_object();
     QStringList keys;
     for (const auto &member : object)
         keys << QString::fromUtf8(member.key().data(), int(member.key().size()));
-    QCOMPARE(keys.join(QLatin1Char(',')),
-             QStringLiteral("name,description,picture,prototypes,replicable,disabled,state,max_count_elements,"
-                            "max_count_children,platform_type,states_mode,sort_priority,slave,fields,links,meta,"
-                            "additional_tables"));
-    QCOMPARE(QString::fromStdString(boost::json::serialize(object.at("fields"))),
-             QStringLiteral(R"([{"name":"f","description":"d","type":"string","is_null":true,"length":9,"default_value":"v"}])"));
+    QCOMPARE(
+        keys.join(QLatin1Char(',')),
+        QStringLiteral(
+            "name,description,picture,prototypes,replicable,disabled,state,max_count_elements,"
+            "max_count_children,platform_type,states_mode,sort_priority,slave,fields,links,meta,"
+            "additional_tables"));
+    QCOMPARE(
+        QString::fromStdString(boost::json::serialize(object.at("fields"))),
+        QStringLiteral(
+            R"([{"name":"f","description":"d","type":"string","is_null":true,"length":9,"default_value":"v"}])"));
     QCOMPARE(QString::fromStdString(boost::json::serialize(object.at("links"))),
              QStringLiteral(R"([{"name":"u","parent":"false","count":1}])"));
-    QCOMPARE(QString::fromStdString(boost::json::serialize(object.at("meta"))), QStringLiteral(R"({"k":[1]})"));
+    QCOMPARE(QString::fromStdString(boost::json::serialize(object.at("meta"))),
+             QStringLiteral(R"({"k":[1]})"));
 }
 
 void TestModuleFormat::tableKeepsDescription() {
-    const auto type = typeFromJson(R"({"name":"t","additional_tables":[{"name":"x","description":"d","continuous":true,"fields":[{"name":"c"}]}]})");
+    const auto type = typeFromJson(
+        R"({"name":"t","additional_tables":[{"name":"x","description":"d","continuous":true,"fields":[{"name":"c"}]}]})");
     QStringList warnings;
     const auto tables = type->toJson(warnings).as_object().at("additional_tables");
-    QCOMPARE(QString::fromStdString(boost::json::serialize(tables)),
-             QStringLiteral(R"([{"name":"x","description":"d","continuous":true,"fields":[{"name":"c","description":"","type":"","is_null":false,"length":0,"default_value":""}]}])"));
+    QCOMPARE(
+        QString::fromStdString(boost::json::serialize(tables)),
+        QStringLiteral(
+            R"([{"name":"x","description":"d","continuous":true,"fields":[{"name":"c","description":"","type":"","is_null":false,"length":0,"default_value":""}]}])"));
 }
 
 void TestModuleFormat::linkParentAdjustment_data() {
@@ -330,14 +381,25 @@ void TestModuleFormat::linkParentAdjustment_data() {
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("warning");
     const QString changed = QStringLiteral("Link t => u: parent property changed to '%1'");
-    QTest::newRow("slave link of a master type") << false << QStringLiteral("slave") << QStringLiteral("true") << changed.arg(QLatin1String("true"));
-    QTest::newRow("true link of a slave type") << true << QStringLiteral("true") << QStringLiteral("slave") << changed.arg(QLatin1String("slave"));
-    QTest::newRow("reference link of a slave type") << true << QStringLiteral("reference") << QString() << QStringLiteral("Link t => u deleted");
-    QTest::newRow("false stays") << true << QStringLiteral("false") << QStringLiteral("false") << QString();
-    QTest::newRow("reference of a master type stays") << false << QStringLiteral("reference") << QStringLiteral("reference") << QString();
-    QTest::newRow("slave of a slave type stays") << true << QStringLiteral("slave") << QStringLiteral("slave") << QString();
-    QTest::newRow("true of a master type stays") << false << QStringLiteral("true") << QStringLiteral("true") << QString();
-    QTest::newRow("comparison is case-sensitive") << true << QStringLiteral("True") << QStringLiteral("True") << QString();
+    QTest::newRow("slave link of a master type")
+        << false << QStringLiteral("slave") << QStringLiteral("true")
+        << changed.arg(QLatin1String("true"));
+    QTest::newRow("true link of a slave type")
+        << true << QStringLiteral("true") << QStringLiteral("slave")
+        << changed.arg(QLatin1String("slave"));
+    QTest::newRow("reference link of a slave type")
+        << true << QStringLiteral("reference") << QString()
+        << QStringLiteral("Link t => u deleted");
+    QTest::newRow("false stays") << true << QStringLiteral("false") << QStringLiteral("false")
+                                 << QString();
+    QTest::newRow("reference of a master type stays")
+        << false << QStringLiteral("reference") << QStringLiteral("reference") << QString();
+    QTest::newRow("slave of a slave type stays")
+        << true << QStringLiteral("slave") << QStringLiteral("slave") << QString();
+    QTest::newRow("true of a master type stays")
+        << false << QStringLiteral("true") << QStringLiteral("true") << QString();
+    QTest::newRow("comparison is case-sensitive")
+        << true << QStringLiteral("True") << QStringLiteral("True") << QString();
 }
 
 void TestModuleFormat::linkParentAdjustment() {
@@ -347,10 +409,11 @@ void TestModuleFormat::linkParentAdjustment() {
     QFETCH(QString, warning);
 
     clearRoot();
-    const auto module = moduleFromJson(QStringLiteral(R"({"module":{"type":[{"name":"t","slave":%1,
+    const auto module =
+        moduleFromJson(QStringLiteral(R"({"module":{"type":[{"name":"t","slave":%1,
         "links":[{"name":"u","parent":"%2","count":3}]},{"name":"u"}]}})")
-                                           .arg(slave ? QLatin1String("true") : QLatin1String("false"), parent)
-                                           .toUtf8());
+                           .arg(slave ? QLatin1String("true") : QLatin1String("false"), parent)
+                           .toUtf8());
     ZefFiles::instance()->appendChild(module);
     ZefFiles::instance()->resolveLinks();
     QStringList warnings;
@@ -360,7 +423,8 @@ void TestModuleFormat::linkParentAdjustment() {
         QVERIFY(links.empty());
     } else {
         QCOMPARE(links.size(), std::size_t(1));
-        QCOMPARE(QString::fromStdString(std::string(links.at(0).at("parent").as_string())), written);
+        QCOMPARE(QString::fromStdString(std::string(links.at(0).at("parent").as_string())),
+                 written);
     }
     QCOMPARE(warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
     // Only the file gets the adjusted value.
@@ -380,13 +444,15 @@ void TestModuleFormat::unresolvedLinkWrittenByName() {
     const auto links = module->child(0)->toJson(warnings).as_object().at("links");
     QCOMPARE(QString::fromStdString(boost::json::serialize(links)),
              QStringLiteral(R"([{"name":"gone","parent":"slave","count":2}])"));
-    QCOMPARE(warnings, QStringList{QStringLiteral("Link t => gone: parent property changed to 'slave'")});
+    QCOMPARE(warnings,
+             QStringList{QStringLiteral("Link t => gone: parent property changed to 'slave'")});
     clearRoot();
 }
 
 void TestModuleFormat::removedTargetDropsLink() {
     clearRoot();
-    const auto module = moduleFromJson(R"({"module":{"type":[{"name":"t","links":[{"name":"u","parent":"true"}]},{"name":"u"}]}})");
+    const auto module = moduleFromJson(
+        R"({"module":{"type":[{"name":"t","links":[{"name":"u","parent":"true"}]},{"name":"u"}]}})");
     ZefFiles::instance()->appendChild(module);
     ZefFiles::instance()->resolveLinks();
     module->removeChild(1);
@@ -402,10 +468,12 @@ void TestModuleFormat::chainReading() {
         {"link_chain_type":"d","types":"a"},
         {"link_chain_type":5,"types":["a"]},
         "e",
-        {"link_chain_type":"f","types":[]}]})").object();
+        {"link_chain_type":"f","types":[]}]})")
+                                     .object();
     auto chainFile = QSharedPointer<ZefChainFile>::create(QStringLiteral("chain_file_x.zeflcs"));
     QList<ReadProblem> problems;
-    QVERIFY(ChainFileReader(QStringLiteral("chain_file_x.zeflcs"), &problems).read(document, chainFile));
+    QVERIFY(ChainFileReader(QStringLiteral("chain_file_x.zeflcs"), &problems)
+                .read(document, chainFile));
     QCOMPARE(chainFile->childCount(), 2);
     const auto chain = chainFile->child(0).staticCast<ZefChain>();
     QCOMPARE(chain->name(), QStringLiteral("c"));
@@ -414,7 +482,8 @@ void TestModuleFormat::chainReading() {
     QCOMPARE(problems.size(), 4);
 
     auto other = QSharedPointer<ZefChainFile>::create(QStringLiteral("chain_file_y.zeflcs"));
-    QVERIFY(!ChainFileReader().read(QJsonDocument::fromJson(R"({"possible_link_chains":{}})").object(), other));
+    QVERIFY(!ChainFileReader().read(
+        QJsonDocument::fromJson(R"({"possible_link_chains":{}})").object(), other));
     QCOMPARE(other->childCount(), 0);
 }
 
@@ -425,11 +494,15 @@ void TestModuleFormat::chainWritingSortsNames() {
     chainFile->appendChild(chain);
     chainFile->appendChild(QSharedPointer<ZefChain>::create(QStringLiteral("empty")));
     QStringList warnings;
-    QCOMPARE(chainFile->fileContent(warnings),
-             QByteArray("{\n\t\"possible_link_chains\" : [\n\t    {\n\t    \t\"link_chain_type\" : \"c\",\n"
-                        "\t    \t\"types\" : [\n\t    \t    \"C\",\n\t    \t    \"a\",\n\t    \t    \"b\"\n\t    \t]\n"
-                        "\t    },\n\t    {\n\t    \t\"link_chain_type\" : \"empty\",\n\t    \t\"types\" : [\n\n\t    \t]\n"
-                        "\t    }\n\t]\n}\n"));
+    QCOMPARE(
+        chainFile->fileContent(warnings),
+        QByteArray(
+            "{\n\t\"possible_link_chains\" : [\n\t    {\n\t    \t\"link_chain_type\" : \"c\",\n"
+            "\t    \t\"types\" : [\n\t    \t    \"C\",\n\t    \t    \"a\",\n\t    \t    \"b\"\n\t  "
+            "  \t]\n"
+            "\t    },\n\t    {\n\t    \t\"link_chain_type\" : \"empty\",\n\t    \t\"types\" : "
+            "[\n\n\t    \t]\n"
+            "\t    }\n\t]\n}\n"));
     QVERIFY(warnings.isEmpty());
 }
 

@@ -1,4 +1,5 @@
-// Definition tree nodes: tree rules, change flags, properties, icons, link resolution, synchronising and reverting.
+// Definition tree nodes: tree rules, change flags, properties, icons, link resolution,
+// synchronising and reverting.
 #include "model_test_support.h"
 
 #include "model/collink_table_model.h"
@@ -50,7 +51,9 @@ void TestTreeObject::initTestCase() {
     IconCache::instance().setPictureDirectory(m_pictures.path());
 }
 
-void TestTreeObject::cleanup() { clearRoot(); }
+void TestTreeObject::cleanup() {
+    clearRoot();
+}
 
 void TestTreeObject::removeChildOutsideRange_data() {
     QTest::addColumn<int>("row");
@@ -98,7 +101,8 @@ void TestTreeObject::renameOnlyColumnZero() {
 
 void TestTreeObject::changeFlagRunsUpAndDown() {
     const auto root = ZefFiles::instance();
-    const auto module = moduleFromJson(R"({"module":{"type":[{"name":"t","additional_tables":[{"name":"x"}]}]}})");
+    const auto module =
+        moduleFromJson(R"({"module":{"type":[{"name":"t","additional_tables":[{"name":"x"}]}]}})");
     root->appendChild(module);
     const auto type = module->child(0);
     const auto table = type->child(0);
@@ -140,14 +144,16 @@ void TestTreeObject::typeIcons() {
     QCOMPARE(other->icon().cacheKey(), ship.cacheKey());
 
     auto module = QSharedPointer<ZefModule>::create(QStringLiteral("module_a.zef"));
-    QCOMPARE(module->icon().cacheKey(), IconCache::instance().resource(QStringLiteral(":/img/module.png")).cacheKey());
+    QCOMPARE(module->icon().cacheKey(),
+             IconCache::instance().resource(QStringLiteral(":/img/module.png")).cacheKey());
     QVERIFY(!module->icon().isNull());
 }
 
 void TestTreeObject::tableIconFollowsContinuous() {
     auto table = QSharedPointer<ZefTable>::create(QStringLiteral("x"));
     const QPixmap plain = IconCache::instance().resource(QStringLiteral(":/img/table.png"));
-    const QPixmap continuous = IconCache::instance().resource(QStringLiteral(":/img/continuousTable.png"));
+    const QPixmap continuous =
+        IconCache::instance().resource(QStringLiteral(":/img/continuousTable.png"));
     QVERIFY(plain.cacheKey() != continuous.cacheKey());
     QCOMPARE(table->icon().cacheKey(), plain.cacheKey());
     table->setProperty(ZefTable::Continuous, true);
@@ -176,7 +182,8 @@ void TestTreeObject::setPropertyConversions() {
 
 void TestTreeObject::resolveLinks() {
     const auto root = ZefFiles::instance();
-    root->appendChild(moduleFromJson(R"({"module":{"type":[{"name":"a","links":[{"name":"b"},{"name":"nowhere"}]}]}})"));
+    root->appendChild(moduleFromJson(
+        R"({"module":{"type":[{"name":"a","links":[{"name":"b"},{"name":"nowhere"}]}]}})"));
     root->appendChild(moduleFromJson(R"({"module":{"type":[{"name":"b"}]}})"));
     root->appendChild(moduleFromJson(R"({"module":{"type":[{"name":"b"}]}})"));
     root->resolveLinks();
@@ -188,7 +195,8 @@ void TestTreeObject::resolveLinks() {
     // The links model shows the kept name, marked as missing.
     const auto model = root->child(0)->child(0)->linksModel();
     QCOMPARE(model->data(model->index(1, 0)).toString(), QStringLiteral("nowhere"));
-    QCOMPARE(model->data(model->index(1, 0), Qt::BackgroundRole).value<QColor>(), collinkTableModel::missingValueColor());
+    QCOMPARE(model->data(model->index(1, 0), Qt::BackgroundRole).value<QColor>(),
+             collinkTableModel::missingValueColor());
     QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("b"));
 
     // A renamed target gives the link its new name.
@@ -200,7 +208,8 @@ void TestTreeObject::synchroniseFromModels() {
     auto type = QSharedPointer<ZefType>::create(QStringLiteral("t"));
     const auto model = type->fieldsModel();
     QVERIFY(model->setData(model->index(0, 0), QStringLiteral("A")));
-    QVERIFY(model->setData(model->index(1, collinkTableModel::DescriptionColumn), QStringLiteral("no name")));
+    QVERIFY(model->setData(model->index(1, collinkTableModel::DescriptionColumn),
+                           QStringLiteral("no name")));
     QCOMPARE(model->rowCount(), 3);
     QStringList warnings;
     type->setChanged(true);
@@ -221,7 +230,8 @@ void TestTreeObject::synchroniseFromModels() {
 }
 
 void TestTreeObject::revertDropsEdits() {
-    const auto module = moduleFromJson(R"({"module":{"type":[{"name":"t","description":"old","picture":"ship.png",
+    const auto module =
+        moduleFromJson(R"({"module":{"type":[{"name":"t","description":"old","picture":"ship.png",
         "fields":[{"name":"f","type":"string"}],"additional_tables":[{"name":"x","description":"td"}]}]}})");
     const auto type = module->child(0);
     const auto table = type->child(0);

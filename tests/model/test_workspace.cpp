@@ -1,4 +1,5 @@
-// Loading a definition directory into the tree and saving files back: order, links, protection, round trip.
+// Loading a definition directory into the tree and saving files back: order, links, protection,
+// round trip.
 #include "model_test_support.h"
 
 #include "model/workspace.h"
@@ -16,8 +17,10 @@ using namespace ModelTestSupport;
 namespace {
 
 const QString oddWorkspace = QStringLiteral(ZEF_SOURCE_DIR "/tests/model/fixtures/odd_workspace");
-const QString formattedWorkspace = QStringLiteral(ZEF_SOURCE_DIR "/tests/model/fixtures/odd_workspace_formatted");
-const QString unreadableFiles = QStringLiteral(ZEF_SOURCE_DIR "/tests/model/fixtures/unreadable_files");
+const QString formattedWorkspace =
+    QStringLiteral(ZEF_SOURCE_DIR "/tests/model/fixtures/odd_workspace_formatted");
+const QString unreadableFiles =
+    QStringLiteral(ZEF_SOURCE_DIR "/tests/model/fixtures/unreadable_files");
 
 QStringList childNames(const QSharedPointer<TreeObject> &node) {
     QStringList names;
@@ -66,7 +69,9 @@ private:
     QList<ReadProblem> load(const QString &directory);
 };
 
-void TestWorkspace::cleanup() { clearRoot(); }
+void TestWorkspace::cleanup() {
+    clearRoot();
+}
 
 QList<ReadProblem> TestWorkspace::load(const QString &directory) {
     QList<ReadProblem> problems;
@@ -99,7 +104,8 @@ void TestWorkspace::listingOrder() {
     QTemporaryDir directory;
     writeFile(directory.filePath(QStringLiteral("module_b.zef")), R"({"module":{"type":[]}})");
     writeFile(directory.filePath(QStringLiteral("module_A.zef")), R"({"module":{"type":[]}})");
-    writeFile(directory.filePath(QStringLiteral("chain_file_x.zeflcs")), R"({"possible_link_chains":[]})");
+    writeFile(directory.filePath(QStringLiteral("chain_file_x.zeflcs")),
+              R"({"possible_link_chains":[]})");
     writeFile(directory.filePath(QStringLiteral("notes.txt")), "ignored");
     QVERIFY(load(directory.path()).isEmpty());
     QCOMPARE(childNames(ZefFiles::instance()),
@@ -136,7 +142,8 @@ void TestWorkspace::unreadableFilesReported() {
         texts << problem.toString().remove(directory.path() + QLatin1Char('/'));
     const QString all = texts.join(QLatin1Char('\n'));
     QVERIFY2(all.contains(QStringLiteral("module_broken.zef:2:83: syntax error")), qPrintable(all));
-    QVERIFY2(all.contains(QStringLiteral("module_shape.zef: the document is not an object")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("module_shape.zef: the document is not an object")),
+             qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("chain_file_bad.zeflcs:1:70: ")), qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("module_A.zef: type #3 skipped")), qPrintable(all));
     // The unreadable chain file is left out; the unreadable modules are shown empty.
@@ -186,7 +193,8 @@ void TestWorkspace::saveWritesLayoutAndClearsFlags() {
     QVERIFY(!table->isChanged());
     QVERIFY(root->isChanged());
     const QByteArray written = readFile(directory.filePath(QStringLiteral("module_a.zef")));
-    QVERIFY2(written.startsWith("{\n\t\"module\" : {\n\t\t\"type\" : [\n\t\t    {\n\t\t    \t\"name\" : \"t\",\n"),
+    QVERIFY2(written.startsWith(
+                 "{\n\t\"module\" : {\n\t\t\"type\" : [\n\t\t    {\n\t\t    \t\"name\" : \"t\",\n"),
              written.constData());
     QVERIFY(!written.contains("\"fields\""));
     QVERIFY(written.endsWith("\t\t]\n\t}\n}\n"));
@@ -196,7 +204,8 @@ void TestWorkspace::saveWritesLayoutAndClearsFlags() {
 
 void TestWorkspace::failedSaveKeepsFlags() {
     QTemporaryDir directory;
-    writeFile(directory.filePath(QStringLiteral("module_a.zef")), R"({"module":{"type":[{"name":"t"},{"name":"u"}]}})");
+    writeFile(directory.filePath(QStringLiteral("module_a.zef")),
+              R"({"module":{"type":[{"name":"t"},{"name":"u"}]}})");
     load(directory.path());
     const auto module = fileNode(QStringLiteral("module_a.zef"));
     module->child(0)->setChanged(true);
@@ -234,7 +243,8 @@ void TestWorkspace::formatsOddForms() {
     QCOMPARE(saved, (QStringList{QStringLiteral("module_A.zef"), QStringLiteral("module_b.zef"),
                                  QStringLiteral("chain_file_x.zeflcs")}));
     for (const QString &name : saved)
-        QCOMPARE(readFile(directory.filePath(name)), readFile(QDir(formattedWorkspace).filePath(name)));
+        QCOMPARE(readFile(directory.filePath(name)),
+                 readFile(QDir(formattedWorkspace).filePath(name)));
 }
 
 // Loading, saving and loading again gives the same tree and the same bytes.
@@ -246,7 +256,8 @@ void TestWorkspace::roundTrip() {
     const QStringList saved = saveAll(directory.path());
     QCOMPARE(saved.size(), 3);
     for (const QString &name : saved)
-        QCOMPARE(readFile(directory.filePath(name)), readFile(QDir(formattedWorkspace).filePath(name)));
+        QCOMPARE(readFile(directory.filePath(name)),
+                 readFile(QDir(formattedWorkspace).filePath(name)));
     clearRoot();
     load(directory.path());
     const QString secondTree = describe(ZefFiles::instance());

@@ -67,7 +67,8 @@ void TestZefctlDefinitions::fmtRewritesThenCheckFindsNothing() {
     QCOMPARE(first.exitCode, 0);
     QCOMPARE(first.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 3);
     QVERIFY2(first.err.contains(QStringLiteral("Link a2 => b1 deleted")), qPrintable(first.err));
-    QCOMPARE(snapshot(directory.path()), snapshot(QDir(fixtures).filePath(QStringLiteral("odd_workspace_formatted"))));
+    QCOMPARE(snapshot(directory.path()),
+             snapshot(QDir(fixtures).filePath(QStringLiteral("odd_workspace_formatted"))));
 
     const Run second = zefctl({QStringLiteral("fmt"), QStringLiteral("--check"), directory.path()});
     QCOMPARE(second.exitCode, 0);
@@ -81,7 +82,8 @@ void TestZefctlDefinitions::fmtCheckWritesNothing() {
     const auto before = snapshot(directory.path());
     const Run run = zefctl({QStringLiteral("fmt"), QStringLiteral("--check"), directory.path()});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.out.contains(QDir(directory.path()).filePath(QStringLiteral("module_b.zef"))), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QDir(directory.path()).filePath(QStringLiteral("module_b.zef"))),
+             qPrintable(run.out));
     QCOMPARE(run.out.count(QLatin1Char('\n')), 3);
     QCOMPARE(snapshot(directory.path()), before);
 }
@@ -91,15 +93,18 @@ void TestZefctlDefinitions::fmtLeavesUnreadableFilesAlone() {
     copyFixture(QStringLiteral("odd_workspace_formatted"), directory.path());
     copyFixture(QStringLiteral("unreadable_files"), directory.path());
     const auto before = snapshot(directory.path());
-    for (const QStringList &arguments : {QStringList{QStringLiteral("fmt"), directory.path()},
-                                         QStringList{QStringLiteral("fmt"), QStringLiteral("--check"), directory.path()}}) {
+    for (const QStringList &arguments :
+         {QStringList{QStringLiteral("fmt"), directory.path()},
+          QStringList{QStringLiteral("fmt"), QStringLiteral("--check"), directory.path()}}) {
         const Run run = zefctl(arguments);
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.out, QString());
-        QVERIFY2(run.err.contains(QStringLiteral("module_broken.zef:2:83: syntax error")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("module_broken.zef:2:83: syntax error")),
+                 qPrintable(run.err));
         QVERIFY2(run.err.contains(QStringLiteral("module_shape.zef: ")), qPrintable(run.err));
         QVERIFY2(run.err.contains(QStringLiteral("chain_file_bad.zeflcs:1:")), qPrintable(run.err));
-        QVERIFY2(run.err.contains(QStringLiteral("chain_file_shape.zeflcs: ")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("chain_file_shape.zeflcs: ")),
+                 qPrintable(run.err));
         QCOMPARE(snapshot(directory.path()), before);
     }
 }
@@ -119,27 +124,37 @@ void TestZefctlDefinitions::checkReports() {
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QStringList expected = {
         prefix + QStringLiteral("module_broken.zef:2:83: syntax error"),
-        prefix + QStringLiteral("module_shape.zef: the document is not an object whose \"module\" object holds a \"type\" array"),
-        prefix + QStringLiteral("chain_file_shape.zeflcs: the document is not an object with a \"possible_link_chains\" array"),
-        prefix + QStringLiteral("module_A.zef: type \"a1\": link to \"nowhere\", which names no type"),
-        prefix + QStringLiteral("module_b.zef: type \"a1\" is already defined in ") + prefix + QStringLiteral("module_A.zef"),
-        prefix + QStringLiteral("module_c-d.zef: the file name contains characters the editor refuses"),
-        prefix + QStringLiteral("module_c-d.zef: type \"bad name\": the name is empty or has characters the editor refuses"),
+        prefix + QStringLiteral("module_shape.zef: the document is not an object whose \"module\" "
+                                "object holds a \"type\" array"),
+        prefix + QStringLiteral("chain_file_shape.zeflcs: the document is not an object with a "
+                                "\"possible_link_chains\" array"),
+        prefix +
+            QStringLiteral("module_A.zef: type \"a1\": link to \"nowhere\", which names no type"),
+        prefix + QStringLiteral("module_b.zef: type \"a1\" is already defined in ") + prefix +
+            QStringLiteral("module_A.zef"),
+        prefix +
+            QStringLiteral("module_c-d.zef: the file name contains characters the editor refuses"),
+        prefix + QStringLiteral("module_c-d.zef: type \"bad name\": the name is empty or has "
+                                "characters the editor refuses"),
         prefix + QStringLiteral("module_c-d.zef: type \"bad name\": field \"X\" appears twice"),
         prefix + QStringLiteral("module_c-d.zef: type \"bad name\": table \"t\" appears twice"),
-        prefix + QStringLiteral("chain_file_x.zeflcs: chain \"ghost\": member \"no_such_type\" names no type"),
+        prefix + QStringLiteral(
+                     "chain_file_x.zeflcs: chain \"ghost\": member \"no_such_type\" names no type"),
     };
     for (const QString &line : expected)
-        QVERIFY2(lines.contains(line), qPrintable(line + QLatin1String("\n--- not in ---\n") + run.out));
-    QVERIFY2(run.out.contains(prefix + QStringLiteral("chain_file_bad.zeflcs:1:")), qPrintable(run.out));
+        QVERIFY2(lines.contains(line),
+                 qPrintable(line + QLatin1String("\n--- not in ---\n") + run.out));
+    QVERIFY2(run.out.contains(prefix + QStringLiteral("chain_file_bad.zeflcs:1:")),
+             qPrintable(run.out));
     QCOMPARE(lines.size(), expected.size() + 1);
     QCOMPARE(snapshot(directory.path()), before);
 }
 
 void TestZefctlDefinitions::checkOnCleanDirectory() {
     QTemporaryDir directory;
-    writeFile(QDir(directory.path()).filePath(QStringLiteral("module_a.zef")),
-              R"({"module":{"type":[{"name":"a","links":[{"name":"b","parent":"true","count":1}]},{"name":"b"}]}})");
+    writeFile(
+        QDir(directory.path()).filePath(QStringLiteral("module_a.zef")),
+        R"({"module":{"type":[{"name":"a","links":[{"name":"b","parent":"true","count":1}]},{"name":"b"}]}})");
     writeFile(QDir(directory.path()).filePath(QStringLiteral("chain_file_x.zeflcs")),
               R"({"possible_link_chains":[{"link_chain_type":"c","types":["a","b"]}]})");
     const Run run = zefctl({QStringLiteral("check"), directory.path()});
@@ -151,16 +166,22 @@ void TestZefctlDefinitions::checkOnCleanDirectory() {
 void TestZefctlDefinitions::usageErrors_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    QTest::newRow("fmt without directory") << QStringList{QStringLiteral("fmt")} << QStringLiteral("expected one directory");
-    QTest::newRow("fmt with two directories") << QStringList{QStringLiteral("fmt"), QStringLiteral("/tmp"), QStringLiteral("/tmp")}
-                                              << QStringLiteral("expected one directory");
-    QTest::newRow("fmt unknown option") << QStringList{QStringLiteral("fmt"), QStringLiteral("--force"), QStringLiteral("/tmp")}
-                                        << QStringLiteral("expected one directory");
-    QTest::newRow("fmt missing directory") << QStringList{QStringLiteral("fmt"), QStringLiteral("/nonexistent/defs")}
-                                           << QStringLiteral("/nonexistent/defs: not a directory");
-    QTest::newRow("check without directory") << QStringList{QStringLiteral("check")} << QStringLiteral("expected one directory");
-    QTest::newRow("check missing directory") << QStringList{QStringLiteral("check"), QStringLiteral("/nonexistent/defs")}
-                                             << QStringLiteral("/nonexistent/defs: not a directory");
+    QTest::newRow("fmt without directory")
+        << QStringList{QStringLiteral("fmt")} << QStringLiteral("expected one directory");
+    QTest::newRow("fmt with two directories")
+        << QStringList{QStringLiteral("fmt"), QStringLiteral("/tmp"), QStringLiteral("/tmp")}
+        << QStringLiteral("expected one directory");
+    QTest::newRow("fmt unknown option")
+        << QStringList{QStringLiteral("fmt"), QStringLiteral("--force"), QStringLiteral("/tmp")}
+        << QStringLiteral("expected one directory");
+    QTest::newRow("fmt missing directory")
+        << QStringList{QStringLiteral("fmt"), QStringLiteral("/nonexistent/defs")}
+        << QStringLiteral("/nonexistent/defs: not a directory");
+    QTest::newRow("check without directory")
+        << QStringList{QStringLiteral("check")} << QStringLiteral("expected one directory");
+    QTest::newRow("check missing directory")
+        << QStringList{QStringLiteral("check"), QStringLiteral("/nonexistent/defs")}
+        << QStringLiteral("/nonexistent/defs: not a directory");
 }
 
 void TestZefctlDefinitions::usageErrors() {

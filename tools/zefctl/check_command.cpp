@@ -1,4 +1,5 @@
-// "zefctl check": reporting what the editor would not load or save as written in a definition directory.
+// "zefctl check": reporting what the editor would not load or save as written in a definition
+// directory.
 #include "check_command.h"
 
 #include "command_registry.h"
@@ -24,9 +25,10 @@ namespace {
 enum exit_code { clean = 0, findings_reported = 1, usage_error = 2 };
 
 QString usage() {
-    return tr("Usage: zefctl check DIR\n"
-              "  Reports files that do not parse, elements the editor skips, duplicate type names,\n"
-              "  names the editor refuses, links to missing types and chain members naming no type.\n");
+    return tr(
+        "Usage: zefctl check DIR\n"
+        "  Reports files that do not parse, elements the editor skips, duplicate type names,\n"
+        "  names the editor refuses, links to missing types and chain members naming no type.\n");
 }
 
 // The checks on names and references that loading itself does not make.
@@ -59,7 +61,9 @@ private:
             const auto type = module->child(row);
             const QString name = type->name();
             if (name.isEmpty() || !NameRules::isValidTypeName(name))
-                report(path, tr("type \"%1\": the name is empty or has characters the editor refuses").arg(name));
+                report(path,
+                       tr("type \"%1\": the name is empty or has characters the editor refuses")
+                           .arg(name));
             const auto first = m_typeFiles.constFind(name);
             if (first != m_typeFiles.constEnd())
                 report(path, tr("type \"%1\" is already defined in %2").arg(name, *first));
@@ -71,7 +75,8 @@ private:
             for (int t = 0; t < type->childCount(); ++t) {
                 const auto table = type->child(t);
                 if (tables.contains(table->name()))
-                    report(path, tr("type \"%1\": table \"%2\" appears twice").arg(name, table->name()));
+                    report(path,
+                           tr("type \"%1\": table \"%2\" appears twice").arg(name, table->name()));
                 tables.insert(table->name());
                 check_fields(table, path, tr("type \"%1\", table \"%2\"").arg(name, table->name()));
             }
@@ -79,7 +84,8 @@ private:
     }
 
     // The fields table keeps names in lower case and refuses a second one.
-    void check_fields(const QSharedPointer<TreeObject> &node, const QString &path, const QString &where) {
+    void check_fields(const QSharedPointer<TreeObject> &node, const QString &path,
+                      const QString &where) {
         QList<QSharedPointer<ZefColumn>> columns;
         node->columns(columns);
         QSet<QString> names;
@@ -98,7 +104,8 @@ private:
         type->links(links);
         for (const auto &link : qAsConst(links)) {
             if (link->isUnresolved())
-                report(path, tr("type \"%1\": link to \"%2\", which names no type").arg(type->name(), link->name()));
+                report(path, tr("type \"%1\": link to \"%2\", which names no type")
+                                 .arg(type->name(), link->name()));
         }
     }
 
@@ -110,7 +117,9 @@ private:
             members.sort();
             for (const QString &member : qAsConst(members)) {
                 if (!types.find(member))
-                    report(path, tr("chain \"%1\": member \"%2\" names no type").arg(chain->name(), member));
+                    report(
+                        path,
+                        tr("chain \"%1\": member \"%2\" names no type").arg(chain->name(), member));
             }
         }
     }
@@ -147,7 +156,8 @@ int run_check(const std::vector<std::string> &arguments) {
 namespace {
 
 [[maybe_unused]] const bool registered = register_command(
-    {"check", QT_TRANSLATE_NOOP("zefctl", "report problems in a definition directory"), &run_check});
+    {"check", QT_TRANSLATE_NOOP("zefctl", "report problems in a definition directory"),
+     &run_check});
 
 } // namespace
 

@@ -1,4 +1,5 @@
-// "zefctl check": reporting what the editor would not load or save as written in a definition directory.
+// "zefctl check": reporting what the editor would not load or save as written in a definition
+// directory.
 #pragma once
 
 #include <string>

@@ -97,7 +97,8 @@ int run_fmt(const std::vector<std::string> &arguments) {
 namespace {
 
 [[maybe_unused]] const bool registered = register_command(
-    {"fmt", QT_TRANSLATE_NOOP("zefctl", "rewrite definition files in the editor's layout"), &run_fmt});
+    {"fmt", QT_TRANSLATE_NOOP("zefctl", "rewrite definition files in the editor's layout"),
+     &run_fmt});
 
 } // namespace
 
