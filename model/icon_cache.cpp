@@ -3,6 +3,7 @@
 
 #include "framework/environment_singleton.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -14,6 +15,19 @@ IconCache &IconCache::instance() {
     return cache;
 }
 
+// Pixmaps must not outlive the application object; the cache empties with it.
+void IconCache::clear() {
+    m_resources.clear();
+    m_pictures.clear();
+}
+
+void IconCache::ensureClearedWithApplication() {
+    if (m_clearRegistered)
+        return;
+    m_clearRegistered = true;
+    qAddPostRoutine([] { IconCache::instance().clear(); });
+}
+
 QPixmap IconCache::scaled(const QPixmap &pixmap) {
     if (pixmap.isNull())
         return pixmap;
@@ -21,6 +35,7 @@ QPixmap IconCache::scaled(const QPixmap &pixmap) {
 }
 
 QPixmap IconCache::resource(const QString &path) {
+    ensureClearedWithApplication();
     auto it = m_resources.constFind(path);
     if (it == m_resources.constEnd())
         it = m_resources.insert(path, scaled(QPixmap(path)));
@@ -30,6 +45,7 @@ QPixmap IconCache::resource(const QString &path) {
 QPixmap IconCache::picture(const QString &pictureName) {
     if (pictureName.isEmpty())
         return resource(QStringLiteral(":/img/not_found.png"));
+    ensureClearedWithApplication();
     auto it = m_pictures.constFind(pictureName);
     if (it == m_pictures.constEnd()) {
         QPixmap pixmap(QDir(pictureDirectory()).filePath(pictureName));

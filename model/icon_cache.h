@@ -22,9 +22,12 @@ public:
 
 private:
     IconCache() = default;
+    void clear();
+    void ensureClearedWithApplication();
 
     QHash<QString, QPixmap> m_resources;
     QHash<QString, QPixmap> m_pictures;
     QString m_pictureDirectory;
     bool m_pictureDirectoryKnown = false;
+    bool m_clearRegistered = false;
 };
