@@ -12,13 +12,15 @@
 #include "model/zef_type.h"
 
 #include <QDataStream>
-#include <QHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QMimeData>
+
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -42,6 +44,7 @@ ZefTreeModel::ZefTreeModel(QObject *parent)
     : QAbstractItemModel(parent), m_root(ZefFiles::instance()) {
     qRegisterMetaType<logType>("logType");
     refreshNameLists();
+    m_links.rebuild(*m_root);
 }
 
 ZefTreeModel::~ZefTreeModel() = default;
@@ -53,6 +56,7 @@ void ZefTreeModel::load() {
     m_loadProblems.clear();
     loadWorkspace(m_root, QDir(definitionDirectory()), &m_loadProblems);
     refreshNameLists();
+    m_links.rebuild(*m_root);
     endResetModel();
 }
 
@@ -148,7 +152,7 @@ bool ZefTreeModel::setData(const QModelIndex &index, const QVariant &value, int 
         names->insert(name);
     }
     if (node->kind() == TreeObject::TypeKind)
-        reportLinks(name, false);
+        reportLinks(index, false);
     emit dataChanged(index, index);
     if (const auto parentNode = node->parent())
         announceWithAncestors(parentNode.data());
@@ -356,6 +360,7 @@ bool ZefTreeModel::removeRows(int row, int count, const QModelIndex &parent) {
     for (int i = 0; i < count; ++i) {
         removed.append(parentNode->child(row));
         forgetNames(*removed.last());
+        forgetLinks(*removed.last());
         result = parentNode->removeChild(row) && result;
     }
     endRemoveRows();
@@ -364,50 +369,46 @@ bool ZefTreeModel::removeRows(int row, int count, const QModelIndex &parent) {
     return result;
 }
 
-void ZefTreeModel::reportLinks(const QString &name, bool deleted) {
-    reportLinks(QStringList{name}, deleted);
-}
-
-void ZefTreeModel::reportLinks(const QStringList &names, bool deleted) {
-    // One walk over all links serves every name; the lines still come name by name.
-    QHash<QString, QStringList> lines;
-    for (const QString &name : names)
-        lines.insert(name, {});
-    QList<QSharedPointer<ZefLink>> links;
-    for (int m = 0; m < m_root->childCount(); ++m) {
-        const auto module = m_root->child(m);
-        if (module->kind() != TreeObject::ModuleKind)
-            continue;
-        for (int t = 0; t < module->childCount(); ++t) {
-            const auto type = module->child(t);
-            if (type->kind() != TreeObject::TypeKind)
-                continue;
-            type->links(links);
-            for (const auto &link : qAsConst(links)) {
-                const auto target = link->target();
-                const auto found = target ? lines.find(target->name()) : lines.end();
-                if (found == lines.end())
-                    continue;
-                found->append(deleted ? QStringLiteral("%1 %2: %3 %4 %5")
-                                            .arg(QObject::tr("Type"), type->name(),
-                                                 QObject::tr("link"), found.key(),
-                                                 tr("deleted", "f"))
-                                      : QStringLiteral("%1 %2: %3 %4 %5")
-                                            .arg(QObject::tr("Type"), type->name(),
-                                                 QObject::tr("link"), tr("renamed to", "f"),
-                                                 found.key()));
-                if (!deleted) {
-                    // The holding type's file names the target and must be written again.
-                    type->setChanged(true);
-                    module->setChanged(true);
-                    announceWithAncestors(type.data());
-                }
-            }
-        }
+void ZefTreeModel::reportLinks(const QModelIndex &type, bool deleted) {
+    if (!type.isValid())
+        return;
+    const TreeObject *target = nodeAt(type);
+    const QString name = target->name();
+    // The index names the candidates; the holders' lists tell what they hold now.
+    struct Holder {
+        int moduleRow;
+        int typeRow;
+        QSharedPointer<TreeObject> node;
+    };
+    QVector<Holder> holders;
+    for (const auto &holder : m_links.holders(target)) {
+        const auto module = holder->parent();
+        if (module && module->parent() == m_root)
+            holders.append({module->row(), holder->row(), holder});
     }
-    for (const QString &name : names) {
-        for (const QString &line : lines.take(name))
-            log(Info, line);
+    std::sort(holders.begin(), holders.end(), [](const Holder &a, const Holder &b) {
+        return std::tie(a.moduleRow, a.typeRow) < std::tie(b.moduleRow, b.typeRow);
+    });
+    QList<QSharedPointer<ZefLink>> links;
+    for (const Holder &holder : qAsConst(holders)) {
+        holder.node->links(links);
+        for (const auto &link : qAsConst(links)) {
+            if (link->target().data() != target)
+                continue;
+            if (deleted) {
+                log(Info, QStringLiteral("%1 %2: %3 %4 %5")
+                              .arg(QObject::tr("Type"), holder.node->name(), QObject::tr("link"), name,
+                                   tr("deleted", "f")));
+                continue;
+            }
+            log(Info, QStringLiteral("%1 %2: %3 %4 %5")
+                          .arg(QObject::tr("Type"), holder.node->name(), QObject::tr("link"),
+                               tr("renamed to", "f"), name));
+            // The holder's file names the target and must be written again.
+            holder.node->setChanged(true);
+            holder.node->parent()->setChanged(true);
+            announceWithAncestors(holder.node.data());
+        }
     }
 }
 
@@ -424,6 +425,27 @@ QModelIndex ZefTreeModel::indexOf(const TreeObject *node) const {
     if (row < 0)
         return {};
     return createIndex(row, 0, const_cast<TreeObject *>(node));
+}
+
+bool ZefTreeModel::saveFile(const QModelIndex &file, QStringList &warnings) {
+    if (!file.isValid())
+        return false;
+    TreeObject *node = nodeAt(file);
+    const QVector<TreeObject *> marked = markedSubtree(file);
+    const bool saved = node->save(warnings);
+    // Writing rebuilt the links lists of the file's types from their tables.
+    for (int row = 0; row < node->childCount(); ++row)
+        m_links.reindex(node->child(row));
+    announceMarks(marked);
+    return saved;
+}
+
+void ZefTreeModel::revert(const QModelIndex &index) {
+    if (!index.isValid())
+        return;
+    const QVector<TreeObject *> marked = markedSubtree(index);
+    nodeAt(index)->revert();
+    announceMarks(marked);
 }
 
 void ZefTreeModel::markChanged(const QModelIndex &index) {
@@ -444,6 +466,15 @@ void ZefTreeModel::forgetNames(const TreeObject &node) {
     if (node.kind() == TreeObject::ModuleKind || node.kind() == TreeObject::ChainFileKind) {
         for (int row = 0; row < node.childCount(); ++row)
             forgetNames(*node.child(row));
+    }
+}
+
+void ZefTreeModel::forgetLinks(const TreeObject &node) {
+    if (node.kind() == TreeObject::TypeKind)
+        m_links.forget(node);
+    else if (node.kind() == TreeObject::ModuleKind) {
+        for (int row = 0; row < node.childCount(); ++row)
+            m_links.forget(*node.child(row));
     }
 }
 

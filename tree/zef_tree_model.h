@@ -1,6 +1,7 @@
 // The item model that shows the definition tree and performs renames, creation, removal and moves of its nodes.
 #pragma once
 
+#include "link_index.h"
 #include "log_type.h"
 #include "name_set.h"
 
@@ -50,10 +51,9 @@ public:
     bool insertRows(int row, int count, const QModelIndex &parent, bool chainFile);
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
-    // Logs the links of every type that point at the type called name.
-    void reportLinks(const QString &name, bool deleted);
-    // The same for several types at once (the types of a deleted module), in the order of names.
-    void reportLinks(const QStringList &names, bool deleted);
+    // Logs every link that points at the type at index, holders in tree order;
+    // links reported as renamed mark their holders changed.
+    void reportLinks(const QModelIndex &type, bool deleted);
 
     // The node behind index; null for an invalid index.
     QSharedPointer<TreeObject> node(const QModelIndex &index) const;
@@ -61,13 +61,10 @@ public:
 
     // Marks the node changed and announces the new marks of it and its ancestors.
     void markChanged(const QModelIndex &index);
-    // Runs change, which may set or clear change flags below index (a save, a
-    // revert), and announces the marks of the nodes that were changed before.
-    template <typename Change> void updateMarks(const QModelIndex &index, Change change) {
-        const QVector<TreeObject *> marked = markedSubtree(index);
-        change();
-        announceMarks(marked);
-    }
+    // Writes the module or chain file at index and announces the marks it cleared.
+    bool saveFile(const QModelIndex &file, QStringList &warnings);
+    // Drops the unsaved edits of the node at index and announces the marks it cleared.
+    void revert(const QModelIndex &index);
 
 signals:
     void signalLog(logType type, QString data);
@@ -89,6 +86,7 @@ private:
     QVector<TreeObject *> markedSubtree(const QModelIndex &index) const;
     void announceMarks(const QVector<TreeObject *> &nodes);
     void announceWithAncestors(TreeObject *node);
+    void forgetLinks(const TreeObject &node);
     void log(logType type, const QString &text);
 
     NameSet m_moduleNames;
@@ -96,5 +94,6 @@ private:
     NameSet m_chainFileNames;
     NameSet m_chainNames;
     QSharedPointer<ZefFiles> m_root;
+    LinkIndex m_links;
     QList<ReadProblem> m_loadProblems;
 };

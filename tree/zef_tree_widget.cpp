@@ -120,12 +120,10 @@ void ZefTreeWidget::slotRemoveRecord() {
         return;
     const int kind = node->kind();
     if (kind == TreeObject::TypeKind) {
-        m_model->reportLinks(node->name(), true);
+        m_model->reportLinks(current, true);
     } else if (kind == TreeObject::ModuleKind) {
-        QStringList typeNames;
         for (int row = 0; row < node->childCount(); ++row)
-            typeNames << node->child(row)->name();
-        m_model->reportLinks(typeNames, true);
+            m_model->reportLinks(m_model->index(row, 0, current), true);
     }
     if (kind == TreeObject::ModuleKind || kind == TreeObject::ChainFileKind) {
         const QString path = QDir(definitionDirectory()).filePath(node->name());
@@ -157,10 +155,9 @@ void ZefTreeWidget::insertRecord(const QModelIndex &parent, bool chainFile) {
 
 void ZefTreeWidget::slotRestoreMenu() {
     const QModelIndex current = currentIndex();
-    const auto node = m_model ? m_model->node(current) : QSharedPointer<TreeObject>();
-    if (!node)
+    if (!m_model || !current.isValid())
         return;
-    m_model->updateMarks(current, [&node] { node->revert(); });
+    m_model->revert(current);
     emit selectionModel()->currentChanged(current, current);
 }
 
@@ -189,8 +186,7 @@ void ZefTreeWidget::saveFile(const QModelIndex &fileIndex) {
     if (!node->isChanged())
         return;
     QStringList warnings;
-    bool saved = false;
-    m_model->updateMarks(fileIndex, [&] { saved = node->save(warnings); });
+    const bool saved = m_model->saveFile(fileIndex, warnings);
     const QString file = tr("File") % QLatin1Char(' ') % node->name() % QLatin1Char(' ');
     if (saved) {
         emit signalLog(Save, file % tr("saved") %

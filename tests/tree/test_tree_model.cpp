@@ -3,6 +3,7 @@
 
 #include "tree/zef_tree_model.h"
 
+#include "model/collink_table_model.h"
 #include "model/zef_files.h"
 #include "model/zef_link.h"
 #include "model/zef_type.h"
@@ -60,6 +61,7 @@ private slots:
     void removeFreesNames();
 
     void deletedLinksReported();
+    void savedLinksReported();
 
     void dragDataHasNoMarker();
     void dropMovesType_data();
@@ -333,16 +335,29 @@ void TestTreeModel::removeFreesNames() {
 }
 
 void TestTreeModel::deletedLinksReported() {
-    m_model->reportLinks(QStringLiteral("order"), true);
+    m_model->reportLinks(at(QStringLiteral("module_orders.zef/order")), true);
     QCOMPARE(logLines(*m_log), (QStringList{QStringLiteral("2: Type order_line: link order deleted"),
                                             QStringLiteral("2: Type person: link order deleted")}));
     QVERIFY(!at(QStringLiteral("module_people.zef/person")).data(Qt::FontRole).isValid());
 
-    m_log->clear();
-    m_model->reportLinks(QStringList{QStringLiteral("order_line"), QStringLiteral("order")}, true);
-    QCOMPARE(logLines(*m_log), (QStringList{QStringLiteral("2: Type person: link order_line deleted"),
-                                            QStringLiteral("2: Type order_line: link order deleted"),
-                                            QStringLiteral("2: Type person: link order deleted")}));
+}
+
+void TestTreeModel::savedLinksReported() {
+    // A link added in the links table counts once its file is written.
+    const QModelIndex address = at(QStringLiteral("module_people.zef/address"));
+    const auto links = m_model->node(address)->linksModel();
+    QVERIFY(links->setData(links->index(links->rowCount() - 1, 0), QStringLiteral("order")));
+    m_model->markChanged(address);
+    QStringList warnings;
+    QVERIFY(m_model->saveFile(address.parent(), warnings));
+    QVERIFY(!address.data(Qt::FontRole).isValid());
+
+    QVERIFY(m_model->setData(at(QStringLiteral("module_orders.zef/order")), QStringLiteral("purchase"),
+                             Qt::EditRole));
+    QCOMPARE(logLines(*m_log), (QStringList{QStringLiteral("2: Type order_line: link renamed to purchase"),
+                                            QStringLiteral("2: Type person: link renamed to purchase"),
+                                            QStringLiteral("2: Type address: link renamed to purchase")}));
+    QCOMPARE(address.data().toString(), QStringLiteral("address (*)"));
 }
 
 void TestTreeModel::dragDataHasNoMarker() {

@@ -1,0 +1,156 @@
+// Times the tree commands, the name search and the first fill of the view over a workspace of 100,000 types.
+#include "tree/tree_sort_filter_model.h"
+#include "tree/zef_tree_model.h"
+#include "tree/zef_tree_widget.h"
+
+#include "model/workspace.h"
+#include "model/zef_files.h"
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMimeData>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const int typeCount = 100000;
+const int repetitions = 21;
+
+QTextStream &out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+// Median milliseconds of run over the repetitions; prepare runs untimed before each.
+double median(const std::function<void(int)> &run, const std::function<void(int)> &prepare = {},
+              int count = repetitions) {
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i) {
+        if (prepare)
+            prepare(i);
+        QElapsedTimer timer;
+        timer.start();
+        run(i);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        QCoreApplication::processEvents();
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void report(const char *what, double milliseconds, double target) {
+    out() << qSetFieldWidth(48) << Qt::left << QString::fromLatin1(what) << qSetFieldWidth(0)
+          << QString::number(milliseconds, 'f', 3) << " ms (target " << target << " ms)"
+          << (milliseconds < target ? "" : "  OVER") << Qt::endl;
+}
+
+bool prepareInstallation(const QTemporaryDir &installation) {
+    const QDir root(installation.path());
+    QFile marker(root.filePath(QStringLiteral(".root")));
+    if (!marker.open(QIODevice::WriteOnly) || !QDir::setCurrent(root.path()))
+        return false;
+    QProcess generator;
+    generator.setProcessChannelMode(QProcess::ForwardedChannels);
+    generator.start(QStringLiteral(ZEF_WORKSPACE_GENERATOR),
+                    {QString::number(typeCount), definitionDirectory()});
+    return generator.waitForFinished(-1) && generator.exitCode() == 0;
+}
+
+void closeEditor(ZefTreeWidget &widget) {
+    if (QWidget *editor = widget.indexWidget(widget.currentIndex()))
+        QMetaObject::invokeMethod(&widget, "closeEditor", Q_ARG(QWidget *, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QApplication application(argc, argv);
+    QTemporaryDir installation;
+    if (!installation.isValid() || !prepareInstallation(installation)) {
+        out() << "cannot generate the workspace" << Qt::endl;
+        return 1;
+    }
+
+    ZefTreeModel model;
+    QElapsedTimer loading;
+    loading.start();
+    model.load();
+    out() << "workspace: " << typeCount << " types in " << model.rowCount() << " files, loaded in "
+          << loading.elapsed() << " ms" << Qt::endl;
+
+    QWidget window;
+    auto *widget = new ZefTreeWidget(&window);
+    (new QVBoxLayout(&window))->addWidget(widget);
+    widget->setModel(&model);
+    QObject::connect(&model, &ZefTreeModel::signalSetIndex, widget, &ZefTreeWidget::slotExpandToIndex);
+    window.resize(400, 800);
+    window.show();
+    QCoreApplication::processEvents();
+
+    report("fill of the first level (view and paint)", median([&](int) {
+               ZefTreeWidget fresh(nullptr);
+               fresh.resize(400, 800);
+               fresh.setModel(&model);
+               fresh.doItemsLayout();
+               fresh.viewport()->grab();
+           }),
+           16);
+
+    const QModelIndex module = model.index(500, 0);
+    report("create a type (with selection and editor)", median(
+               [&](int) { widget->slotInsertRecord(); },
+               [&](int) {
+                   closeEditor(*widget);
+                   widget->setCurrentIndex(model.index(0, 0, module));
+               }),
+           16);
+    closeEditor(*widget);
+
+    // Every type is the target of two links on average, so each rename reports and marks some.
+    report("rename a type (with its link report)", median([&](int i) {
+               model.setData(model.index(i, 0, model.index(300, 0)), QStringLiteral("renamed_%1").arg(i));
+           }),
+           16);
+
+    report("mark a node changed", median([&](int i) {
+               widget->setCurrentIndex(model.index(0, 0, model.index(i, 0, model.index(200, 0))));
+               widget->slotSetChangedFlag();
+           }),
+           16);
+
+    // The delete without its confirmation box: the link report and the removal.
+    report("delete a type (link report and removal)", median([&](int) {
+               const QModelIndex type = model.index(0, 0, model.index(100, 0));
+               model.reportLinks(type, true);
+               model.removeRows(0, 1, type.parent());
+           }),
+           16);
+
+    std::unique_ptr<QMimeData> drag;
+    report("drag a type to another module", median(
+               [&](int) { model.dropMimeData(drag.get(), Qt::CopyAction, -1, 0, model.index(701, 0)); },
+               [&](int) { drag.reset(model.mimeData({model.index(0, 0, model.index(700, 0))})); }),
+           16);
+
+    const QString pattern = QStringLiteral("type_001???");
+    TreeSortFilterModel counter;
+    counter.setSourceModel(&model);
+    counter.updateFilterPattern(pattern);
+    counter.index(0, 0);
+    out() << "search \"" << pattern << "\" hits " << counter.matches().size() << " nodes" << Qt::endl;
+    report("search hitting about 1,000 nodes", median([&](int) { widget->slotFind(pattern); }, {}, 7), 100);
+    report("step to the next hit", median([&](int) { widget->slotNextFindEl(); }), 16);
+    return 0;
+}
