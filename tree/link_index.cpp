@@ -1,4 +1,5 @@
-// Which types hold links to which target types, so that a rename or a delete does not walk every link of the workspace.
+// Which types hold links to which target types, so that a rename or a delete does not walk every
+// link of the workspace.
 #include "link_index.h"
 
 #include "model/tree_object.h"
@@ -31,7 +32,8 @@ void LinkIndex::forget(const TreeObject &type) {
             continue;
         found->erase(std::remove_if(found->begin(), found->end(),
                                     [&type](const QWeakPointer<TreeObject> &holder) {
-                                        return holder.toStrongRef().data() == &type || holder.isNull();
+                                        return holder.toStrongRef().data() == &type ||
+                                               holder.isNull();
                                     }),
                      found->end());
         if (found->isEmpty())

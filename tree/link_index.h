@@ -1,4 +1,5 @@
-// Which types hold links to which target types, so that a rename or a delete does not walk every link of the workspace.
+// Which types hold links to which target types, so that a rename or a delete does not walk every
+// link of the workspace.
 #pragma once
 
 #include <QHash>

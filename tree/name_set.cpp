@@ -6,7 +6,9 @@ void NameSet::clear() {
     m_hints.clear();
 }
 
-void NameSet::insert(const QString &name) { ++m_counts[name]; }
+void NameSet::insert(const QString &name) {
+    ++m_counts[name];
+}
 
 void NameSet::remove(const QString &name) {
     const auto it = m_counts.find(name);
@@ -18,7 +20,9 @@ void NameSet::remove(const QString &name) {
     lowerHints(name);
 }
 
-bool NameSet::contains(const QString &name) const { return m_counts.contains(name); }
+bool NameSet::contains(const QString &name) const {
+    return m_counts.contains(name);
+}
 
 QString NameSet::firstFree(const QString &pattern) {
     auto it = m_hints.find(pattern);

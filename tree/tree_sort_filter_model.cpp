@@ -1,16 +1,21 @@
-// The name search over the whole definition tree: records every node whose name matches a wildcard pattern.
+// The name search over the whole definition tree: records every node whose name matches a wildcard
+// pattern.
 #include "tree_sort_filter_model.h"
 
 namespace {
 
-QRegExp everything() { return QRegExp(QStringLiteral(".*"), Qt::CaseInsensitive, QRegExp::RegExp); }
+QRegExp everything() {
+    return QRegExp(QStringLiteral(".*"), Qt::CaseInsensitive, QRegExp::RegExp);
+}
 
 } // namespace
 
 TreeSortFilterModel::TreeSortFilterModel(QObject *parent)
     : QSortFilterProxyModel(parent), m_pattern(everything()) {}
 
-const QList<QModelIndex> &TreeSortFilterModel::matches() const { return m_matches; }
+const QList<QModelIndex> &TreeSortFilterModel::matches() const {
+    return m_matches;
+}
 
 void TreeSortFilterModel::updateFilterPattern(QString text) {
     if (text.isEmpty()) {

@@ -1,4 +1,5 @@
-// The name search over the whole definition tree: records every node whose name matches a wildcard pattern.
+// The name search over the whole definition tree: records every node whose name matches a wildcard
+// pattern.
 #pragma once
 
 #include <QList>

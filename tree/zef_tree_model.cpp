@@ -1,4 +1,5 @@
-// The item model that shows the definition tree and performs renames, creation, removal and moves of its nodes.
+// The item model that shows the definition tree and performs renames, creation, removal and moves
+// of its nodes.
 #include "zef_tree_model.h"
 
 #include "model/name_rules.h"
@@ -60,7 +61,9 @@ void ZefTreeModel::load() {
     endResetModel();
 }
 
-const QList<ReadProblem> &ZefTreeModel::loadProblems() const { return m_loadProblems; }
+const QList<ReadProblem> &ZefTreeModel::loadProblems() const {
+    return m_loadProblems;
+}
 
 void ZefTreeModel::refreshNameLists() {
     m_moduleNames.clear();
@@ -93,7 +96,9 @@ int ZefTreeModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? nodeAt(parent)->childCount() : m_root->childCount();
 }
 
-int ZefTreeModel::columnCount(const QModelIndex &) const { return 1; }
+int ZefTreeModel::columnCount(const QModelIndex &) const {
+    return 1;
+}
 
 QVariant ZefTreeModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid())
@@ -178,8 +183,8 @@ bool ZefTreeModel::acceptFileName(const TreeObject &node, QString &name) {
         log(Warning, tr("File name contains invalid characters."));
         return false;
     }
-    const QString extension = node.kind() == TreeObject::ModuleKind ? QStringLiteral(".zef")
-                                                                     : QStringLiteral(".zeflcs");
+    const QString extension =
+        node.kind() == TreeObject::ModuleKind ? QStringLiteral(".zef") : QStringLiteral(".zeflcs");
     if (!name.endsWith(extension))
         name += extension;
     // A file of that name outside the tree (one that could not be read) would
@@ -220,13 +225,16 @@ void ZefTreeModel::renameOnDisk(const QString &oldName, const QString &newName) 
     const QDir directory(definitionDirectory());
     const QString from = directory.filePath(oldName);
     if (QFile::rename(from, directory.filePath(newName))) {
-        log(Info, QStringLiteral("%1 %2 %3 %4").arg(tr("File"), oldName, tr("renamed to"), newName));
+        log(Info,
+            QStringLiteral("%1 %2 %3 %4").arg(tr("File"), oldName, tr("renamed to"), newName));
     } else if (QFileInfo::exists(from)) {
         log(Warning, tr("Failed to rename file"));
     }
 }
 
-QStringList ZefTreeModel::mimeTypes() const { return {QLatin1String(mimeType)}; }
+QStringList ZefTreeModel::mimeTypes() const {
+    return {QLatin1String(mimeType)};
+}
 
 QMimeData *ZefTreeModel::mimeData(const QModelIndexList &indexes) const {
     QByteArray bytes;
@@ -241,8 +249,8 @@ QMimeData *ZefTreeModel::mimeData(const QModelIndexList &indexes) const {
     return data;
 }
 
-bool ZefTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int,
-                                   int column, const QModelIndex &parent) const {
+bool ZefTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int, int column,
+                                   const QModelIndex &parent) const {
     if (!data || column > 0 || !data->hasFormat(QLatin1String(mimeType)))
         return false;
     if (action == Qt::IgnoreAction)
@@ -292,7 +300,9 @@ bool ZefTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, in
     return true;
 }
 
-Qt::DropActions ZefTreeModel::supportedDropActions() const { return Qt::CopyAction; }
+Qt::DropActions ZefTreeModel::supportedDropActions() const {
+    return Qt::CopyAction;
+}
 
 bool ZefTreeModel::insertRows(int row, int count, const QModelIndex &parent) {
     return insertRows(row, count, parent, false);
@@ -397,8 +407,8 @@ void ZefTreeModel::reportLinks(const QModelIndex &type, bool deleted) {
                 continue;
             if (deleted) {
                 log(Info, QStringLiteral("%1 %2: %3 %4 %5")
-                              .arg(QObject::tr("Type"), holder.node->name(), QObject::tr("link"), name,
-                                   tr("deleted", "f")));
+                              .arg(QObject::tr("Type"), holder.node->name(), QObject::tr("link"),
+                                   name, tr("deleted", "f")));
                 continue;
             }
             log(Info, QStringLiteral("%1 %2: %3 %4 %5")
@@ -526,4 +536,6 @@ void ZefTreeModel::announceWithAncestors(TreeObject *node) {
     }
 }
 
-void ZefTreeModel::log(logType type, const QString &text) { emit signalLog(type, text); }
+void ZefTreeModel::log(logType type, const QString &text) {
+    emit signalLog(type, text);
+}

@@ -1,4 +1,5 @@
-// The item model that shows the definition tree and performs renames, creation, removal and moves of its nodes.
+// The item model that shows the definition tree and performs renames, creation, removal and moves
+// of its nodes.
 #pragma once
 
 #include "link_index.h"
@@ -29,7 +30,8 @@ public:
     const QList<ReadProblem> &loadProblems() const;
     void refreshNameLists();
 
-    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex index(int row, int column,
+                      const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &index) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -39,11 +39,17 @@ void ZefTreeWidget::setModel(QAbstractItemModel *model) {
     m_model = qobject_cast<ZefTreeModel *>(model);
 }
 
-QAction *ZefTreeWidget::createFileAction() const { return m_createFileAction; }
+QAction *ZefTreeWidget::createFileAction() const {
+    return m_createFileAction;
+}
 
-QAction *ZefTreeWidget::createTypeAction() const { return m_createTypeAction; }
+QAction *ZefTreeWidget::createTypeAction() const {
+    return m_createTypeAction;
+}
 
-QAction *ZefTreeWidget::createChainFileAction() const { return m_createChainFileAction; }
+QAction *ZefTreeWidget::createChainFileAction() const {
+    return m_createChainFileAction;
+}
 
 void ZefTreeWidget::slotCustomMenuRequested(QPoint pos) {
     QMenu menu(this);
@@ -69,8 +75,8 @@ void ZefTreeWidget::slotCustomMenuRequested(QPoint pos) {
     if (kind == TreeObject::TypeKind || kind == TreeObject::TableKind)
         menu.addAction(QIcon(QStringLiteral(":/img/BDSave.png")), QObject::tr("Save to DB"), this,
                        &ZefTreeWidget::signalSaveTypeToDB);
-    menu.addAction(QIcon(QStringLiteral(":/img/BDSaveAll.png")), QObject::tr("Save all types to DB"),
-                   this, &ZefTreeWidget::signalSaveAllToDB);
+    menu.addAction(QIcon(QStringLiteral(":/img/BDSaveAll.png")),
+                   QObject::tr("Save all types to DB"), this, &ZefTreeWidget::signalSaveAllToDB);
     menu.addSeparator();
     menu.addAction(QIcon(QStringLiteral(":/img/not_found.png")), QObject::tr("Delete"), this,
                    &ZefTreeWidget::slotRemoveRecord);
@@ -128,7 +134,8 @@ void ZefTreeWidget::slotRemoveRecord() {
     if (kind == TreeObject::ModuleKind || kind == TreeObject::ChainFileKind) {
         const QString path = QDir(definitionDirectory()).filePath(node->name());
         if (QFile::exists(path) && QFile::remove(path))
-            emit signalLog(Error, QStringLiteral("%1 %2 %3").arg(tr("File"), node->name(), tr("deleted")));
+            emit signalLog(Error,
+                           QStringLiteral("%1 %2 %3").arg(tr("File"), node->name(), tr("deleted")));
     }
     const int hitsBefore = validHits();
     m_model->removeRows(current.row(), 1, current.parent());
@@ -137,11 +144,17 @@ void ZefTreeWidget::slotRemoveRecord() {
         emit signalRemoveRecord();
 }
 
-void ZefTreeWidget::slotInsertChildRecord() { insertRecord(currentIndex(), false); }
+void ZefTreeWidget::slotInsertChildRecord() {
+    insertRecord(currentIndex(), false);
+}
 
-void ZefTreeWidget::slotInsertChainFileRecord() { insertRecord(currentIndex().parent(), true); }
+void ZefTreeWidget::slotInsertChainFileRecord() {
+    insertRecord(currentIndex().parent(), true);
+}
 
-void ZefTreeWidget::slotInsertRecord() { insertRecord(currentIndex().parent(), false); }
+void ZefTreeWidget::slotInsertRecord() {
+    insertRecord(currentIndex().parent(), false);
+}
 
 void ZefTreeWidget::insertRecord(const QModelIndex &parent, bool chainFile) {
     if (!m_model || !m_model->insertRows(1, 1, parent, chainFile))
@@ -189,9 +202,10 @@ void ZefTreeWidget::saveFile(const QModelIndex &fileIndex) {
     const bool saved = m_model->saveFile(fileIndex, warnings);
     const QString file = tr("File") % QLatin1Char(' ') % node->name() % QLatin1Char(' ');
     if (saved) {
-        emit signalLog(Save, file % tr("saved") %
-                                 (warnings.isEmpty() ? QString()
-                                                     : QString(QLatin1Char(' ') % tr("with warnings:"))));
+        emit signalLog(Save,
+                       file % tr("saved") %
+                           (warnings.isEmpty() ? QString()
+                                               : QString(QLatin1Char(' ') % tr("with warnings:"))));
     } else {
         emit signalLog(Warning, file % tr("not saved"));
     }
@@ -259,16 +273,23 @@ int ZefTreeWidget::validHits() const {
     return valid;
 }
 
-void ZefTreeWidget::slotCollapse() { collapseAll(); }
+void ZefTreeWidget::slotCollapse() {
+    collapseAll();
+}
 
-void ZefTreeWidget::slotExpand() { expandAll(); }
+void ZefTreeWidget::slotExpand() {
+    expandAll();
+}
 
-void ZefTreeWidget::slotRename() { edit(currentIndex()); }
+void ZefTreeWidget::slotRename() {
+    edit(currentIndex());
+}
 
 void ZefTreeWidget::slotExpandToIndex(QModelIndex ind) {
     expand(ind.parent());
     selectionModel()->clearSelection();
-    selectionModel()->setCurrentIndex(ind, QItemSelectionModel::Select | QItemSelectionModel::Current);
+    selectionModel()->setCurrentIndex(ind,
+                                      QItemSelectionModel::Select | QItemSelectionModel::Current);
 }
 
 void ZefTreeWidget::keyPressEvent(QKeyEvent *event) {

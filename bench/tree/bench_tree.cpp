@@ -1,4 +1,5 @@
-// Times the tree commands, the name search and the first fill of the view over a workspace of 100,000 types.
+// Times the tree commands, the name search and the first fill of the view over a workspace of
+// 100,000 types.
 #include "tree/tree_sort_filter_model.h"
 #include "tree/zef_tree_model.h"
 #include "tree/zef_tree_widget.h"
@@ -69,8 +70,9 @@ bool prepareInstallation(const QTemporaryDir &installation) {
 
 void closeEditor(ZefTreeWidget &widget) {
     if (QWidget *editor = widget.indexWidget(widget.currentIndex()))
-        QMetaObject::invokeMethod(&widget, "closeEditor", Q_ARG(QWidget *, editor),
-                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+        QMetaObject::invokeMethod(
+            &widget, "closeEditor", Q_ARG(QWidget *, editor),
+            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }
 
 } // namespace
@@ -94,7 +96,8 @@ int main(int argc, char *argv[]) {
     auto *widget = new ZefTreeWidget(&window);
     (new QVBoxLayout(&window))->addWidget(widget);
     widget->setModel(&model);
-    QObject::connect(&model, &ZefTreeModel::signalSetIndex, widget, &ZefTreeWidget::slotExpandToIndex);
+    QObject::connect(&model, &ZefTreeModel::signalSetIndex, widget,
+                     &ZefTreeWidget::slotExpandToIndex);
     window.resize(400, 800);
     window.show();
     QCoreApplication::processEvents();
@@ -109,18 +112,19 @@ int main(int argc, char *argv[]) {
            16);
 
     const QModelIndex module = model.index(500, 0);
-    report("create a type (with selection and editor)", median(
-               [&](int) { widget->slotInsertRecord(); },
-               [&](int) {
-                   closeEditor(*widget);
-                   widget->setCurrentIndex(model.index(0, 0, module));
-               }),
+    report("create a type (with selection and editor)",
+           median([&](int) { widget->slotInsertRecord(); },
+                  [&](int) {
+                      closeEditor(*widget);
+                      widget->setCurrentIndex(model.index(0, 0, module));
+                  }),
            16);
     closeEditor(*widget);
 
     // Every type is the target of two links on average, so each rename reports and marks some.
     report("rename a type (with its link report)", median([&](int i) {
-               model.setData(model.index(i, 0, model.index(300, 0)), QStringLiteral("renamed_%1").arg(i));
+               model.setData(model.index(i, 0, model.index(300, 0)),
+                             QStringLiteral("renamed_%1").arg(i));
            }),
            16);
 
@@ -139,8 +143,11 @@ int main(int argc, char *argv[]) {
            16);
 
     std::unique_ptr<QMimeData> drag;
-    report("drag a type to another module", median(
-               [&](int) { model.dropMimeData(drag.get(), Qt::CopyAction, -1, 0, model.index(701, 0)); },
+    report("drag a type to another module",
+           median(
+               [&](int) {
+                   model.dropMimeData(drag.get(), Qt::CopyAction, -1, 0, model.index(701, 0));
+               },
                [&](int) { drag.reset(model.mimeData({model.index(0, 0, model.index(700, 0))})); }),
            16);
 
@@ -149,8 +156,10 @@ int main(int argc, char *argv[]) {
     counter.setSourceModel(&model);
     counter.updateFilterPattern(pattern);
     counter.index(0, 0);
-    out() << "search \"" << pattern << "\" hits " << counter.matches().size() << " nodes" << Qt::endl;
-    report("search hitting about 1,000 nodes", median([&](int) { widget->slotFind(pattern); }, {}, 7), 100);
+    out() << "search \"" << pattern << "\" hits " << counter.matches().size() << " nodes"
+          << Qt::endl;
+    report("search hitting about 1,000 nodes",
+           median([&](int) { widget->slotFind(pattern); }, {}, 7), 100);
     report("step to the next hit", median([&](int) { widget->slotNextFindEl(); }), 16);
     return 0;
 }

@@ -1,4 +1,5 @@
-// The tree item model: presentation, renames and their log lines, generated names, removal, link reports and drops.
+// The tree item model: presentation, renames and their log lines, generated names, removal, link
+// reports and drops.
 #include "tree_test_support.h"
 
 #include "tree/zef_tree_model.h"
@@ -100,14 +101,16 @@ void TestTreeModel::cleanup() {
 }
 
 void TestTreeModel::presentation() {
-    QCOMPARE(describe(*m_model), QStringLiteral("module_orders.zef\n  order\n    history\n  order_line\n"
-                                                "module_people.zef\n  person\n  address\n"
-                                                "chain_file_main.zeflcs\n  owner\n"));
+    QCOMPARE(describe(*m_model),
+             QStringLiteral("module_orders.zef\n  order\n    history\n  order_line\n"
+                            "module_people.zef\n  person\n  address\n"
+                            "chain_file_main.zeflcs\n  owner\n"));
     const QModelIndex order = at(QStringLiteral("module_orders.zef/order"));
     QCOMPARE(order.data(Qt::FontRole), QVariant());
     QVERIFY(!order.data(Qt::DecorationRole).value<QPixmap>().isNull());
-    QCOMPARE(at(QStringLiteral("module_orders.zef")).data(Qt::DecorationRole).value<QPixmap>().size(),
-             QSize(24, 24));
+    QCOMPARE(
+        at(QStringLiteral("module_orders.zef")).data(Qt::DecorationRole).value<QPixmap>().size(),
+        QSize(24, 24));
 
     ZefFiles::instance()->child(0)->child(0)->setChanged(true);
     QCOMPARE(order.data(Qt::DisplayRole).toString(), QStringLiteral("order (*)"));
@@ -159,46 +162,67 @@ void TestTreeModel::rename_data() {
     const QString invalidType = QStringLiteral("1: Type name contains invalid characters.");
     const QString renamedOrders = QStringLiteral("2: File module_orders.zef renamed to %1");
 
-    QTest::newRow("module completed") << orders << "orders" << "orders.zef"
-                                      << QStringList{renamedOrders.arg(QStringLiteral("orders.zef"))};
-    QTest::newRow("module with extension") << orders << "orders.zef" << "orders.zef"
-                                           << QStringList{renamedOrders.arg(QStringLiteral("orders.zef"))};
-    QTest::newRow("module one full stop") << orders << "or.ders" << "or.ders.zef"
-                                          << QStringList{renamedOrders.arg(QStringLiteral("or.ders.zef"))};
-    QTest::newRow("module two full stops") << orders << "or..ders" << orders << QStringList{invalidFile};
-    QTest::newRow("module full stops apart") << orders << "a.b.c" << orders << QStringList{invalidFile};
+    QTest::newRow("module completed")
+        << orders << "orders"
+        << "orders.zef" << QStringList{renamedOrders.arg(QStringLiteral("orders.zef"))};
+    QTest::newRow("module with extension")
+        << orders << "orders.zef"
+        << "orders.zef" << QStringList{renamedOrders.arg(QStringLiteral("orders.zef"))};
+    QTest::newRow("module one full stop")
+        << orders << "or.ders"
+        << "or.ders.zef" << QStringList{renamedOrders.arg(QStringLiteral("or.ders.zef"))};
+    QTest::newRow("module two full stops")
+        << orders << "or..ders" << orders << QStringList{invalidFile};
+    QTest::newRow("module full stops apart")
+        << orders << "a.b.c" << orders << QStringList{invalidFile};
     QTest::newRow("module hyphen") << orders << "or-ders" << orders << QStringList{invalidFile};
     QTest::newRow("module space") << orders << "or ders" << orders << QStringList{invalidFile};
     QTest::newRow("module path") << orders << "../orders" << orders << QStringList{invalidFile};
     QTest::newRow("module slash") << orders << "sub/orders" << orders << QStringList{invalidFile};
-    QTest::newRow("module exists") << orders << "module_people" << orders
-                                   << QStringList{QStringLiteral("1: File module_people.zef exists.")};
+    QTest::newRow("module exists")
+        << orders << "module_people" << orders
+        << QStringList{QStringLiteral("1: File module_people.zef exists.")};
     QTest::newRow("module same name") << orders << orders << orders << QStringList();
     QTest::newRow("empty text") << orders << "" << orders << QStringList();
     QTest::newRow("chain file completed")
-        << "chain_file_main.zeflcs" << "links" << "links.zeflcs"
+        << "chain_file_main.zeflcs"
+        << "links"
+        << "links.zeflcs"
         << QStringList{QStringLiteral("2: File chain_file_main.zeflcs renamed to links.zeflcs")};
     QTest::newRow("chain file named like a module")
-        << "chain_file_main.zeflcs" << "module_people" << "module_people.zeflcs"
-        << QStringList{QStringLiteral("2: File chain_file_main.zeflcs renamed to module_people.zeflcs")};
+        << "chain_file_main.zeflcs"
+        << "module_people"
+        << "module_people.zeflcs"
+        << QStringList{
+               QStringLiteral("2: File chain_file_main.zeflcs renamed to module_people.zeflcs")};
     QTest::newRow("type with link report")
-        << "module_orders.zef/order" << "order_2" << "module_orders.zef/order_2"
+        << "module_orders.zef/order"
+        << "order_2"
+        << "module_orders.zef/order_2"
         << QStringList{QStringLiteral("2: Type order_line: link renamed to order_2"),
                        QStringLiteral("2: Type person: link renamed to order_2")};
-    QTest::newRow("type without links") << "module_people.zef/address" << "place"
+    QTest::newRow("type without links") << "module_people.zef/address"
+                                        << "place"
                                         << "module_people.zef/place" << QStringList();
-    QTest::newRow("type full stop") << "module_orders.zef/order" << "ord.er" << "module_orders.zef/order"
-                                    << QStringList{invalidType};
-    QTest::newRow("type hyphen") << "module_orders.zef/order" << "ord-er" << "module_orders.zef/order"
-                                 << QStringList{invalidType};
-    QTest::newRow("type space") << "module_orders.zef/order" << "ord er" << "module_orders.zef/order"
-                                << QStringList{invalidType};
+    QTest::newRow("type full stop") << "module_orders.zef/order"
+                                    << "ord.er"
+                                    << "module_orders.zef/order" << QStringList{invalidType};
+    QTest::newRow("type hyphen") << "module_orders.zef/order"
+                                 << "ord-er"
+                                 << "module_orders.zef/order" << QStringList{invalidType};
+    QTest::newRow("type space") << "module_orders.zef/order"
+                                << "ord er"
+                                << "module_orders.zef/order" << QStringList{invalidType};
     QTest::newRow("type exists in other module")
-        << "module_orders.zef/order" << "person" << "module_orders.zef/order"
-        << QStringList{QStringLiteral("1: Type person exists.")};
-    QTest::newRow("table any characters") << "module_orders.zef/order/history" << "his-tory v.2"
-                                          << "module_orders.zef/order/his-tory v.2" << QStringList();
-    QTest::newRow("chain unchecked") << "chain_file_main.zeflcs/owner" << "own-er"
+        << "module_orders.zef/order"
+        << "person"
+        << "module_orders.zef/order" << QStringList{QStringLiteral("1: Type person exists.")};
+    QTest::newRow("table any characters")
+        << "module_orders.zef/order/history"
+        << "his-tory v.2"
+        << "module_orders.zef/order/his-tory v.2" << QStringList();
+    QTest::newRow("chain unchecked") << "chain_file_main.zeflcs/owner"
+                                     << "own-er"
                                      << "chain_file_main.zeflcs/own-er" << QStringList();
 }
 
@@ -233,8 +257,10 @@ void TestTreeModel::renameKeepsFileOutsideTree() {
 
     QVERIFY(!m_model->setData(at(QStringLiteral("chain_file_main.zeflcs")),
                               QStringLiteral("chain_file_bad"), Qt::EditRole));
-    QCOMPARE(logLines(*m_log), QStringList{QStringLiteral("1: File chain_file_bad.zeflcs exists.")});
-    QCOMPARE(readFile(definitionPath(QStringLiteral("chain_file_bad.zeflcs"))), QByteArray("not json"));
+    QCOMPARE(logLines(*m_log),
+             QStringList{QStringLiteral("1: File chain_file_bad.zeflcs exists.")});
+    QCOMPARE(readFile(definitionPath(QStringLiteral("chain_file_bad.zeflcs"))),
+             QByteArray("not json"));
     QVERIFY(at(QStringLiteral("chain_file_main.zeflcs")).isValid());
 }
 
@@ -299,13 +325,16 @@ void TestTreeModel::generatedNamesFillGaps() {
     for (int i = 0; i < 3; ++i)
         QCOMPARE(m_model->index(before + i, 0, parentIndex).data(Qt::EditRole).toString(),
                  pattern.arg(i + 1));
-    QVERIFY(m_model->index(before, 0, parentIndex).data(Qt::FontRole).isValid() == (pattern != QLatin1String("table_%1")));
+    QVERIFY(m_model->index(before, 0, parentIndex).data(Qt::FontRole).isValid() ==
+            (pattern != QLatin1String("table_%1")));
 
     QVERIFY(m_model->removeRows(before + 1, 1, parentIndex));
     QVERIFY(m_model->insertRows(0, 1, parentIndex, chainFile));
-    QCOMPARE(m_model->index(before + 2, 0, parentIndex).data(Qt::EditRole).toString(), pattern.arg(2));
+    QCOMPARE(m_model->index(before + 2, 0, parentIndex).data(Qt::EditRole).toString(),
+             pattern.arg(2));
     QVERIFY(m_model->insertRows(0, 1, parentIndex, chainFile));
-    QCOMPARE(m_model->index(before + 3, 0, parentIndex).data(Qt::EditRole).toString(), pattern.arg(4));
+    QCOMPARE(m_model->index(before + 3, 0, parentIndex).data(Qt::EditRole).toString(),
+             pattern.arg(4));
     if (parentIndex.isValid())
         QVERIFY(parentIndex.data(Qt::FontRole).isValid());
 }
@@ -326,20 +355,21 @@ void TestTreeModel::nothingCreatedUnderLeaves() {
 
 void TestTreeModel::removeFreesNames() {
     QVERIFY(m_model->removeRows(0, 1, QModelIndex()));
-    QCOMPARE(at(QStringLiteral("module_people.zef")).data().toString(), QStringLiteral("module_people.zef"));
+    QCOMPARE(at(QStringLiteral("module_people.zef")).data().toString(),
+             QStringLiteral("module_people.zef"));
     QVERIFY(!QFileInfo::exists(definitionPath(QStringLiteral("module_1.zef"))));
     // The removed module's types no longer block their names.
-    QVERIFY(m_model->setData(at(QStringLiteral("module_people.zef/address")), QStringLiteral("order"),
-                             Qt::EditRole));
+    QVERIFY(m_model->setData(at(QStringLiteral("module_people.zef/address")),
+                             QStringLiteral("order"), Qt::EditRole));
     QVERIFY(!m_model->removeRows(5, 1, QModelIndex()));
 }
 
 void TestTreeModel::deletedLinksReported() {
     m_model->reportLinks(at(QStringLiteral("module_orders.zef/order")), true);
-    QCOMPARE(logLines(*m_log), (QStringList{QStringLiteral("2: Type order_line: link order deleted"),
-                                            QStringLiteral("2: Type person: link order deleted")}));
+    QCOMPARE(logLines(*m_log),
+             (QStringList{QStringLiteral("2: Type order_line: link order deleted"),
+                          QStringLiteral("2: Type person: link order deleted")}));
     QVERIFY(!at(QStringLiteral("module_people.zef/person")).data(Qt::FontRole).isValid());
-
 }
 
 void TestTreeModel::savedLinksReported() {
@@ -352,11 +382,12 @@ void TestTreeModel::savedLinksReported() {
     QVERIFY(m_model->saveFile(address.parent(), warnings));
     QVERIFY(!address.data(Qt::FontRole).isValid());
 
-    QVERIFY(m_model->setData(at(QStringLiteral("module_orders.zef/order")), QStringLiteral("purchase"),
-                             Qt::EditRole));
-    QCOMPARE(logLines(*m_log), (QStringList{QStringLiteral("2: Type order_line: link renamed to purchase"),
-                                            QStringLiteral("2: Type person: link renamed to purchase"),
-                                            QStringLiteral("2: Type address: link renamed to purchase")}));
+    QVERIFY(m_model->setData(at(QStringLiteral("module_orders.zef/order")),
+                             QStringLiteral("purchase"), Qt::EditRole));
+    QCOMPARE(logLines(*m_log),
+             (QStringList{QStringLiteral("2: Type order_line: link renamed to purchase"),
+                          QStringLiteral("2: Type person: link renamed to purchase"),
+                          QStringLiteral("2: Type address: link renamed to purchase")}));
     QCOMPARE(address.data().toString(), QStringLiteral("address (*)"));
 }
 
@@ -365,21 +396,24 @@ void TestTreeModel::dragDataHasNoMarker() {
     m_model->markChanged(order);
     std::unique_ptr<QMimeData> data(m_model->mimeData({order}));
     QCOMPARE(m_model->mimeTypes(), QStringList{QStringLiteral("application/vnd.text.list")});
-    QCOMPARE(data->data(QStringLiteral("application/vnd.text.list")), record(QStringLiteral("order"), 0, 0));
+    QCOMPARE(data->data(QStringLiteral("application/vnd.text.list")),
+             record(QStringLiteral("order"), 0, 0));
 }
 
 void TestTreeModel::dropMovesType_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("tree");
-    QTest::newRow("to another module")
-        << "module_orders.zef/order" << "module_people.zef"
-        << "module_orders.zef (*)\n  order_line\nmodule_people.zef (*)\n  person\n  address\n  order\n"
-           "    history\nchain_file_main.zeflcs\n  owner\n";
-    QTest::newRow("to own module")
-        << "module_people.zef/person" << "module_people.zef"
-        << "module_orders.zef\n  order\n    history\n  order_line\nmodule_people.zef (*)\n  address\n"
-           "  person\nchain_file_main.zeflcs\n  owner\n";
+    QTest::newRow("to another module") << "module_orders.zef/order"
+                                       << "module_people.zef"
+                                       << "module_orders.zef (*)\n  order_line\nmodule_people.zef "
+                                          "(*)\n  person\n  address\n  order\n"
+                                          "    history\nchain_file_main.zeflcs\n  owner\n";
+    QTest::newRow("to own module") << "module_people.zef/person"
+                                   << "module_people.zef"
+                                   << "module_orders.zef\n  order\n    history\n  "
+                                      "order_line\nmodule_people.zef (*)\n  address\n"
+                                      "  person\nchain_file_main.zeflcs\n  owner\n";
 }
 
 void TestTreeModel::dropMovesType() {
@@ -424,13 +458,19 @@ void TestTreeModel::dropRefused_data() {
     QTest::newRow("onto a type") << order << mime << "module_people.zef/person" << -1;
     QTest::newRow("onto a chain file") << order << mime << "chain_file_main.zeflcs" << -1;
     QTest::newRow("column above 0") << order << mime << "module_people.zef" << 1;
-    QTest::newRow("foreign format") << order << "text/plain" << "module_people.zef" << -1;
+    QTest::newRow("foreign format") << order << "text/plain"
+                                    << "module_people.zef" << -1;
     QTest::newRow("no record") << QByteArray() << mime << "module_people.zef" << -1;
-    QTest::newRow("truncated record") << order.left(order.size() - 2) << mime << "module_people.zef" << -1;
-    QTest::newRow("row missing") << record(QStringLiteral("order"), 7, 0) << mime << "module_people.zef" << -1;
-    QTest::newRow("module missing") << record(QStringLiteral("order"), 0, 9) << mime << "module_people.zef" << -1;
-    QTest::newRow("stale name") << record(QStringLiteral("order_line"), 0, 0) << mime << "module_people.zef" << -1;
-    QTest::newRow("chain of a chain file") << record(QStringLiteral("owner"), 0, 2) << mime << "module_people.zef" << -1;
+    QTest::newRow("truncated record")
+        << order.left(order.size() - 2) << mime << "module_people.zef" << -1;
+    QTest::newRow("row missing") << record(QStringLiteral("order"), 7, 0) << mime
+                                 << "module_people.zef" << -1;
+    QTest::newRow("module missing")
+        << record(QStringLiteral("order"), 0, 9) << mime << "module_people.zef" << -1;
+    QTest::newRow("stale name") << record(QStringLiteral("order_line"), 0, 0) << mime
+                                << "module_people.zef" << -1;
+    QTest::newRow("chain of a chain file")
+        << record(QStringLiteral("owner"), 0, 2) << mime << "module_people.zef" << -1;
 }
 
 void TestTreeModel::dropRefused() {

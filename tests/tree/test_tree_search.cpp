@@ -1,4 +1,5 @@
-// The name search: wildcard matching over the whole tree, the order of hits, stepping with wrap-around and removed hits.
+// The name search: wildcard matching over the whole tree, the order of hits, stepping with
+// wrap-around and removed hits.
 #include "tree_test_support.h"
 
 #include "tree/tree_sort_filter_model.h"
@@ -101,16 +102,21 @@ void TestTreeSearch::emptyPatternMatchesEverything() {
 void TestTreeSearch::wildcards_data() {
     QTest::addColumn<QString>("search");
     QTest::addColumn<QStringList>("hits");
-    const QStringList ord{QStringLiteral("order"), QStringLiteral("Records"), QStringLiteral("words")};
+    const QStringList ord{QStringLiteral("order"), QStringLiteral("Records"),
+                          QStringLiteral("words")};
     QTest::newRow("anywhere in the name") << "ord" << ord;
     QTest::newRow("trailing star") << "ord*" << ord;
     QTest::newRow("case ignored") << "ORD" << ord;
     QTest::newRow("spaces trimmed") << "  ord " << ord;
     QTest::newRow("question mark")
-        << "o?d" << (QStringList{QStringLiteral("order"), QStringLiteral("Records"), QStringLiteral("words"),
-                                 QStringLiteral("old")});
-    QTest::newRow("star inside") << "r*s" << (QStringList{QStringLiteral("Records"), QStringLiteral("words")});
-    QTest::newRow("character set") << "[op]l" << (QStringList{QStringLiteral("old"), QStringLiteral("plain")});
+        << "o?d"
+        << (QStringList{QStringLiteral("order"), QStringLiteral("Records"), QStringLiteral("words"),
+                        QStringLiteral("old")});
+    QTest::newRow("star inside") << "r*s"
+                                 << (QStringList{QStringLiteral("Records"),
+                                                 QStringLiteral("words")});
+    QTest::newRow("character set")
+        << "[op]l" << (QStringList{QStringLiteral("old"), QStringLiteral("plain")});
     QTest::newRow("nothing") << "zzz" << QStringList();
 }
 

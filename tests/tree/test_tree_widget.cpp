@@ -1,4 +1,5 @@
-// The tree widget's commands: context menus, shortcuts and in-place naming, saves, restore, delete and selection.
+// The tree widget's commands: context menus, shortcuts and in-place naming, saves, restore, delete
+// and selection.
 #include "tree_test_support.h"
 
 #include "tree/zef_tree_model.h"
@@ -99,7 +100,8 @@ void TestTreeWidget::init() {
     m_widget = new ZefTreeWidget(m_window.get());
     (new QVBoxLayout(m_window.get()))->addWidget(m_widget);
     m_widget->setModel(m_model.get());
-    connect(m_model.get(), &ZefTreeModel::signalSetIndex, m_widget, &ZefTreeWidget::slotExpandToIndex);
+    connect(m_model.get(), &ZefTreeModel::signalSetIndex, m_widget,
+            &ZefTreeWidget::slotExpandToIndex);
     m_log = std::make_unique<QSignalSpy>(m_widget, &ZefTreeWidget::signalLog);
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
@@ -149,32 +151,42 @@ void TestTreeWidget::contextMenuByKind_data() {
     QTest::addColumn<bool>("changed");
     QTest::addColumn<QStringList>("menu");
 
-    const QStringList saves{QStringLiteral("-"), QStringLiteral("Save file"), QStringLiteral("Save all files")};
+    const QStringList saves{QStringLiteral("-"), QStringLiteral("Save file"),
+                            QStringLiteral("Save all files")};
     const QStringList saveToDB{QStringLiteral("Save to DB")};
-    const QStringList tail{QStringLiteral("Save all types to DB"), QStringLiteral("-"), QStringLiteral("Delete"),
-                           QStringLiteral("-"), QStringLiteral("Collapse all"), QStringLiteral("Expand all"),
+    const QStringList tail{QStringLiteral("Save all types to DB"),
+                           QStringLiteral("-"),
+                           QStringLiteral("Delete"),
+                           QStringLiteral("-"),
+                           QStringLiteral("Collapse all"),
+                           QStringLiteral("Expand all"),
                            QStringLiteral("Create:")};
     const QStringList head{QStringLiteral("Create"), QStringLiteral("Rename")};
     const QStringList restore{QStringLiteral("Restore")};
 
     QTest::newRow("nothing") << QString() << false
                              << QStringList{QStringLiteral("Create"), QStringLiteral("Create:"),
-                                            QStringLiteral("zef file"), QStringLiteral("zeflcs file")};
-    const QStringList moduleCreate{QStringLiteral("zef file"), QStringLiteral("Type"), QStringLiteral("-"),
-                                   QStringLiteral("zeflcs file")};
+                                            QStringLiteral("zef file"),
+                                            QStringLiteral("zeflcs file")};
+    const QStringList moduleCreate{QStringLiteral("zef file"), QStringLiteral("Type"),
+                                   QStringLiteral("-"), QStringLiteral("zeflcs file")};
     QTest::newRow("module") << "module_orders.zef" << false << head + saves + tail + moduleCreate;
-    QTest::newRow("changed module") << "module_orders.zef" << true << head + saves + tail + moduleCreate;
+    QTest::newRow("changed module")
+        << "module_orders.zef" << true << head + saves + tail + moduleCreate;
     const QStringList typeCreate{QStringLiteral("Type"), QStringLiteral("Table")};
-    QTest::newRow("type") << "module_orders.zef/order" << false << head + saves + saveToDB + tail + typeCreate;
+    QTest::newRow("type") << "module_orders.zef/order" << false
+                          << head + saves + saveToDB + tail + typeCreate;
     QTest::newRow("changed type") << "module_orders.zef/order" << true
                                   << head + restore + saves + saveToDB + tail + typeCreate;
     QTest::newRow("table") << "module_orders.zef/order/history" << false
                            << head + saves + saveToDB + tail + QStringList{QStringLiteral("Table")};
     const QStringList chainFileCreate{QStringLiteral("zeflcs file"), QStringLiteral("Link chain"),
                                       QStringLiteral("-"), QStringLiteral("zef file")};
-    QTest::newRow("chain file") << "chain_file_main.zeflcs" << false << head + saves + tail + chainFileCreate;
-    QTest::newRow("changed chain") << "chain_file_main.zeflcs/owner" << true
-                                   << head + restore + saves + tail + QStringList{QStringLiteral("Link chain")};
+    QTest::newRow("chain file") << "chain_file_main.zeflcs" << false
+                                << head + saves + tail + chainFileCreate;
+    QTest::newRow("changed chain")
+        << "chain_file_main.zeflcs/owner" << true
+        << head + restore + saves + tail + QStringList{QStringLiteral("Link chain")};
 }
 
 void TestTreeWidget::contextMenuByKind() {
@@ -216,11 +228,12 @@ void TestTreeWidget::shortcutsCreateNodes_data() {
     QTest::newRow("nothing, zeflcs file") << QString() << chainFile << "chain_file_1.zeflcs";
     QTest::newRow("module, zef file") << "module_orders.zef" << file << "module_1.zef";
     QTest::newRow("module, type") << "module_orders.zef" << type << "module_orders.zef/type_1";
-    QTest::newRow("type, type makes a table") << "module_orders.zef/order" << type
-                                              << "module_orders.zef/order/table_1";
-    QTest::newRow("type, zef file makes a type") << "module_orders.zef/order" << file
-                                                 << "module_orders.zef/type_1";
-    QTest::newRow("chain, zeflcs file") << "chain_file_main.zeflcs" << chainFile << "chain_file_1.zeflcs";
+    QTest::newRow("type, type makes a table")
+        << "module_orders.zef/order" << type << "module_orders.zef/order/table_1";
+    QTest::newRow("type, zef file makes a type")
+        << "module_orders.zef/order" << file << "module_orders.zef/type_1";
+    QTest::newRow("chain, zeflcs file")
+        << "chain_file_main.zeflcs" << chainFile << "chain_file_1.zeflcs";
 }
 
 void TestTreeWidget::shortcutsCreateNodes() {
@@ -255,11 +268,17 @@ void TestTreeWidget::menuCreatesTableAndChain_data() {
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("created");
-    QTest::newRow("table under type") << "module_orders.zef/order" << "Table" << "module_orders.zef/order/table_1";
-    QTest::newRow("table beside table") << "module_orders.zef/order/history" << "Table"
+    QTest::newRow("table under type") << "module_orders.zef/order"
+                                      << "Table"
+                                      << "module_orders.zef/order/table_1";
+    QTest::newRow("table beside table") << "module_orders.zef/order/history"
+                                        << "Table"
                                         << "module_orders.zef/order/table_1";
-    QTest::newRow("chain in chain file") << "chain_file_main.zeflcs" << "Link chain" << "chain_file_main.zeflcs/chain_1";
-    QTest::newRow("chain beside chain") << "chain_file_main.zeflcs/owner" << "Link chain"
+    QTest::newRow("chain in chain file") << "chain_file_main.zeflcs"
+                                         << "Link chain"
+                                         << "chain_file_main.zeflcs/chain_1";
+    QTest::newRow("chain beside chain") << "chain_file_main.zeflcs/owner"
+                                        << "Link chain"
                                         << "chain_file_main.zeflcs/chain_1";
 }
 
@@ -296,14 +315,19 @@ void TestTreeWidget::saveFile_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("slaveType");
     QTest::addColumn<QStringList>("log");
-    QTest::newRow("from a table") << "module_orders.zef/order/history" << "module_orders.zef" << -1
+    QTest::newRow("from a table") << "module_orders.zef/order/history"
+                                  << "module_orders.zef" << -1
                                   << QStringList{QStringLiteral("3: File module_orders.zef saved")};
-    QTest::newRow("from a chain") << "chain_file_main.zeflcs/owner" << "chain_file_main.zeflcs" << -1
-                                  << QStringList{QStringLiteral("3: File chain_file_main.zeflcs saved")};
+    QTest::newRow("from a chain") << "chain_file_main.zeflcs/owner"
+                                  << "chain_file_main.zeflcs" << -1
+                                  << QStringList{
+                                         QStringLiteral("3: File chain_file_main.zeflcs saved")};
     QTest::newRow("with warnings")
-        << "module_orders.zef/order_line" << "module_orders.zef" << 1
-        << QStringList{QStringLiteral("3: File module_orders.zef saved with warnings:"),
-                       QStringLiteral("1: Link order_line => order: parent property changed to 'slave'")};
+        << "module_orders.zef/order_line"
+        << "module_orders.zef" << 1
+        << QStringList{
+               QStringLiteral("3: File module_orders.zef saved with warnings:"),
+               QStringLiteral("1: Link order_line => order: parent property changed to 'slave'")};
 }
 
 void TestTreeWidget::saveFile() {
@@ -336,7 +360,8 @@ void TestTreeWidget::saveUnchangedWritesNothing() {
     m_widget->slotSaveMenu();
     m_widget->slotSaveAllMenu();
     QCOMPARE(logLines(*m_log), QStringList());
-    QCOMPARE(readFile(definitionPath(QStringLiteral("module_orders.zef"))), QByteArray("untouched"));
+    QCOMPARE(readFile(definitionPath(QStringLiteral("module_orders.zef"))),
+             QByteArray("untouched"));
 }
 
 void TestTreeWidget::saveFailureReportsReason() {
@@ -351,7 +376,8 @@ void TestTreeWidget::saveFailureReportsReason() {
     QVERIFY2(lines.at(1).startsWith(QLatin1String("1: module_broken.zef is kept as it is")),
              qPrintable(lines.at(1)));
     QCOMPARE(readFile(definitionPath(QStringLiteral("module_broken.zef"))), QByteArray("{"));
-    QCOMPARE(at(QStringLiteral("module_broken.zef")).data().toString(), QStringLiteral("module_broken.zef (*)"));
+    QCOMPARE(at(QStringLiteral("module_broken.zef")).data().toString(),
+             QStringLiteral("module_broken.zef (*)"));
 }
 
 void TestTreeWidget::saveAllFiles() {
@@ -360,8 +386,9 @@ void TestTreeWidget::saveAllFiles() {
     select(QStringLiteral("module_orders.zef/order"));
     m_widget->slotSetChangedFlag();
     m_widget->slotSaveAllMenu();
-    QCOMPARE(logLines(*m_log), (QStringList{QStringLiteral("3: File module_orders.zef saved"),
-                                            QStringLiteral("3: File chain_file_main.zeflcs saved")}));
+    QCOMPARE(logLines(*m_log),
+             (QStringList{QStringLiteral("3: File module_orders.zef saved"),
+                          QStringLiteral("3: File chain_file_main.zeflcs saved")}));
     QVERIFY(!at(QStringLiteral("module_orders.zef")).data(Qt::FontRole).isValid());
     QVERIFY(!at(QStringLiteral("chain_file_main.zeflcs")).data(Qt::FontRole).isValid());
 }
@@ -376,7 +403,8 @@ void TestTreeWidget::restoreDropsEdits() {
     QList<QVariant> properties;
     order->properties(properties);
     QCOMPARE(properties.at(ZefType::Description).toString(), QStringLiteral("an order"));
-    QCOMPARE(at(QStringLiteral("module_orders.zef/order")).data().toString(), QStringLiteral("order"));
+    QCOMPARE(at(QStringLiteral("module_orders.zef/order")).data().toString(),
+             QStringLiteral("order"));
     QCOMPARE(current.count(), 1);
     QCOMPARE(current.at(0).at(0).toModelIndex(), at(QStringLiteral("module_orders.zef/order")));
 }
@@ -389,7 +417,8 @@ void TestTreeWidget::changedFlagAnnounced() {
     m_widget->slotSetChangedFlag();
     QCOMPARE(announced.count(), 2);
     QCOMPARE(layouts, 0);
-    QCOMPARE(at(QStringLiteral("module_people.zef")).data().toString(), QStringLiteral("module_people.zef (*)"));
+    QCOMPARE(at(QStringLiteral("module_people.zef")).data().toString(),
+             QStringLiteral("module_people.zef (*)"));
 }
 
 void TestTreeWidget::deleteNode_data() {
@@ -397,23 +426,25 @@ void TestTreeWidget::deleteNode_data() {
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<QString>("removedFile");
-    QTest::newRow("type")
-        << "module_orders.zef/order" << true
-        << QStringList{QStringLiteral("2: Type order_line: link order deleted"),
-                       QStringLiteral("2: Type person: link order deleted")}
-        << QString();
-    QTest::newRow("answered no") << "module_orders.zef/order" << false << QStringList() << QString();
-    QTest::newRow("module")
-        << "module_orders.zef" << true
-        << QStringList{QStringLiteral("2: Type order_line: link order deleted"),
-                       QStringLiteral("2: Type person: link order deleted"),
-                       QStringLiteral("2: Type person: link order_line deleted"),
-                       QStringLiteral("0: File module_orders.zef deleted")}
-        << "module_orders.zef";
+    QTest::newRow("type") << "module_orders.zef/order" << true
+                          << QStringList{QStringLiteral("2: Type order_line: link order deleted"),
+                                         QStringLiteral("2: Type person: link order deleted")}
+                          << QString();
+    QTest::newRow("answered no") << "module_orders.zef/order" << false << QStringList()
+                                 << QString();
+    QTest::newRow("module") << "module_orders.zef" << true
+                            << QStringList{QStringLiteral("2: Type order_line: link order deleted"),
+                                           QStringLiteral("2: Type person: link order deleted"),
+                                           QStringLiteral(
+                                               "2: Type person: link order_line deleted"),
+                                           QStringLiteral("0: File module_orders.zef deleted")}
+                            << "module_orders.zef";
     QTest::newRow("chain file") << "chain_file_main.zeflcs" << true
-                                << QStringList{QStringLiteral("0: File chain_file_main.zeflcs deleted")}
+                                << QStringList{QStringLiteral(
+                                       "0: File chain_file_main.zeflcs deleted")}
                                 << "chain_file_main.zeflcs";
-    QTest::newRow("table") << "module_orders.zef/order/history" << true << QStringList() << QString();
+    QTest::newRow("table") << "module_orders.zef/order/history" << true << QStringList()
+                           << QString();
 }
 
 void TestTreeWidget::deleteNode() {
@@ -464,7 +495,9 @@ void TestTreeWidget::expandToIndex() {
     QCOMPARE(m_widget->selectionModel()->selectedIndexes(), QModelIndexList{address});
 }
 
-void TestTreeWidget::rowsHaveUniformHeight() { QVERIFY(m_widget->uniformRowHeights()); }
+void TestTreeWidget::rowsHaveUniformHeight() {
+    QVERIFY(m_widget->uniformRowHeights());
+}
 
 QTEST_MAIN(TestTreeWidget)
 #include "test_tree_widget.moc"

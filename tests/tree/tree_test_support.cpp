@@ -1,4 +1,5 @@
-// Helpers shared by the tree tests: a temporary installation, the fixture workspace and closing modal boxes.
+// Helpers shared by the tree tests: a temporary installation, the fixture workspace and closing
+// modal boxes.
 #include "tree_test_support.h"
 
 #include "model/workspace.h"
@@ -109,7 +110,9 @@ ModalAnswerer::ModalAnswerer(QMessageBox::StandardButton answer) : m_answer(answ
     m_timer.start(10);
 }
 
-const QStringList &ModalAnswerer::texts() const { return m_texts; }
+const QStringList &ModalAnswerer::texts() const {
+    return m_texts;
+}
 
 void ModalAnswerer::answer() {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());

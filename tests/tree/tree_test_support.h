@@ -1,4 +1,5 @@
-// Helpers shared by the tree tests: a temporary installation, the fixture workspace and closing modal boxes.
+// Helpers shared by the tree tests: a temporary installation, the fixture workspace and closing
+// modal boxes.
 #pragma once
 
 #include <QMessageBox>
@@ -27,7 +28,8 @@ QByteArray readFile(const QString &path);
 // The index of the node reached by a path of names such as "module_orders.zef/order/history".
 QModelIndex indexAt(const QAbstractItemModel &model, const QString &path);
 // Every node below parent, one "name" per line and indented by depth, for comparing trees.
-QString describe(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex(), int depth = 0);
+QString describe(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex(),
+                 int depth = 0);
 // The log lines a spy on signalLog recorded, as "<type>: <text>".
 QStringList logLines(const QSignalSpy &spy);
 
