@@ -1,6 +1,7 @@
-// The name search over the whole definition tree: records every node whose name matches a wildcard
-// pattern.
+// The name search over the tree model: records every node whose name matches a wildcard pattern.
 #include "tree_sort_filter_model.h"
+
+#include "model/tree_object.h"
 
 namespace {
 
@@ -39,15 +40,27 @@ void TreeSortFilterModel::restart() {
 }
 
 bool TreeSortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const {
-    const QAbstractItemModel *source = sourceModel();
-    const QModelIndex index = source->index(sourceRow, 0, sourceParent);
-    const bool matches = m_pattern.indexIn(source->data(index, Qt::EditRole).toString()) >= 0;
+    const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
+    const Place place{sourceModel(), nullptr, sourceRow, index};
+    return visit(*static_cast<const TreeObject *>(index.internalPointer()), place);
+}
+
+const QModelIndex &TreeSortFilterModel::Place::index() const {
+    if (!m_index.isValid())
+        m_index = model->index(row, 0, parent->index());
+    return m_index;
+}
+
+bool TreeSortFilterModel::visit(const TreeObject &node, const Place &place) const {
+    const bool matches = m_pattern.indexIn(node.name()) >= 0;
     if (matches)
-        m_matches.append(index);
+        m_matches.append(place.index());
     // Every child is visited, so that the whole subtree is recorded.
     bool childAccepted = false;
-    const int children = source->rowCount(index);
-    for (int row = 0; row < children; ++row)
-        childAccepted = filterAcceptsRow(row, index) || childAccepted;
+    const int children = node.childCount();
+    for (int row = 0; row < children; ++row) {
+        const Place childPlace{place.model, &place, row, QModelIndex()};
+        childAccepted = visit(*node.child(row), childPlace) || childAccepted;
+    }
     return matches || childAccepted;
 }

@@ -1,11 +1,12 @@
-// The name search over the whole definition tree: records every node whose name matches a wildcard
-// pattern.
+// The name search over the tree model: records every node whose name matches a wildcard pattern.
 #pragma once
 
 #include <QList>
 #include <QModelIndex>
 #include <QRegExp>
 #include <QSortFilterProxyModel>
+
+class TreeObject;
 
 class TreeSortFilterModel : public QSortFilterProxyModel {
     Q_OBJECT
@@ -23,7 +24,19 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
+    // A node being visited; its source index is made only when it or a node
+    // below it matches, since most of a large tree never does.
+    struct Place {
+        const QAbstractItemModel *model;
+        const Place *parent;
+        int row;
+        mutable QModelIndex m_index;
+
+        const QModelIndex &index() const;
+    };
+
     void restart();
+    bool visit(const TreeObject &node, const Place &place) const;
 
     mutable QList<QModelIndex> m_matches;
     QRegExp m_pattern;
