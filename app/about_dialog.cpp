@@ -36,16 +36,18 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
     productFont.setPointSize(14);
     product->setFont(productFont);
 
-    auto *maker = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
-                                 .arg(QLatin1String(makerLink), QObject::tr("Velmoric Tools") + QLatin1Char('.')),
-                             this);
+    auto *maker = new QLabel(
+        QStringLiteral("<a href=\"%1\">%2</a>")
+            .arg(QLatin1String(makerLink), QObject::tr("Velmoric Tools") + QLatin1Char('.')),
+        this);
     maker->setOpenExternalLinks(true);
     maker->setAlignment(Qt::AlignRight);
     maker->setMargin(5);
 
     auto *text = new QVBoxLayout;
     text->addWidget(product);
-    text->addWidget(textLabel(QObject::tr("The application is creating, editing and saving zef types to DB"), this));
+    text->addWidget(textLabel(
+        QObject::tr("The application is creating, editing and saving zef types to DB"), this));
     text->addWidget(maker);
     text->addWidget(textLabel(QObject::tr("v0.2"), this));
 

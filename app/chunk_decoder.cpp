@@ -4,7 +4,9 @@
 #include <QTextCodec>
 #include <QTextDecoder>
 
-ChunkDecoder::ChunkDecoder() { reset(); }
+ChunkDecoder::ChunkDecoder() {
+    reset();
+}
 
 ChunkDecoder::~ChunkDecoder() = default;
 

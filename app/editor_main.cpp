@@ -49,10 +49,11 @@ void showConfigurationMessage() {
     (void)translator.load(QStringLiteral("zef_editor_ru_RU"));
     QCoreApplication::installTranslator(&translator);
 
-    QMessageBox box(QMessageBox::Critical,
-                    QCoreApplication::translate("QMessageBox", "Configuration files don't exist"),
-                    QCoreApplication::translate("QMessageBox", "Failed to apply configuration files"),
-                    QMessageBox::Ok);
+    QMessageBox box(
+        QMessageBox::Critical,
+        QCoreApplication::translate("QMessageBox", "Configuration files don't exist"),
+        QCoreApplication::translate("QMessageBox", "Failed to apply configuration files"),
+        QMessageBox::Ok);
     box.exec();
 }
 

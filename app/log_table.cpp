@@ -8,7 +8,8 @@
 #include <QTime>
 
 LogTable::LogTable(QWidget *parent) : QTableWidget(0, 3, parent) {
-    setHorizontalHeaderLabels({QObject::tr("Icon"), QObject::tr("Date/Time"), QObject::tr("Description")});
+    setHorizontalHeaderLabels(
+        {QObject::tr("Icon"), QObject::tr("Date/Time"), QObject::tr("Description")});
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     horizontalHeader()->setStretchLastSection(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

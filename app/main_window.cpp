@@ -1,4 +1,5 @@
-// The editor's only top-level window: tree, property area, information area, log and the Save-to-DB commands.
+// The editor's only top-level window: tree, property area, information area, log and the Save-to-DB
+// commands.
 #include "app/main_window.h"
 
 #include "app/about_dialog.h"
@@ -89,7 +90,9 @@ MainWindow::MainWindow(ZefTreeModel *model, QWidget *parent) : QMainWindow(paren
 
 MainWindow::~MainWindow() = default;
 
-bool MainWindow::saveOk() const { return m_saveOk; }
+bool MainWindow::saveOk() const {
+    return m_saveOk;
+}
 
 void MainWindow::createMenus() {
     QMenu *file = menuBar()->addMenu(QObject::tr("File"));
@@ -160,11 +163,14 @@ QWidget *MainWindow::createToolBar() {
     auto *toolBar = new QToolBar(this);
     connect(toolBar->addAction(QIcon(QStringLiteral(":/img/save.png")), QObject::tr("Save file")),
             &QAction::triggered, m_treeWidget, &ZefTreeWidget::slotSaveMenu);
-    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/saveAll.png")), QObject::tr("Save all files")),
+    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/saveAll.png")),
+                               QObject::tr("Save all files")),
             &QAction::triggered, m_treeWidget, &ZefTreeWidget::slotSaveAllMenu);
-    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/BDSave.png")), QObject::tr("Save choosed type to DB")),
+    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/BDSave.png")),
+                               QObject::tr("Save choosed type to DB")),
             &QAction::triggered, this, &MainWindow::saveTypeToDB);
-    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/BDSaveAll.png")), QObject::tr("Save all types to DB")),
+    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/BDSaveAll.png")),
+                               QObject::tr("Save all types to DB")),
             &QAction::triggered, this, &MainWindow::saveAllTypesToDB);
     return toolBar;
 }
@@ -172,7 +178,8 @@ QWidget *MainWindow::createToolBar() {
 QLayout *MainWindow::createSearchRow() {
     m_searchEdit = new QLineEdit(this);
     m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
-    m_previousButton = new QPushButton(QIcon(QStringLiteral(":/img/FindPrev.png")), QString(), this);
+    m_previousButton =
+        new QPushButton(QIcon(QStringLiteral(":/img/FindPrev.png")), QString(), this);
     m_previousButton->setObjectName(QStringLiteral("previousButton"));
     m_previousButton->setToolTip(QObject::tr("Previous serching elem"));
     m_nextButton = new QPushButton(QIcon(QStringLiteral(":/img/FindNext.png")), QString(), this);
@@ -215,7 +222,8 @@ void MainWindow::connectSignals() {
     const auto searchAgain = [this] { emit m_searchEdit->textEdited(m_searchEdit->text()); };
     connect(m_treeWidget, &ZefTreeWidget::signalRemoveRecord, this, searchAgain);
     connect(m_model, &ZefTreeModel::signalDropData, this, searchAgain);
-    connect(m_model, &ZefTreeModel::signalSetIndex, m_treeWidget, &ZefTreeWidget::slotExpandToIndex);
+    connect(m_model, &ZefTreeModel::signalSetIndex, m_treeWidget,
+            &ZefTreeWidget::slotExpandToIndex);
 
     // Change marks arrive as dataChanged too; refilling the pages for them would
     // throw away the edit the user is making there.
@@ -277,16 +285,20 @@ void MainWindow::slotStatusUpdate(bool status) {
     m_saveOk = status;
     if (!status)
         QMessageBox::warning(this, QObject::tr("Error") + QLatin1Char('!'),
-                             QObject::tr("Saving to DB was interrupted! See the log messages"), QMessageBox::Ok);
+                             QObject::tr("Saving to DB was interrupted! See the log messages"),
+                             QMessageBox::Ok);
 }
 
-void MainWindow::addLogRecord(logType type, QString text) { m_logTable->addRecord(type, text); }
+void MainWindow::addLogRecord(logType type, QString text) {
+    m_logTable->addRecord(type, text);
+}
 
 void MainWindow::saveLog() {
     if (m_logTable->rowCount() == 0)
         return;
-    const QString fileName = QFileDialog::getSaveFileName(
-        this, QObject::tr("Save as"), QString(), QObject::tr("%1 (*.txt);").arg(QObject::tr("Text file")));
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, QObject::tr("Save as"), QString(),
+                                     QObject::tr("%1 (*.txt);").arg(QObject::tr("Text file")));
     if (fileName.isEmpty())
         return;
     QString error;
@@ -294,7 +306,9 @@ void MainWindow::saveLog() {
         addLogRecord(Warning, error);
 }
 
-void MainWindow::clearLog() { m_logTable->clearRecords(); }
+void MainWindow::clearLog() {
+    m_logTable->clearRecords();
+}
 
 void MainWindow::showAbout() {
     AboutDialog about(this);
@@ -315,12 +329,13 @@ void MainWindow::saveTypeToDB() {
     const QModelIndex current = m_treeWidget->currentIndex();
     QSharedPointer<TreeObject> type = m_model->node(current);
     if (!type) {
-        QMessageBox::warning(this, QObject::tr("Element was not chosen"), QObject::tr("Element was not chosen"),
-                             QMessageBox::Ok);
+        QMessageBox::warning(this, QObject::tr("Element was not chosen"),
+                             QObject::tr("Element was not chosen"), QMessageBox::Ok);
         return;
     }
     if (type->kind() == TreeObject::ModuleKind || isChainNode(type->kind())) {
-        QMessageBox::warning(this, QObject::tr("Choose the type!"), QObject::tr("Choose the type!"), QMessageBox::Ok);
+        QMessageBox::warning(this, QObject::tr("Choose the type!"), QObject::tr("Choose the type!"),
+                             QMessageBox::Ok);
         return;
     }
     m_treeWidget->slotSaveMenu();

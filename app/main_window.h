@@ -1,4 +1,5 @@
-// The editor's only top-level window: tree, property area, information area, log and the Save-to-DB commands.
+// The editor's only top-level window: tree, property area, information area, log and the Save-to-DB
+// commands.
 #pragma once
 
 #include "app/zef_console_process.h"

@@ -20,4 +20,6 @@ int MarkerCounter::count(const QString &text) {
     return found;
 }
 
-void MarkerCounter::reset() { m_tail.clear(); }
+void MarkerCounter::reset() {
+    m_tail.clear();
+}

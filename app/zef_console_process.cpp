@@ -35,11 +35,17 @@ ZefConsoleProcess::~ZefConsoleProcess() {
     m_process.disconnect(this);
 }
 
-QString ZefConsoleProcess::program() const { return m_process.program(); }
+QString ZefConsoleProcess::program() const {
+    return m_process.program();
+}
 
-void ZefConsoleProcess::setProgram(const QString &program) { m_process.setProgram(program); }
+void ZefConsoleProcess::setProgram(const QString &program) {
+    m_process.setProgram(program);
+}
 
-bool ZefConsoleProcess::isRunning() const { return m_process.state() != QProcess::NotRunning; }
+bool ZefConsoleProcess::isRunning() const {
+    return m_process.state() != QProcess::NotRunning;
+}
 
 void ZefConsoleProcess::saveType(const QString &moduleFilePath, const QString &typeName) {
     emit signalLog(Save, QObject::tr("type name is ") + typeName);

@@ -21,7 +21,9 @@ TestInstallation::TestInstallation(const QStringList &workspaceFiles, bool confi
                     definitionDirectory() + QLatin1Char('/') + name);
 }
 
-QString TestInstallation::base() const { return m_dir.path(); }
+QString TestInstallation::base() const {
+    return m_dir.path();
+}
 
 QString TestInstallation::definitionDirectory() const {
     return base() + QStringLiteral("/zef/") + QLatin1String(systemType);

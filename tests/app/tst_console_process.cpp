@@ -25,7 +25,9 @@ QStringList textsOf(const QSignalSpy &spy, int type) {
     return out;
 }
 
-void useFakeTool(const QByteArray &mode) { qputenv("ZEF_FAKE_TOOL", mode); }
+void useFakeTool(const QByteArray &mode) {
+    qputenv("ZEF_FAKE_TOOL", mode);
+}
 
 } // namespace
 
@@ -48,14 +50,17 @@ private slots:
     void outputAfterAZeroByteIsDropped();
 };
 
-void TestConsoleProcess::initTestCase() { qRegisterMetaType<logType>("logType"); }
+void TestConsoleProcess::initTestCase() {
+    qRegisterMetaType<logType>("logType");
+}
 
 void TestConsoleProcess::markersAreCountedAcrossChunks_data() {
     QTest::addColumn<QStringList>("chunks");
     QTest::addColumn<QList<int>>("counts");
-    QTest::newRow("one per chunk") << QStringList{QStringLiteral("[V] a\n"), QStringLiteral("[V] b\n")}
-                                   << QList<int>{1, 1};
-    QTest::newRow("two in one chunk") << QStringList{QStringLiteral("[V] a\n[V] b\n")} << QList<int>{2};
+    QTest::newRow("one per chunk")
+        << QStringList{QStringLiteral("[V] a\n"), QStringLiteral("[V] b\n")} << QList<int>{1, 1};
+    QTest::newRow("two in one chunk")
+        << QStringList{QStringLiteral("[V] a\n[V] b\n")} << QList<int>{2};
     QTest::newRow("none") << QStringList{QStringLiteral("V] [v] [ V]")} << QList<int>{0};
     QTest::newRow("cut after the bracket")
         << QStringList{QStringLiteral("x ["), QStringLiteral("V] a")} << QList<int>{0, 1};
@@ -65,8 +70,8 @@ void TestConsoleProcess::markersAreCountedAcrossChunks_data() {
     QTest::newRow("cut that is no marker")
         << QStringList{QStringLiteral("[V"), QStringLiteral("x]"), QStringLiteral("]")}
         << QList<int>{0, 0, 0};
-    QTest::newRow("bracket repeated") << QStringList{QStringLiteral("[["), QStringLiteral("V]")}
-                                      << QList<int>{0, 1};
+    QTest::newRow("bracket repeated")
+        << QStringList{QStringLiteral("[["), QStringLiteral("V]")} << QList<int>{0, 1};
 }
 
 void TestConsoleProcess::markersAreCountedAcrossChunks() {
@@ -137,10 +142,11 @@ void TestConsoleProcess::singleTypeEnds_data() {
     QTest::addColumn<QByteArray>("mode");
     QTest::addColumn<bool>("success");
     QTest::addColumn<QStringList>("errors");
-    QTest::newRow("errors written, exit 0") << QByteArray("stderr") << true
-                                           << QStringList{QStringLiteral("trouble")};
+    QTest::newRow("errors written, exit 0")
+        << QByteArray("stderr") << true << QStringList{QStringLiteral("trouble")};
     QTest::newRow("exit 3") << QByteArray("fail") << false
-                            << QStringList{QStringLiteral("broken"), QStringLiteral("Update failed")};
+                            << QStringList{QStringLiteral("broken"),
+                                           QStringLiteral("Update failed")};
     QTest::newRow("crash") << QByteArray("crash") << false
                            << QStringList{QStringLiteral("Failed to start zef.exe, code: 1"),
                                           QStringLiteral("Update failed")};
@@ -174,7 +180,8 @@ void TestConsoleProcess::missingToolIsReportedOnce_data() {
 void TestConsoleProcess::missingToolIsReportedOnce() {
     QFETCH(bool, allTypes);
     ZefConsoleProcess runner;
-    runner.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/no-such-dir/zef.exe"));
+    runner.setProgram(QCoreApplication::applicationDirPath() +
+                      QStringLiteral("/no-such-dir/zef.exe"));
     QSignalSpy log(&runner, &ZefConsoleProcess::signalLog);
     QSignalSpy status(&runner, &ZefConsoleProcess::statusUpdate);
 
@@ -196,7 +203,8 @@ void TestConsoleProcess::typeNameWithSpacesIsOneArgument() {
     useFakeTool("arguments");
     ZefConsoleProcess runner;
     QSignalSpy log(&runner, &ZefConsoleProcess::signalLog);
-    runner.saveType(QStringLiteral("/definitions dir/module_a.zef"), QStringLiteral("my type; rm -rf x"));
+    runner.saveType(QStringLiteral("/definitions dir/module_a.zef"),
+                    QStringLiteral("my type; rm -rf x"));
     QCOMPARE(textsOf(log, SaveToDB).join(QLatin1Char('\n')),
              QStringLiteral("argument: -i\nargument: /definitions dir/module_a.zef\nargument: -t\n"
                             "argument: my type; rm -rf x"));

@@ -123,7 +123,9 @@ void TestMainWindow::init() {
     m_window->show();
 }
 
-void TestMainWindow::cleanup() { m_window.reset(); }
+void TestMainWindow::cleanup() {
+    m_window.reset();
+}
 
 QModelIndex TestMainWindow::indexOf(const QString &name) const {
     const QModelIndexList found = m_model->match(m_model->index(0, 0), Qt::EditRole, name, 1,
@@ -195,10 +197,10 @@ void TestMainWindow::saveLogWritesUtf8Lines() {
     auto *table = child<LogTable>("logTable");
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray expected = (table->item(0, 1)->text() + QStringLiteral("|first\n") +
-                                 table->item(1, 1)->text() +
-                                 QStringLiteral("|zweite Gr\u00f6\u00dfe\n"))
-                                    .toUtf8();
+    const QByteArray expected =
+        (table->item(0, 1)->text() + QStringLiteral("|first\n") + table->item(1, 1)->text() +
+         QStringLiteral("|zweite Gr\u00f6\u00dfe\n"))
+            .toUtf8();
     QCOMPARE(file.readAll(), expected);
 }
 
@@ -245,7 +247,8 @@ void TestMainWindow::pagesFollowTheCurrentNode_data() {
     QTest::newRow("module") << QStringLiteral("module_a.zef") << int(MainWindow::TabsPage);
     QTest::newRow("type") << QStringLiteral("beta") << int(MainWindow::TabsPage);
     QTest::newRow("table") << QStringLiteral("alpha_rows") << int(MainWindow::TabsPage);
-    QTest::newRow("chain file") << QStringLiteral("chain_file_c.zeflcs") << int(MainWindow::ChainPage);
+    QTest::newRow("chain file") << QStringLiteral("chain_file_c.zeflcs")
+                                << int(MainWindow::ChainPage);
     QTest::newRow("chain") << QStringLiteral("delivery") << int(MainWindow::ChainPage);
 }
 
@@ -256,7 +259,7 @@ void TestMainWindow::pagesFollowTheCurrentNode() {
     // Start from the other page, so that staying put cannot pass.
     child<ZefTreeWidget>("treeWidget")
         ->setCurrentIndex(indexOf(page == MainWindow::ChainPage ? QStringLiteral("beta")
-                                                                 : QStringLiteral("delivery")));
+                                                                : QStringLiteral("delivery")));
     child<ZefTreeWidget>("treeWidget")->setCurrentIndex(indexOf(name));
     QCOMPARE(pages->currentIndex(), page);
     QCOMPARE(child<QLineEdit>("nameEdit")->text(), name);
@@ -287,7 +290,8 @@ void TestMainWindow::saveTypeToDB_data() {
     QTest::newRow("module") << QStringLiteral("module_a.zef") << chooseType << QString();
     QTest::newRow("chain file") << QStringLiteral("chain_file_c.zeflcs") << chooseType << QString();
     QTest::newRow("chain") << QStringLiteral("delivery") << chooseType << QString();
-    QTest::newRow("nothing") << QString() << QStringLiteral("Element was not chosen|Element was not chosen")
+    QTest::newRow("nothing") << QString()
+                             << QStringLiteral("Element was not chosen|Element was not chosen")
                              << QString();
 }
 
@@ -310,14 +314,16 @@ void TestMainWindow::saveTypeToDB() {
         return;
     }
     const QString moduleName = typeName == QLatin1String("gamma") ? QStringLiteral("module_b.zef")
-                                                                   : QStringLiteral("module_a.zef");
-    const QString moduleFile = m_installation->definitionDirectory() + QLatin1Char('/') + moduleName;
+                                                                  : QStringLiteral("module_a.zef");
+    const QString moduleFile =
+        m_installation->definitionDirectory() + QLatin1Char('/') + moduleName;
     // The file of the node is written before the tool reads it.
-    QCOMPARE(logTexts(), (QStringList{QStringLiteral("File ") + moduleName + QStringLiteral(" saved"),
-                                      QStringLiteral("type name is ") + typeName,
-                                      QStringLiteral("argument: -i\nargument: ") + moduleFile +
-                                          QStringLiteral("\nargument: -t\nargument: ") + typeName,
-                                      QStringLiteral("Update successfull")}));
+    QCOMPARE(logTexts(),
+             (QStringList{QStringLiteral("File ") + moduleName + QStringLiteral(" saved"),
+                          QStringLiteral("type name is ") + typeName,
+                          QStringLiteral("argument: -i\nargument: ") + moduleFile +
+                              QStringLiteral("\nargument: -t\nargument: ") + typeName,
+                          QStringLiteral("Update successfull")}));
     QVERIFY(m_window->saveOk());
 }
 
@@ -326,8 +332,8 @@ void TestMainWindow::failedSaveShowsTheBox() {
     child<ZefTreeWidget>("treeWidget")->setCurrentIndex(indexOf(QStringLiteral("beta")));
     BoxCloser closer;
     m_window->saveTypeToDB();
-    QCOMPARE(closer.boxes,
-             QStringList{QStringLiteral("Error!|Saving to DB was interrupted! See the log messages")});
+    QCOMPARE(closer.boxes, QStringList{QStringLiteral(
+                               "Error!|Saving to DB was interrupted! See the log messages")});
     QVERIFY(!m_window->saveOk());
     QCOMPARE(logTexts().constLast(), QStringLiteral("Update failed"));
 }

@@ -57,17 +57,16 @@ void TestZefExe::otherArgumentListsPrintUsage_data() {
     QTest::newRow("none") << QStringList();
     QTest::newRow("unknown option") << QStringList{QStringLiteral("-y")};
     QTest::newRow("-x twice") << QStringList{QStringLiteral("-x"), QStringLiteral("-x")};
-    QTest::newRow("-i without -t") << QStringList{QStringLiteral("-i"), workspaceFile(QStringLiteral("module_a.zef"))};
-    QTest::newRow("-t without value")
-        << QStringList{QStringLiteral("-i"), workspaceFile(QStringLiteral("module_a.zef")),
-                       QStringLiteral("-t")};
-    QTest::newRow("-x with -i")
-        << QStringList{QStringLiteral("-x"), QStringLiteral("-i"),
-                       workspaceFile(QStringLiteral("module_a.zef")), QStringLiteral("-t"),
-                       QStringLiteral("alpha")};
-    QTest::newRow("empty type")
-        << QStringList{QStringLiteral("-i"), workspaceFile(QStringLiteral("module_a.zef")),
-                       QStringLiteral("-t"), QString()};
+    QTest::newRow("-i without -t")
+        << QStringList{QStringLiteral("-i"), workspaceFile(QStringLiteral("module_a.zef"))};
+    QTest::newRow("-t without value") << QStringList{
+        QStringLiteral("-i"), workspaceFile(QStringLiteral("module_a.zef")), QStringLiteral("-t")};
+    QTest::newRow("-x with -i") << QStringList{QStringLiteral("-x"), QStringLiteral("-i"),
+                                               workspaceFile(QStringLiteral("module_a.zef")),
+                                               QStringLiteral("-t"), QStringLiteral("alpha")};
+    QTest::newRow("empty type") << QStringList{QStringLiteral("-i"),
+                                               workspaceFile(QStringLiteral("module_a.zef")),
+                                               QStringLiteral("-t"), QString()};
 }
 
 void TestZefExe::otherArgumentListsPrintUsage() {
@@ -75,17 +74,20 @@ void TestZefExe::otherArgumentListsPrintUsage() {
     const Run run = runTool(arguments);
     QVERIFY(run.exitCode > 0);
     QVERIFY(run.out.isEmpty());
-    QVERIFY2(run.err.startsWith(QLatin1String("usage: zef.exe -i MODULE_FILE -t TYPE")), qPrintable(run.err));
+    QVERIFY2(run.err.startsWith(QLatin1String("usage: zef.exe -i MODULE_FILE -t TYPE")),
+             qPrintable(run.err));
 }
 
 void TestZefExe::singleTypeIsReported_data() {
     QTest::addColumn<QString>("moduleFile");
     QTest::addColumn<QString>("typeName");
-    QTest::newRow("second type") << workspaceFile(QStringLiteral("module_a.zef")) << QStringLiteral("beta");
-    QTest::newRow("type with a table") << workspaceFile(QStringLiteral("module_a.zef"))
-                                       << QStringLiteral("alpha");
+    QTest::newRow("second type") << workspaceFile(QStringLiteral("module_a.zef"))
+                                 << QStringLiteral("beta");
+    QTest::newRow("type with a table")
+        << workspaceFile(QStringLiteral("module_a.zef")) << QStringLiteral("alpha");
     QTest::newRow("name with spaces")
-        << TestInstallation::fixture(QStringLiteral("modules/module_spaces.zef")) << QStringLiteral("my type");
+        << TestInstallation::fixture(QStringLiteral("modules/module_spaces.zef"))
+        << QStringLiteral("my type");
 }
 
 void TestZefExe::singleTypeIsReported() {
@@ -107,9 +109,11 @@ void TestZefExe::singleTypeFailures_data() {
     QTest::newRow("unknown type") << workspaceFile(QStringLiteral("module_a.zef"))
                                   << QStringLiteral("gamma") << QStringLiteral("gamma");
     // The parser's position, line 6, where the trailing comma meets the brace.
-    QTest::newRow("unreadable module") << workspaceFile(QStringLiteral("module_broken.zef"))
-                                       << QStringLiteral("lost") << QStringLiteral("module_broken.zef:6:");
-    QTest::newRow("not a module") << TestInstallation::fixture(QStringLiteral("modules/module_shapeless.zef"))
+    QTest::newRow("unreadable module")
+        << workspaceFile(QStringLiteral("module_broken.zef")) << QStringLiteral("lost")
+        << QStringLiteral("module_broken.zef:6:");
+    QTest::newRow("not a module") << TestInstallation::fixture(
+                                         QStringLiteral("modules/module_shapeless.zef"))
                                   << QStringLiteral("alpha") << QStringLiteral("\"module\"");
 }
 
@@ -125,7 +129,8 @@ void TestZefExe::singleTypeFailures() {
 }
 
 void TestZefExe::allTypesReportsEveryTypeInOrder() {
-    const TestInstallation installation({QStringLiteral("module_b.zef"), QStringLiteral("module_a.zef"),
+    const TestInstallation installation({QStringLiteral("module_b.zef"),
+                                         QStringLiteral("module_a.zef"),
                                          QStringLiteral("chain_file_c.zeflcs")});
     const Run run = runTool({QStringLiteral("-x")}, installation.base());
     QCOMPARE(run.err, QString());
@@ -148,7 +153,8 @@ void TestZefExe::allTypesFindsTheRootAboveTheWorkingDirectory() {
 }
 
 void TestZefExe::allTypesReportsAnUnreadableModuleAndGoesOn() {
-    const TestInstallation installation({QStringLiteral("module_a.zef"), QStringLiteral("module_broken.zef"),
+    const TestInstallation installation({QStringLiteral("module_a.zef"),
+                                         QStringLiteral("module_broken.zef"),
                                          QStringLiteral("module_b.zef")});
     const Run run = runTool({QStringLiteral("-x")}, installation.base());
     QVERIFY(run.exitCode > 0);

@@ -18,7 +18,9 @@ ToolCommand ToolCommand::parse(const QStringList &arguments) {
 }
 
 QString ToolCommand::usage() {
-    return QCoreApplication::translate("ToolCommand",
-                                       "usage: zef.exe -i MODULE_FILE -t TYPE   save one type of a module file\n"
-                                       "       zef.exe -x                       save every type of the definition directory\n");
+    return QCoreApplication::translate(
+        "ToolCommand",
+        "usage: zef.exe -i MODULE_FILE -t TYPE   check and report one type of a module file\n"
+        "       zef.exe -x                       check and report every type of the definition "
+        "directory\n");
 }

@@ -1,4 +1,5 @@
-// Reads module files as the editor does and hands their types to a sink; failures go to standard error.
+// Reads module files as the editor does and hands their types to a sink; failures go to standard
+// error.
 #include "type_export.h"
 
 #include "type_sink.h"
@@ -15,7 +16,9 @@
 
 namespace {
 
-QString translated(const char *text) { return QCoreApplication::translate("TypeExport", text); }
+QString translated(const char *text) {
+    return QCoreApplication::translate("TypeExport", text);
+}
 
 } // namespace
 

@@ -1,4 +1,5 @@
-// Reads module files as the editor does and hands their types to a sink; failures go to standard error.
+// Reads module files as the editor does and hands their types to a sink; failures go to standard
+// error.
 #pragma once
 
 #include <QDir>
