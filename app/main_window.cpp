@@ -268,9 +268,11 @@ void MainWindow::showCurrentNode() {
 }
 
 void MainWindow::renameCurrentNode() {
-    m_model->setData(m_treeWidget->currentIndex(), m_nameEdit->text(), Qt::EditRole);
-    emit m_model->layoutAboutToBeChanged();
-    emit m_model->layoutChanged();
+    // The model announces the rename itself; a layout change here would cost a
+    // full relayout of a large tree on every edit of the field.
+    const QModelIndex current = m_treeWidget->currentIndex();
+    if (!m_model->setData(current, m_nameEdit->text(), Qt::EditRole))
+        m_nameEdit->setText(m_model->data(current, Qt::EditRole).toString());
 }
 
 void MainWindow::slotChangeColor(bool found) {
@@ -342,6 +344,10 @@ void MainWindow::saveTypeToDB() {
     if (type->kind() == TreeObject::TableKind)
         type = type->parent();
     const QSharedPointer<TreeObject> module = type->parent();
+    if (module->isChanged()) {
+        slotStatusUpdate(false);
+        return;
+    }
     m_runner.saveType(QDir(definitionDirectory()).filePath(module->name()), type->name());
 }
 
@@ -354,8 +360,14 @@ void MainWindow::saveAllTypesToDB() {
     int types = 0;
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const QModelIndex index = m_model->index(row, 0);
-        if (m_model->node(index)->kind() == TreeObject::ModuleKind)
-            types += m_model->rowCount(index);
+        const QSharedPointer<TreeObject> file = m_model->node(index);
+        if (file->kind() != TreeObject::ModuleKind)
+            continue;
+        if (file->isChanged()) {
+            slotStatusUpdate(false);
+            return;
+        }
+        types += m_model->rowCount(index);
     }
     if (types > 0) {
         m_progressBar->setRange(0, types);

@@ -86,6 +86,8 @@ private slots:
     void saveAllTypesFillsTheBarToTheTypeCount();
     void secondSaveWaitsForTheRunningTool();
     void aboutBoxNamesTheProduct();
+    void refusedRenameRestoresTheField();
+    void unsavedFileKeepsTheToolIdle();
 
 private:
     QModelIndex indexOf(const QString &name) const;
@@ -393,6 +395,39 @@ void TestMainWindow::aboutBoxNamesTheProduct() {
     QVERIFY(texts.contains(
         QStringLiteral("<a href=\"https://example.org/zef-editor\">Velmoric Tools.</a>")));
     QVERIFY(texts.contains(QStringLiteral("v0.2")));
+}
+
+void TestMainWindow::refusedRenameRestoresTheField() {
+    auto *nameEdit = child<QLineEdit>("nameEdit");
+    child<ZefTreeWidget>("treeWidget")->setCurrentIndex(indexOf(QStringLiteral("beta")));
+    nameEdit->setText(QStringLiteral("Not A Name!"));
+    emit nameEdit->editingFinished();
+    QCOMPARE(nameEdit->text(), QStringLiteral("beta"));
+    QVERIFY(indexOf(QStringLiteral("beta")).isValid());
+}
+
+// Runs last: it leaves a changed type in the protected module behind.
+void TestMainWindow::unsavedFileKeepsTheToolIdle() {
+    const QModelIndex broken = indexOf(QStringLiteral("module_broken.zef"));
+    QVERIFY(m_model->insertRows(0, 1, broken));
+    qputenv("ZEF_FAKE_TOOL", "arguments");
+    m_window->clearLog();
+    BoxCloser closer;
+
+    child<ZefTreeWidget>("treeWidget")->setCurrentIndex(m_model->index(0, 0, broken));
+    m_window->saveTypeToDB();
+    m_window->saveAllTypesToDB();
+
+    // The tool would read the old file and report success for a type it never saw.
+    const QString interrupted =
+        QStringLiteral("Error!|Saving to DB was interrupted! See the log messages");
+    QCOMPARE(closer.boxes, (QStringList{interrupted, interrupted}));
+    QVERIFY(!m_window->saveOk());
+    QVERIFY(logTexts().contains(QStringLiteral("File module_broken.zef not saved")));
+    for (const QString &text : logTexts())
+        QVERIFY2(!text.startsWith(QLatin1String("type name is")) &&
+                     !text.startsWith(QLatin1String("Start process")),
+                 qPrintable(text));
 }
 
 QTEST_MAIN(TestMainWindow)
