@@ -79,7 +79,7 @@ int collinkTableModel::columnCount(const QModelIndex &parent) const {
 }
 
 bool collinkTableModel::isInputRow(int row) const {
-    return row == m_rows.size() - 1;
+    return !m_inputRowTaken && row == m_rows.size() - 1;
 }
 
 bool collinkTableModel::isBooleanColumn(int column) const {
@@ -267,12 +267,21 @@ bool collinkTableModel::setData(const QModelIndex &index, const QVariant &value,
     emit dataChanged(index, index);
     if (filledType)
         emit dataChanged(this->index(row, TypeColumn), this->index(row, SizeColumn));
-    if (isInputRow(row)) {
-        beginInsertRows(index.parent(), m_rows.size(), m_rows.size());
-        m_rows.append(inputRow());
-        endInsertRows();
-    }
+    if (isInputRow(row))
+        appendInputRow();
     return true;
+}
+
+// The former input row gains its placeholder texts and colours; views and
+// proxies hear of that before the insertion, so no cell changes unannounced.
+void collinkTableModel::appendInputRow() {
+    const int row = m_rows.size() - 1;
+    m_inputRowTaken = true;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    beginInsertRows(QModelIndex(), row + 1, row + 1);
+    m_rows.append(inputRow());
+    m_inputRowTaken = false;
+    endInsertRows();
 }
 
 // Removing the input row, or a range reaching it, is refused; callers remove one row.

@@ -63,7 +63,11 @@ private:
     bool setName(int row, const QVariant &value);
     bool setTarget(int row, const QVariant &value);
     void refuseDuplicate() const;
+    void appendInputRow();
 
     int m_mode;
     QVector<QVector<QVariant>> m_rows;
+    // While set, the last row is shown as an ordinary row: the edited input row
+    // is announced as such before the new input row is inserted after it.
+    bool m_inputRowTaken = false;
 };

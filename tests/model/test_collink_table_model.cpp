@@ -35,6 +35,8 @@ private slots:
     void removeRows_data();
     void removeRows();
     void linkTargetChoice();
+    void inputRowBecomesOrdinaryRow_data();
+    void inputRowBecomesOrdinaryRow();
     void deletedTargetShowsSelectType();
     void rowsOfRecords();
 
@@ -267,6 +269,43 @@ void TestCollinkTableModel::linkTargetChoice() {
     QCOMPARE(links.at(4)->name(), QStringLiteral("d"));
     QCOMPARE(links.at(4)->target(), m_module->child(5));
     QCOMPARE(links.at(4)->count(), 4);
+}
+
+void TestCollinkTableModel::inputRowBecomesOrdinaryRow_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("description of a new field")
+        << int(collinkTableModel::FieldsMode) << int(collinkTableModel::DescriptionColumn)
+        << QVariant(QStringLiteral("text")) << QStringLiteral("Input name");
+    QTest::newRow("parent of a new link")
+        << int(collinkTableModel::LinksMode) << int(collinkTableModel::ParentColumn)
+        << QVariant(QStringLiteral("false")) << QStringLiteral("Select type");
+}
+
+// The former input row shows the missing-name text and colour: views must hear of it.
+void TestCollinkTableModel::inputRowBecomesOrdinaryRow() {
+    QFETCH(int, mode);
+    QFETCH(int, column);
+    QFETCH(QVariant, value);
+    QFETCH(QString, shown);
+    const auto type = m_module->child(5);
+    const auto model = testedModel(mode == collinkTableModel::FieldsMode ? type->fieldsModel()
+                                                                         : type->linksModel());
+    QSignalSpy changed(model.data(), &QAbstractItemModel::dataChanged);
+    QVERIFY(model->setData(model->index(0, column), value));
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->data(model->index(0, 0)).toString(), shown);
+    QCOMPARE(model->data(model->index(0, 0), Qt::BackgroundRole).value<QColor>(),
+             collinkTableModel::missingValueColor());
+    bool nameAnnounced = false;
+    for (const auto &signal : qAsConst(changed)) {
+        const auto topLeft = signal.at(0).value<QModelIndex>();
+        const auto bottomRight = signal.at(1).value<QModelIndex>();
+        nameAnnounced |= topLeft.row() <= 0 && bottomRight.row() >= 0 && topLeft.column() == 0;
+    }
+    QVERIFY(nameAnnounced);
 }
 
 void TestCollinkTableModel::deletedTargetShowsSelectType() {
