@@ -243,13 +243,13 @@ bool collinkTableModel::setData(const QModelIndex &index, const QVariant &value,
     const int column = index.column();
     if (!isBooleanColumn(column) && value == QVariant(QString()))
         return false;
-    if (m_mode == LinksMode && column == TargetColumn) {
-        const auto target = liveTarget(row);
-        if (target && value == QVariant(target->name()))
-            return false;
-    } else if (value == m_rows.at(row).at(column)) {
+    // A link's type is compared by the name its editor starts from, which for
+    // a link whose type was never found is the name read from the file.
+    const QVariant current = m_mode == LinksMode && column == TargetColumn
+                                 ? data(index, Qt::EditRole)
+                                 : m_rows.at(row).at(column);
+    if (value == current)
         return false;
-    }
 
     bool filledType = false;
     if (column == 0) {

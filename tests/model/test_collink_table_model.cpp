@@ -35,6 +35,7 @@ private slots:
     void removeRows_data();
     void removeRows();
     void linkTargetChoice();
+    void unresolvedLinkChosenAgain();
     void inputRowBecomesOrdinaryRow_data();
     void inputRowBecomesOrdinaryRow();
     void deletedTargetShowsSelectType();
@@ -269,6 +270,18 @@ void TestCollinkTableModel::linkTargetChoice() {
     QCOMPARE(links.at(4)->name(), QStringLiteral("d"));
     QCOMPARE(links.at(4)->target(), m_module->child(5));
     QCOMPARE(links.at(4)->count(), 4);
+}
+
+void TestCollinkTableModel::unresolvedLinkChosenAgain() {
+    // Opening and closing the Type editor on a link whose type was never found
+    // commits the name it shows; that is no edit.
+    const auto type = typeFromJson(R"({"name":"a","links":[{"name":"missing","parent":"true"}]})");
+    const auto model = testedModel(type->linksModel());
+    QSignalSpy changed(model.data(), &QAbstractItemModel::dataChanged);
+    QVERIFY(!model->setData(model->index(0, 0), model->data(model->index(0, 0), Qt::EditRole)));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("missing"));
 }
 
 void TestCollinkTableModel::inputRowBecomesOrdinaryRow_data() {
