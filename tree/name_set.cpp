@@ -24,17 +24,23 @@ bool NameSet::contains(const QString &name) const {
     return m_counts.contains(name);
 }
 
-QString NameSet::firstFree(const QString &pattern) {
+QString NameSet::firstFree(const QString &pattern,
+                           const std::function<bool(const QString &)> &takenOutside) {
     auto it = m_hints.find(pattern);
     if (it == m_hints.end()) {
         const int marker = pattern.indexOf(QLatin1String("%1"));
         it = m_hints.insert(pattern, Hint{pattern.left(marker), pattern.mid(marker + 2), 1});
     }
     Hint &hint = it.value();
-    QString name;
-    for (;; ++hint.next) {
-        name = hint.prefix % QString::number(hint.next) % hint.suffix;
-        if (!contains(name))
+    const auto nameFor = [&hint](int number) {
+        return QString(hint.prefix % QString::number(number) % hint.suffix);
+    };
+    while (contains(nameFor(hint.next)))
+        ++hint.next;
+    // Names taken outside the set do not move the hint: they may be freed without it knowing.
+    for (int number = hint.next;; ++number) {
+        const QString name = nameFor(number);
+        if (!contains(name) && !(takenOutside && takenOutside(name)))
             return name;
     }
 }

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 class NameSet {
 public:
     void clear();
@@ -13,8 +15,9 @@ public:
     bool contains(const QString &name) const;
 
     // The name made of pattern ("type_%1") and the smallest number from 1 upward
-    // that gives a name not in the set.
-    QString firstFree(const QString &pattern);
+    // that gives a name not in the set and not taken outside it.
+    QString firstFree(const QString &pattern,
+                      const std::function<bool(const QString &)> &takenOutside = {});
 
 private:
     // Every number below the hint is known to be taken, so that generating

@@ -327,14 +327,21 @@ bool ZefTreeModel::insertRows(int, int count, const QModelIndex &parent, bool ch
 bool ZefTreeModel::appendGenerated(TreeObject &parentNode, bool chainFile) {
     QSharedPointer<TreeObject> node;
     switch (parentNode.kind()) {
-    case TreeObject::RootKind:
+    case TreeObject::RootKind: {
+        // A file the tree could not read keeps its name, or the new node's first save would
+        // overwrite it.
+        const QDir directory(definitionDirectory());
+        const auto onDisk = [&directory](const QString &name) {
+            return QFileInfo::exists(directory.filePath(name));
+        };
         if (chainFile)
             node = QSharedPointer<ZefChainFile>::create(
-                m_chainFileNames.firstFree(QStringLiteral("chain_file_%1.zeflcs")));
+                m_chainFileNames.firstFree(QStringLiteral("chain_file_%1.zeflcs"), onDisk));
         else
             node = QSharedPointer<ZefModule>::create(
-                m_moduleNames.firstFree(QStringLiteral("module_%1.zef")));
+                m_moduleNames.firstFree(QStringLiteral("module_%1.zef"), onDisk));
         break;
+    }
     case TreeObject::ModuleKind:
         node = QSharedPointer<ZefType>::create(m_typeNames.firstFree(QStringLiteral("type_%1")));
         break;

@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QDataStream>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QMimeData>
@@ -57,6 +58,7 @@ private slots:
 
     void generatedNamesFillGaps_data();
     void generatedNamesFillGaps();
+    void generatedNameSkipsFileOutsideTree();
     void nothingCreatedUnderLeaves_data();
     void nothingCreatedUnderLeaves();
     void removeFreesNames();
@@ -337,6 +339,21 @@ void TestTreeModel::generatedNamesFillGaps() {
              pattern.arg(4));
     if (parentIndex.isValid())
         QVERIFY(parentIndex.data(Qt::FontRole).isValid());
+}
+
+void TestTreeModel::generatedNameSkipsFileOutsideTree() {
+    // A chain file that cannot be read is not in the tree; a new chain file must not take its name,
+    // or the next save would overwrite it.
+    writeFile(definitionPath(QStringLiteral("chain_file_1.zeflcs")), "not json");
+    m_model->load();
+    QVERIFY(m_model->insertRows(0, 1, QModelIndex(), true));
+    QCOMPARE(m_model->index(m_model->rowCount() - 1, 0).data(Qt::EditRole).toString(),
+             QStringLiteral("chain_file_2.zeflcs"));
+    // Once the file is gone its number is free again.
+    QVERIFY(QFile::remove(definitionPath(QStringLiteral("chain_file_1.zeflcs"))));
+    QVERIFY(m_model->insertRows(0, 1, QModelIndex(), true));
+    QCOMPARE(m_model->index(m_model->rowCount() - 1, 0).data(Qt::EditRole).toString(),
+             QStringLiteral("chain_file_1.zeflcs"));
 }
 
 void TestTreeModel::nothingCreatedUnderLeaves_data() {
