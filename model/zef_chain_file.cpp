@@ -1,7 +1,6 @@
 // A chain file node: the link chains of one chain_file_<name>.zeflcs file.
 #include "zef_chain_file.h"
 
-#include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
 ZefChainFile::ZefChainFile(const QString &name) : ZefFileNode(name) {}
@@ -12,11 +11,7 @@ int ZefChainFile::kind() const {
 
 boost::json::value ZefChainFile::document(QStringList &warnings,
                                           const boost::json::storage_ptr &storage) {
-    boost::json::array chains(storage);
-    chains.reserve(childCount());
-    for (int row = 0; row < childCount(); ++row)
-        chains.emplace_back(child(row)->toJson(warnings, storage));
     boost::json::object document(storage);
-    document.emplace("possible_link_chains", std::move(chains));
+    document.emplace("possible_link_chains", childrenJson(warnings, storage));
     return document;
 }

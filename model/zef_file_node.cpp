@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <boost/json/array.hpp>
 #include <boost/json/monotonic_resource.hpp>
 
 #include <vector>
@@ -59,6 +60,15 @@ bool ZefFileNode::saveTo(const QDir &directory, QStringList &warnings) {
     }
     setChanged(false);
     return true;
+}
+
+boost::json::array ZefFileNode::childrenJson(QStringList &warnings,
+                                             const boost::json::storage_ptr &storage) {
+    boost::json::array objects(storage);
+    objects.reserve(childCount());
+    for (int row = 0; row < childCount(); ++row)
+        objects.emplace_back(child(row)->toJson(warnings, storage));
+    return objects;
 }
 
 const ReadProblem &ZefFileNode::loadProblem() const {

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QDir>
 
+#include <boost/json/array.hpp>
+
 class ZefFileNode : public TreeObject {
 public:
     explicit ZefFileNode(const QString &name);
@@ -27,6 +29,8 @@ public:
 protected:
     virtual boost::json::value document(QStringList &warnings,
                                         const boost::json::storage_ptr &storage) = 0;
+    // The objects of the children, in child order, as the document holds them.
+    boost::json::array childrenJson(QStringList &warnings, const boost::json::storage_ptr &storage);
 
 private:
     ReadProblem m_loadProblem;

@@ -1,7 +1,6 @@
 // A module file node: the types of one module_<name>.zef file.
 #include "zef_module.h"
 
-#include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
 ZefModule::ZefModule(const QString &name) : ZefFileNode(name) {
@@ -14,12 +13,8 @@ int ZefModule::kind() const {
 
 boost::json::value ZefModule::document(QStringList &warnings,
                                        const boost::json::storage_ptr &storage) {
-    boost::json::array types(storage);
-    types.reserve(childCount());
-    for (int row = 0; row < childCount(); ++row)
-        types.emplace_back(child(row)->toJson(warnings, storage));
     boost::json::object module(storage);
-    module.emplace("type", std::move(types));
+    module.emplace("type", childrenJson(warnings, storage));
     boost::json::object document(storage);
     document.emplace("module", std::move(module));
     return document;
