@@ -11,6 +11,9 @@ LogTable::LogTable(QWidget *parent) : QTableWidget(0, 3, parent) {
     setHorizontalHeaderLabels(
         {QObject::tr("Icon"), QObject::tr("Date/Time"), QObject::tr("Description")});
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Measuring only the rows in view keeps each new row cheap in a log of
+    // many thousand lines; the icon and time columns have one width anyway.
+    horizontalHeader()->setResizeContentsPrecision(0);
     horizontalHeader()->setStretchLastSection(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);

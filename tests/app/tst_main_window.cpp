@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -58,6 +59,17 @@ public:
     QStringList boxes;
 };
 
+// Counts how often the view measures a cell.
+class MeasuringDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        ++measured;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable int measured = 0;
+};
+
 QImage iconImage(const QString &resource) {
     return QPixmap(resource).scaled(24, 24, Qt::IgnoreAspectRatio).toImage();
 }
@@ -76,6 +88,7 @@ private slots:
     void saveLogWritesUtf8Lines();
     void saveLogOnEmptyLogOpensNoDialog();
     void clearLogRemovesEveryRow();
+    void newRowMeasuresOnlyTheRowsInView();
     void searchColoursAndButtons();
     void pagesFollowTheCurrentNode_data();
     void pagesFollowTheCurrentNode();
@@ -223,6 +236,26 @@ void TestMainWindow::clearLogRemovesEveryRow() {
     m_window->addLogRecord(Info, QStringLiteral("two"));
     m_window->clearLog();
     QCOMPARE(child<LogTable>("logTable")->rowCount(), 0);
+}
+
+void TestMainWindow::newRowMeasuresOnlyTheRowsInView() {
+    // "Save all types" logs a row per type: measuring the whole log for each
+    // new row would freeze the window on a large workspace.
+    auto *table = child<LogTable>("logTable");
+    const int rows = 400;
+    for (int row = 0; row < rows; ++row)
+        m_window->addLogRecord(SaveToDB, QStringLiteral("[V] type %1 done").arg(row));
+    QCoreApplication::processEvents();
+    MeasuringDelegate delegate;
+    table->setItemDelegate(&delegate);
+    QCoreApplication::processEvents();
+    delegate.measured = 0;
+
+    m_window->addLogRecord(SaveToDB, QStringLiteral("[V] one more"));
+    QCoreApplication::processEvents();
+    table->setItemDelegate(nullptr);
+    QVERIFY2(delegate.measured < rows, qPrintable(QString::number(delegate.measured)));
+    m_window->clearLog();
 }
 
 void TestMainWindow::searchColoursAndButtons() {
