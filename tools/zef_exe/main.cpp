@@ -1,5 +1,5 @@
 // zef.exe: checks and reports one type of a module file, or every type of the definition directory,
-// for the editor. editor.
+// for the editor.
 #include "progress_report.h"
 #include "tool_command.h"
 #include "type_export.h"
