@@ -71,7 +71,7 @@ void ZefTreeModel::refreshNameLists() {
     m_chainFileNames.clear();
     m_chainNames.clear();
     for (int row = 0; row < m_root->childCount(); ++row)
-        rememberNames(*m_root->child(row));
+        changeNames(*m_root->child(row), &NameSet::insert);
 }
 
 QModelIndex ZefTreeModel::index(int row, int column, const QModelIndex &parent) const {
@@ -362,7 +362,7 @@ bool ZefTreeModel::appendGenerated(TreeObject &parentNode, bool chainFile) {
     if (node->kind() != TreeObject::TableKind)
         node->setChanged(true);
     parentNode.appendChild(node);
-    rememberNames(*node);
+    changeNames(*node, &NameSet::insert);
     return true;
 }
 
@@ -376,7 +376,7 @@ bool ZefTreeModel::removeRows(int row, int count, const QModelIndex &parent) {
     beginRemoveRows(parent, row, row + count - 1);
     for (int i = 0; i < count; ++i) {
         removed.append(parentNode->child(row));
-        forgetNames(*removed.last());
+        changeNames(*removed.last(), &NameSet::remove);
         forgetLinks(*removed.last());
         result = parentNode->removeChild(row) && result;
     }
@@ -477,15 +477,6 @@ TreeObject *ZefTreeModel::nodeAt(const QModelIndex &index) const {
     return static_cast<TreeObject *>(index.internalPointer());
 }
 
-void ZefTreeModel::forgetNames(const TreeObject &node) {
-    if (NameSet *names = namesOf(node))
-        names->remove(node.name());
-    if (node.kind() == TreeObject::ModuleKind || node.kind() == TreeObject::ChainFileKind) {
-        for (int row = 0; row < node.childCount(); ++row)
-            forgetNames(*node.child(row));
-    }
-}
-
 void ZefTreeModel::forgetLinks(const TreeObject &node) {
     if (node.kind() == TreeObject::TypeKind)
         m_links.forget(node);
@@ -495,12 +486,12 @@ void ZefTreeModel::forgetLinks(const TreeObject &node) {
     }
 }
 
-void ZefTreeModel::rememberNames(const TreeObject &node) {
+void ZefTreeModel::changeNames(const TreeObject &node, void (NameSet::*change)(const QString &)) {
     if (NameSet *names = namesOf(node))
-        names->insert(node.name());
+        (names->*change)(node.name());
     if (node.kind() == TreeObject::ModuleKind || node.kind() == TreeObject::ChainFileKind) {
         for (int row = 0; row < node.childCount(); ++row)
-            rememberNames(*node.child(row));
+            changeNames(*node.child(row), change);
     }
 }
 

@@ -82,8 +82,8 @@ private:
     bool acceptTableName(const TreeObject &node, const QString &name);
     void renameOnDisk(const QString &oldName, const QString &newName);
     bool appendGenerated(TreeObject &parentNode, bool chainFile);
-    void forgetNames(const TreeObject &node);
-    void rememberNames(const TreeObject &node);
+    // Adds or removes the names of node and of the nodes a file holds.
+    void changeNames(const TreeObject &node, void (NameSet::*change)(const QString &));
     NameSet *namesOf(const TreeObject &node);
     QVector<TreeObject *> markedSubtree(const QModelIndex &index) const;
     void announceMarks(const QVector<TreeObject *> &nodes);
