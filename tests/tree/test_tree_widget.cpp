@@ -75,7 +75,7 @@ private:
     QModelIndex at(const QString &path) const { return indexAt(*m_model, path); }
     void select(const QString &path);
     // Opens the context menu of the current node, reads it and closes it,
-    // optionally choosing the action with the given text.
+    // optionally choosing the action with the given text, in the menu or under "Create".
     QStringList contextMenu(const QString &choose = QString());
 
     std::unique_ptr<QWidget> m_window;
@@ -131,12 +131,15 @@ QStringList TestTreeWidget::contextMenu(const QString &choose) {
             return;
         reader.stop();
         texts = actionTexts(*menu);
+        QList<QAction *> actions = menu->actions();
         for (QAction *action : menu->actions()) {
-            if (action->menu())
+            if (action->menu()) {
                 texts << QStringLiteral("Create:") << actionTexts(*action->menu());
+                actions += action->menu()->actions();
+            }
         }
         menu->close();
-        for (QAction *action : menu->actions()) {
+        for (QAction *action : qAsConst(actions)) {
             if (!choose.isEmpty() && action->text() == choose)
                 action->trigger();
         }
@@ -287,25 +290,7 @@ void TestTreeWidget::menuCreatesTableAndChain() {
     QFETCH(QString, action);
     QFETCH(QString, created);
     select(selected);
-    QTimer chooser;
-    connect(&chooser, &QTimer::timeout, this, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        chooser.stop();
-        QAction *found = nullptr;
-        for (QAction *item : menu->actions()) {
-            if (item->menu()) {
-                for (QAction *createItem : item->menu()->actions())
-                    found = createItem->text() == action ? createItem : found;
-            }
-        }
-        menu->close();
-        QVERIFY(found);
-        found->trigger();
-    });
-    chooser.start(5);
-    m_widget->slotCustomMenuRequested(QPoint(4, 4));
+    QVERIFY(contextMenu(action).contains(action));
     QVERIFY(at(created).isValid());
     QCOMPARE(m_widget->currentIndex(), at(created));
 }
