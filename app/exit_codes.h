@@ -6,5 +6,5 @@ constexpr int noInstallationBase = -100500;
 constexpr int anotherInstance = 1;
 constexpr int lockFailure = 2;
 constexpr int notConfigured = 800;
-constexpr int frameworkError = 0;
+constexpr int frameworkError = 3;
 } // namespace exit_codes

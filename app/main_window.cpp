@@ -7,6 +7,7 @@
 #include "framework/environment_singleton.h"
 #include "framework/save_file.h"
 #include "model/tree_object.h"
+#include "model/user_warning.h"
 #include "model/workspace.h"
 #include "model/zef_file_node.h"
 #include "tree/zef_tree_model.h"
@@ -83,12 +84,18 @@ MainWindow::MainWindow(ZefTreeModel *model, QWidget *parent) : QMainWindow(paren
     setCentralWidget(frame);
 
     connectSignals();
+    // The data models warn through this one hook (a duplicate field name, for one).
+    UserWarning::setHandler([this](const QString &title, const QString &text) {
+        QMessageBox::warning(this, title, text, QMessageBox::Ok);
+    });
     // The first node is current before anybody listened; show it as a selection would.
     showCurrentNode();
     logLoadProblems();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    UserWarning::setHandler({});
+}
 
 bool MainWindow::saveOk() const {
     return m_saveOk;

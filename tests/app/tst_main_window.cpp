@@ -5,6 +5,7 @@
 #include "app/log_table.h"
 #include "app/main_window.h"
 #include "framework/environment_singleton.h"
+#include "model/user_warning.h"
 #include "model/workspace.h"
 #include "resources/zef_resources.h"
 #include "tree/zef_tree_model.h"
@@ -100,6 +101,7 @@ private slots:
     void secondSaveWaitsForTheRunningTool();
     void aboutBoxNamesTheProduct();
     void refusedRenameRestoresTheField();
+    void modelWarningsShowABoxWhileTheWindowLives();
     void unsavedFileKeepsTheToolIdle();
 
 private:
@@ -437,6 +439,18 @@ void TestMainWindow::refusedRenameRestoresTheField() {
     emit nameEdit->editingFinished();
     QCOMPARE(nameEdit->text(), QStringLiteral("beta"));
     QVERIFY(indexOf(QStringLiteral("beta")).isValid());
+}
+
+void TestMainWindow::modelWarningsShowABoxWhileTheWindowLives() {
+    {
+        BoxCloser closer;
+        UserWarning::show(QStringLiteral("Wrong name"), QStringLiteral("Element already exists"));
+        QCOMPARE(closer.boxes, QStringList{QStringLiteral("Wrong name|Element already exists")});
+    }
+    m_window.reset();
+    BoxCloser closer;
+    UserWarning::show(QStringLiteral("Wrong name"), QStringLiteral("Element already exists"));
+    QVERIFY(closer.boxes.isEmpty());
 }
 
 // Runs last: it leaves a changed type in the protected module behind.

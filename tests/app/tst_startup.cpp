@@ -60,6 +60,7 @@ public:
         environment.insert(QStringLiteral("TMPDIR"), base() + QStringLiteral("/tmp"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
+        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(base());
         process.start(program, QStringList());
@@ -68,7 +69,8 @@ public:
 
     // The pid of the process holding the editor's lock, 0 when nobody holds it.
     pid_t lockHolder() const {
-        const QByteArray path = QFile::encodeName(lockDirectory() + QLatin1Char('/') + lockFileName);
+        const QByteArray path =
+            QFile::encodeName(lockDirectory() + QLatin1Char('/') + lockFileName);
         const int descriptor = open(path.constData(), O_RDWR | O_CLOEXEC);
         if (descriptor < 0)
             return 0;
@@ -86,7 +88,9 @@ private:
 
 const std::string configuredPrivate = R"({"system_name":"demo","system_type":"demo"})";
 
-int exitStatusOf(int code) { return code & 0xFF; }
+int exitStatusOf(int code) {
+    return code & 0xFF;
+}
 
 } // namespace
 
@@ -100,15 +104,16 @@ private slots:
     void unconfiguredShowsOneBoxAndExits800();
     void lockDirectoryIsPrivateAndLockFileReused();
     void plantedSymlinkIsNeverFollowed();
+    void frameworkErrorIsNoSuccess();
 };
 
 void TestStartup::missingInstallationBase_data() {
     QTest::addColumn<QString>("argumentZero");
     QTest::addColumn<QString>("workingDirectory");
-    QTest::newRow("parent missing") << QStringLiteral("/nonexistent-zef/bin/zef_editor")
-                                    << QStringLiteral("/");
-    QTest::newRow("relative name near the root") << QStringLiteral("zef_editor")
-                                                 << QStringLiteral("/");
+    QTest::newRow("parent missing")
+        << QStringLiteral("/nonexistent-zef/bin/zef_editor") << QStringLiteral("/");
+    QTest::newRow("relative name near the root")
+        << QStringLiteral("zef_editor") << QStringLiteral("/");
 }
 
 void TestStartup::missingInstallationBase() {
@@ -167,9 +172,8 @@ void TestStartup::unconfiguredShowsOneBoxAndExits800_data() {
     QTest::addColumn<QByteArray>("systemJson");
     QTest::addColumn<QString>("language");
     QTest::newRow("no private file") << QByteArray() << QByteArray() << QStringLiteral("neu");
-    QTest::newRow("no system_name")
-        << QByteArray(R"({"system_type":"demo"})") << QByteArray(R"({"locale":"eng"})")
-        << QStringLiteral("eng");
+    QTest::newRow("no system_name") << QByteArray(R"({"system_type":"demo"})")
+                                    << QByteArray(R"({"locale":"eng"})") << QStringLiteral("eng");
 }
 
 void TestStartup::unconfiguredShowsOneBoxAndExits800() {
@@ -188,8 +192,8 @@ void TestStartup::unconfiguredShowsOneBoxAndExits800() {
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), exitStatusOf(800));
 
-    const QStringList boxes =
-        QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList boxes = QString::fromUtf8(process.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(boxes.size(), 1);
     const QString expected =
         QStringLiteral("box icon=%1 title=Configuration files don't exist text=Failed to apply "
@@ -244,6 +248,20 @@ void TestStartup::plantedSymlinkIsNeverFollowed() {
     QFile victim(installation.base() + QStringLiteral("/victim"));
     QVERIFY(victim.open(QIODevice::ReadOnly));
     QCOMPARE(victim.readAll(), QByteArray("precious"));
+}
+
+void TestStartup::frameworkErrorIsNoSuccess() {
+    Installation installation;
+    installation.configure(configuredPrivate);
+    // The lock lives under TMPDIR; a missing one is a framework error.
+    QVERIFY(QDir(installation.base() + QStringLiteral("/tmp")).removeRecursively());
+
+    QProcess editor;
+    installation.start(editor, installation.programPath());
+    QVERIFY(editor.waitForFinished(20000));
+    QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(editor.exitCode(), 3);
+    QVERIFY(editor.readAllStandardError().contains("zef filesystem error"));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
