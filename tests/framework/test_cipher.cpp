@@ -1,4 +1,5 @@
 // AES-256-CBC filters of the private settings files: vectors, padding, interoperability, key.
+#include "child_run.h"
 #include "framework/aes_filter.h"
 #include "framework/private_key.h"
 #include "framework/private_text.h"
@@ -88,27 +89,11 @@ QByteArray nist_plain_for_zero_iv() {
 
 const QByteArray built_in_key = "Hq3vNw8TbY1kPz6RmC0xLd5sGf2uJa7e";
 
-struct process_result {
-    int exit_code = -1;
-    QByteArray out;
-};
-
-process_result run_openssl(const QStringList &arguments, const QByteArray &input) {
-    process_result result;
+child_result run_openssl(const QStringList &arguments, const QByteArray &input) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("openssl"));
     if (program.isEmpty())
-        return result;
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        return result;
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
-    if (process.exitStatus() == QProcess::NormalExit)
-        result.exit_code = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    return result;
+        return {};
+    return run_child(program, arguments, input);
 }
 
 QStringList openssl_arguments(bool decrypt) {

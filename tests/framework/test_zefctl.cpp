@@ -1,15 +1,10 @@
 // zefctl's private-file commands, run as a child process.
+#include "child_run.h"
 #include "framework/private_text.h"
 
 #include <QtTest>
 
 namespace {
-
-struct run_result {
-    int exit_code = -1;
-    QByteArray out;
-    QByteArray err;
-};
 
 QByteArray read_all(const QString &path) {
     QFile file(path);
@@ -54,8 +49,8 @@ private slots:
     void failuresWriteNothing();
 
 private:
-    run_result run(QStringList arguments, const QByteArray &input = {},
-                   const QByteArray &key = {}) const;
+    child_result run(QStringList arguments, const QByteArray &input = {},
+                     const QByteArray &key = {}) const;
 
     QString m_program;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -76,27 +71,14 @@ void TestZefctl::init() {
 
 // "FILE" in the arguments stands for the test's file; key, when given, goes to
 // VELMORIC_PRIVATE_KEY.
-run_result TestZefctl::run(QStringList arguments, const QByteArray &input,
-                           const QByteArray &key) const {
+child_result TestZefctl::run(QStringList arguments, const QByteArray &input,
+                             const QByteArray &key) const {
     arguments.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")), m_file);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
     if (!key.isNull())
         environment.insert(QStringLiteral("VELMORIC_PRIVATE_KEY"), QString::fromLatin1(key));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(m_program, arguments);
-    run_result result;
-    if (!process.waitForStarted())
-        return result;
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
-    if (process.exitStatus() == QProcess::NormalExit)
-        result.exit_code = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return run_child(m_program, arguments, input, environment);
 }
 
 void TestZefctl::help() {

@@ -1,0 +1,16 @@
+// Runs a program to its end with some standard input, for tests that drive command-line tools.
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+struct child_result {
+    int exit_code = -1; // -1 when the program did not start or did not end normally
+    QByteArray out;
+    QByteArray err;
+};
+
+child_result
+run_child(const QString &program, const QStringList &arguments, const QByteArray &input,
+          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
