@@ -44,6 +44,22 @@ int MetaItemTreeModel::columnCount(const QModelIndex &) const {
     return m_root->columnCount();
 }
 
+QVariant MetaItemTreeModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return item(index)->data(index.column());
+    case Qt::BackgroundRole: {
+        const QColor color = backgroundOf(*item(index));
+        return color.isValid() ? QVariant(color) : QVariant();
+    }
+    default:
+        return QVariant();
+    }
+}
+
 QVariant MetaItemTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return m_root->data(section);

@@ -18,6 +18,8 @@ public:
     QModelIndex parent(const QModelIndex &index) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    // Display and edit show the cell's value; the background comes from backgroundOf().
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     bool insertRows(int position, int rows, const QModelIndex &parent = QModelIndex()) override;
@@ -31,6 +33,9 @@ public:
 
 protected:
     MetaItemTreeModel(const QVector<QVariant> &captions, QObject *parent);
+
+    // The row colour of an item; invalid for none.
+    virtual QColor backgroundOf(const MetaTreeItem &item) const = 0;
 
     // Stores a value into the cell of a valid index.
     bool storeValue(const QModelIndex &index, const QVariant &value);

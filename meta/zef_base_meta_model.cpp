@@ -25,20 +25,8 @@ QString stringMember(const boost::json::object &record, boost::json::string_view
 ZefBaseMetaModel::ZefBaseMetaModel(QObject *parent)
     : MetaItemTreeModel({tr("Name"), tr("Type"), tr("Value"), tr("Array")}, parent) {}
 
-QVariant ZefBaseMetaModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid())
-        return QVariant();
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-        return item(index)->data(index.column());
-    case Qt::BackgroundRole: {
-        const QColor color = metaNodeKindColor(item(index)->kind());
-        return color.isValid() ? QVariant(color) : QVariant();
-    }
-    default:
-        return QVariant();
-    }
+QColor ZefBaseMetaModel::backgroundOf(const MetaTreeItem &item) const {
+    return metaNodeKindColor(item.kind());
 }
 
 Qt::ItemFlags ZefBaseMetaModel::flags(const QModelIndex &index) const {

@@ -10,7 +10,6 @@ class ZefBaseMetaModel : public MetaItemTreeModel {
     Q_OBJECT
 
 public:
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
@@ -29,6 +28,9 @@ protected:
     // The kind a node gets from its record; the two catalogues differ only here.
     virtual int recordKind(const QString &nodeType, const QString &isArray,
                            bool topLevel) const = 0;
+
+    // Rows are coloured by their kind.
+    QColor backgroundOf(const MetaTreeItem &item) const override;
 
 private:
     void readRecords(const boost::json::value &value, MetaTreeItem *parent, bool topLevel);

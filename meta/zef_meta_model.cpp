@@ -97,20 +97,8 @@ void ZefMetaModel::walk(const boost::json::value &value, MetaTreeItem *parent) {
     parent->setKind(metaKindCode(MetaNodeKind::String));
 }
 
-QVariant ZefMetaModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid())
-        return QVariant();
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-        return item(index)->data(index.column());
-    case Qt::BackgroundRole: {
-        const QColor color = item(index)->backgroundColor();
-        return color.isValid() ? QVariant(color) : QVariant();
-    }
-    default:
-        return QVariant();
-    }
+QColor ZefMetaModel::backgroundOf(const MetaTreeItem &item) const {
+    return item.backgroundColor();
 }
 
 Qt::ItemFlags ZefMetaModel::flags(const QModelIndex &index) const {

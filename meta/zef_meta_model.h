@@ -24,7 +24,6 @@ public:
 
     int mode() const { return m_mode; }
 
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // The role is the kind the row keeps: 257, 302, 303, 304, 307 and 313 stay, others give
     // String.
@@ -32,6 +31,10 @@ public:
 
     // Shades the row of index (the root for an invalid index).
     void setRowColor(const QModelIndex &index, const QColor &color);
+
+protected:
+    // Rows carry the colour the settings panel gave them.
+    QColor backgroundOf(const MetaTreeItem &item) const override;
 
 private:
     void walk(const boost::json::value &value, MetaTreeItem *parent);
