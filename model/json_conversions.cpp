@@ -1,4 +1,4 @@
-// The lenient conversions the definition readers apply to JSON values, and QString to JSON.
+// The lenient conversions the definition readers apply to JSON values.
 #include "json_conversions.h"
 
 #include <cctype>
@@ -105,26 +105,6 @@ bool readBool(const boost::json::value *value, bool &out) {
     default:
         return false;
     }
-}
-
-boost::json::string toJsonString(const QString &text, const boost::json::storage_ptr &storage) {
-    boost::json::string out(storage);
-    const QChar *chars = text.constData();
-    const int size = text.size();
-    int ascii = 0;
-    while (ascii < size && chars[ascii].unicode() < 0x80)
-        ++ascii;
-    if (ascii == size) {
-        // Most names and descriptions are ASCII: no intermediate UTF-8 copy.
-        out.resize(std::size_t(size));
-        char *bytes = out.data();
-        for (int i = 0; i < size; ++i)
-            bytes[i] = char(chars[i].unicode());
-        return out;
-    }
-    const QByteArray utf8 = text.toUtf8();
-    out.assign(boost::json::string_view(utf8.constData(), std::size_t(utf8.size())));
-    return out;
 }
 
 } // namespace JsonConversions

@@ -1,9 +1,8 @@
-// The lenient conversions the definition readers apply to JSON values, and QString to JSON.
+// The lenient conversions the definition readers apply to JSON values.
 #pragma once
 
 #include <QString>
 
-#include <boost/json/string.hpp>
 #include <boost/json/value.hpp>
 
 namespace JsonConversions {
@@ -18,8 +17,5 @@ bool readString(const boost::json::value *value, QString &out);
 bool readInt(const boost::json::value *value, int &out);
 // A boolean; a number when non-zero; a string unless it is exactly "false".
 bool readBool(const boost::json::value *value, bool &out);
-
-// In storage, so that a document can be built in one arena.
-boost::json::string toJsonString(const QString &text, const boost::json::storage_ptr &storage = {});
 
 } // namespace JsonConversions

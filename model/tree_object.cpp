@@ -2,6 +2,10 @@
 #include "tree_object.h"
 
 #include "icon_cache.h"
+#include "json_file_reader.h"
+#include "json_writer.h"
+
+#include <string>
 
 TreeObject::TreeObject(const QString &name) : m_name(name) {}
 
@@ -41,8 +45,20 @@ bool TreeObject::save(QStringList &) {
     return false;
 }
 
-boost::json::value TreeObject::toJson(QStringList &, const boost::json::storage_ptr &storage) {
-    return boost::json::value(nullptr, storage);
+void TreeObject::write(JsonWriter &writer, QStringList &) {
+    writer.null();
+}
+
+boost::json::value TreeObject::toJson(QStringList &warnings) {
+    std::string text;
+    JsonWriter writer(text);
+    write(writer, warnings);
+    // Read back exactly, numbers included; copied out of the reader's reused memory.
+    ReadProblem problem;
+    JsonFileReader reader;
+    const auto &value = reader.parse(
+        QByteArray::fromRawData(text.data(), static_cast<int>(text.size())), problem);
+    return boost::json::value(value, boost::json::storage_ptr());
 }
 
 void TreeObject::revert() {}

@@ -12,6 +12,7 @@
 
 #include <boost/json/value.hpp>
 
+class JsonWriter;
 class ZefColumn;
 class ZefLink;
 class ZefMetaDataNew;
@@ -45,9 +46,10 @@ public:
     virtual void properties(QList<QVariant> &out) const;
     virtual void setProperty(int index, const QVariant &value);
     virtual bool save(QStringList &warnings);
-    // storage lets a file's document be built in one arena.
-    virtual boost::json::value toJson(QStringList &warnings,
-                                      const boost::json::storage_ptr &storage = {});
+    // Writes the node's object as its file holds it; synchronises the node with its models first.
+    virtual void write(JsonWriter &writer, QStringList &warnings);
+    // What write() writes, as a JSON value.
+    boost::json::value toJson(QStringList &warnings);
     virtual void revert();
     virtual void resolveLinks();
     virtual QString picture() const;

@@ -1,7 +1,7 @@
 // A link chain: the set of type names that may be joined by links of the chain's type.
 #include "zef_chain.h"
 
-#include "json_conversions.h"
+#include "json_writer.h"
 
 ZefChain::ZefChain(const QString &name) : TreeObject(name) {}
 
@@ -9,18 +9,18 @@ int ZefChain::kind() const {
     return ChainKind;
 }
 
-boost::json::value ZefChain::toJson(QStringList &, const boost::json::storage_ptr &storage) {
-    using JsonConversions::toJsonString;
+void ZefChain::write(JsonWriter &writer, QStringList &) {
     QStringList names = m_typeNames.values();
     names.sort();
-    boost::json::array types(storage);
-    types.reserve(names.size());
+    writer.beginObject();
+    writer.key("link_chain_type");
+    writer.string(name());
+    writer.key("types");
+    writer.beginArray();
     for (const QString &typeName : qAsConst(names))
-        types.emplace_back(toJsonString(typeName, storage));
-    boost::json::object object(storage);
-    object.emplace("link_chain_type", toJsonString(name(), storage));
-    object.emplace("types", std::move(types));
-    return object;
+        writer.string(typeName);
+    writer.endArray();
+    writer.endObject();
 }
 
 const QSet<QString> &ZefChain::typeNames() const {

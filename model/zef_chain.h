@@ -11,8 +11,7 @@ public:
 
     int kind() const override;
     // Names are written sorted, so that saving twice gives the same bytes.
-    boost::json::value toJson(QStringList &warnings,
-                              const boost::json::storage_ptr &storage = {}) override;
+    void write(JsonWriter &writer, QStringList &warnings) override;
 
     const QSet<QString> &typeNames() const;
     void setTypeNames(const QSet<QString> &typeNames);

@@ -1,7 +1,7 @@
 // A chain file node: the link chains of one chain_file_<name>.zeflcs file.
 #include "zef_chain_file.h"
 
-#include <boost/json/object.hpp>
+#include "json_writer.h"
 
 ZefChainFile::ZefChainFile(const QString &name) : ZefFileNode(name) {}
 
@@ -9,9 +9,9 @@ int ZefChainFile::kind() const {
     return ChainFileKind;
 }
 
-boost::json::value ZefChainFile::document(QStringList &warnings,
-                                          const boost::json::storage_ptr &storage) {
-    boost::json::object document(storage);
-    document.emplace("possible_link_chains", childrenJson(warnings, storage));
-    return document;
+void ZefChainFile::writeDocument(JsonWriter &writer, QStringList &warnings) {
+    writer.beginObject();
+    writer.key("possible_link_chains");
+    writeChildren(writer, warnings);
+    writer.endObject();
 }

@@ -10,6 +10,5 @@ public:
     int kind() const override;
 
 protected:
-    boost::json::value document(QStringList &warnings,
-                                const boost::json::storage_ptr &storage) override;
+    void writeDocument(JsonWriter &writer, QStringList &warnings) override;
 };

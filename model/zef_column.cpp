@@ -1,7 +1,7 @@
 // A field (database column) of a type or an additional table.
 #include "zef_column.h"
 
-#include "json_conversions.h"
+#include "json_writer.h"
 
 ZefColumn::ZefColumn(const QString &name) : m_name(name) {}
 
@@ -21,24 +21,26 @@ QSharedPointer<ZefColumn> ZefColumn::fromRow(const QVector<QVariant> &row) {
     return column;
 }
 
-boost::json::object ZefColumn::toJson(const boost::json::storage_ptr &storage) const {
-    using JsonConversions::toJsonString;
-    boost::json::object object(storage);
-    object.reserve(6);
-    object.emplace("name", toJsonString(m_name, storage));
-    object.emplace("description", toJsonString(m_description, storage));
-    object.emplace("type", toJsonString(m_type, storage));
-    object.emplace("is_null", m_isNull);
-    object.emplace("length", m_length);
-    object.emplace("default_value", toJsonString(m_defaultValue, storage));
-    return object;
+void ZefColumn::write(JsonWriter &writer) const {
+    writer.beginObject();
+    writer.key("name");
+    writer.string(m_name);
+    writer.key("description");
+    writer.string(m_description);
+    writer.key("type");
+    writer.string(m_type);
+    writer.key("is_null");
+    writer.boolean(m_isNull);
+    writer.key("length");
+    writer.number(m_length);
+    writer.key("default_value");
+    writer.string(m_defaultValue);
+    writer.endObject();
 }
 
-boost::json::array ZefColumn::toJsonArray(const QList<QSharedPointer<ZefColumn>> &columns,
-                                          const boost::json::storage_ptr &storage) {
-    boost::json::array array(storage);
-    array.reserve(columns.size());
+void ZefColumn::writeArray(JsonWriter &writer, const QList<QSharedPointer<ZefColumn>> &columns) {
+    writer.beginArray();
     for (const auto &column : columns)
-        array.emplace_back(column->toJson(storage));
-    return array;
+        column->write(writer);
+    writer.endArray();
 }

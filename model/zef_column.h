@@ -7,8 +7,7 @@
 #include <QVariant>
 #include <QVector>
 
-#include <boost/json/array.hpp>
-#include <boost/json/object.hpp>
+class JsonWriter;
 
 class ZefColumn {
 public:
@@ -19,9 +18,8 @@ public:
     QVector<QVariant> toRow() const;
     static QSharedPointer<ZefColumn> fromRow(const QVector<QVariant> &row);
 
-    boost::json::object toJson(const boost::json::storage_ptr &storage = {}) const;
-    static boost::json::array toJsonArray(const QList<QSharedPointer<ZefColumn>> &columns,
-                                          const boost::json::storage_ptr &storage = {});
+    void write(JsonWriter &writer) const;
+    static void writeArray(JsonWriter &writer, const QList<QSharedPointer<ZefColumn>> &columns);
 
     QString m_name;
     QString m_description;

@@ -1,17 +1,14 @@
 // A node that stands for one definition file: a module or a chain file.
 #include "zef_file_node.h"
 
-#include "pretty_printer.h"
+#include "json_writer.h"
 #include "workspace.h"
 
 #include "framework/save_file.h"
 
 #include <QCoreApplication>
 
-#include <boost/json/array.hpp>
-#include <boost/json/monotonic_resource.hpp>
-
-#include <vector>
+#include <string>
 
 namespace {
 
@@ -33,11 +30,13 @@ bool ZefFileNode::save(QStringList &warnings) {
 }
 
 QByteArray ZefFileNode::fileContent(QStringList &warnings) {
-    // The document lives only while it is printed: one arena, starting in a
-    // buffer kept for the next file, instead of a heap allocation per member.
-    static thread_local std::vector<unsigned char> buffer(8 << 20);
-    boost::json::monotonic_resource memory(buffer.data(), buffer.size());
-    return PrettyPrinter::print(document(warnings, &memory));
+    // Written straight from the nodes, into a buffer kept for the next file.
+    static thread_local std::string out;
+    out.clear();
+    JsonWriter writer(out);
+    writeDocument(writer, warnings);
+    out += '\n';
+    return QByteArray(out.data(), static_cast<int>(out.size()));
 }
 
 bool ZefFileNode::saveTo(const QDir &directory, QStringList &warnings) {
@@ -62,13 +61,11 @@ bool ZefFileNode::saveTo(const QDir &directory, QStringList &warnings) {
     return true;
 }
 
-boost::json::array ZefFileNode::childrenJson(QStringList &warnings,
-                                             const boost::json::storage_ptr &storage) {
-    boost::json::array objects(storage);
-    objects.reserve(childCount());
+void ZefFileNode::writeChildren(JsonWriter &writer, QStringList &warnings) {
+    writer.beginArray();
     for (int row = 0; row < childCount(); ++row)
-        objects.emplace_back(child(row)->toJson(warnings, storage));
-    return objects;
+        child(row)->write(writer, warnings);
+    writer.endArray();
 }
 
 const ReadProblem &ZefFileNode::loadProblem() const {

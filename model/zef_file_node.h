@@ -7,8 +7,6 @@
 #include <QByteArray>
 #include <QDir>
 
-#include <boost/json/array.hpp>
-
 class ZefFileNode : public TreeObject {
 public:
     explicit ZefFileNode(const QString &name);
@@ -27,10 +25,10 @@ public:
     void setLoadProblem(const ReadProblem &problem);
 
 protected:
-    virtual boost::json::value document(QStringList &warnings,
-                                        const boost::json::storage_ptr &storage) = 0;
-    // The objects of the children, in child order, as the document holds them.
-    boost::json::array childrenJson(QStringList &warnings, const boost::json::storage_ptr &storage);
+    // The file's whole document.
+    virtual void writeDocument(JsonWriter &writer, QStringList &warnings) = 0;
+    // The objects of the children, in child order, as an array.
+    void writeChildren(JsonWriter &writer, QStringList &warnings);
 
 private:
     ReadProblem m_loadProblem;

@@ -1,7 +1,7 @@
 // A module file node: the types of one module_<name>.zef file.
 #include "zef_module.h"
 
-#include <boost/json/object.hpp>
+#include "json_writer.h"
 
 ZefModule::ZefModule(const QString &name) : ZefFileNode(name) {
     setIconResource(QStringLiteral(":/img/module.png"));
@@ -11,11 +11,12 @@ int ZefModule::kind() const {
     return ModuleKind;
 }
 
-boost::json::value ZefModule::document(QStringList &warnings,
-                                       const boost::json::storage_ptr &storage) {
-    boost::json::object module(storage);
-    module.emplace("type", childrenJson(warnings, storage));
-    boost::json::object document(storage);
-    document.emplace("module", std::move(module));
-    return document;
+void ZefModule::writeDocument(JsonWriter &writer, QStringList &warnings) {
+    writer.beginObject();
+    writer.key("module");
+    writer.beginObject();
+    writer.key("type");
+    writeChildren(writer, warnings);
+    writer.endObject();
+    writer.endObject();
 }

@@ -2,7 +2,7 @@
 #include "zef_table.h"
 
 #include "collink_table_model.h"
-#include "json_conversions.h"
+#include "json_writer.h"
 #include "zef_column.h"
 
 void ZefTable::Properties::appendTo(QList<QVariant> &out) const {
@@ -70,16 +70,19 @@ void ZefTable::synchronise() {
     setChanged(false);
 }
 
-boost::json::value ZefTable::toJson(QStringList &, const boost::json::storage_ptr &storage) {
-    using JsonConversions::toJsonString;
+void ZefTable::write(JsonWriter &writer, QStringList &) {
     synchronise();
-    boost::json::object object(storage);
-    object.reserve(4);
-    object.emplace("name", toJsonString(name(), storage));
+    writer.beginObject();
+    writer.key("name");
+    writer.string(name());
     // The settings panel edits the description, so it must survive a save.
-    object.emplace("description", toJsonString(m_current.description, storage));
-    object.emplace("continuous", m_current.continuous);
-    if (!m_columns.isEmpty())
-        object.emplace("fields", ZefColumn::toJsonArray(m_columns, storage));
-    return object;
+    writer.key("description");
+    writer.string(m_current.description);
+    writer.key("continuous");
+    writer.boolean(m_current.continuous);
+    if (!m_columns.isEmpty()) {
+        writer.key("fields");
+        ZefColumn::writeArray(writer, m_columns);
+    }
+    writer.endObject();
 }

@@ -23,8 +23,7 @@ public:
     void loadedProperties(QList<QVariant> &out) const override;
     void properties(QList<QVariant> &out) const override;
     void setProperty(int index, const QVariant &value) override;
-    boost::json::value toJson(QStringList &warnings,
-                              const boost::json::storage_ptr &storage = {}) override;
+    void write(JsonWriter &writer, QStringList &warnings) override;
     void revert() override;
 
     // Fills the loaded and current copies as read from a module file.

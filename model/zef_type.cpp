@@ -2,7 +2,7 @@
 #include "zef_type.h"
 
 #include "collink_table_model.h"
-#include "json_conversions.h"
+#include "json_writer.h"
 #include "type_name_index.h"
 #include "zef_column.h"
 #include "zef_link.h"
@@ -11,21 +11,18 @@
 
 #include <QCoreApplication>
 
-using JsonConversions::toJsonString;
-
 namespace {
 
 QString translated(const char *text) {
     return QCoreApplication::translate("QObject", text);
 }
 
-boost::json::array prototypesArray(const QString &prototypes,
-                                   const boost::json::storage_ptr &storage) {
-    boost::json::array names(storage);
+void writePrototypes(JsonWriter &writer, const QString &prototypes) {
+    writer.beginArray();
     const QStringList parts = prototypes.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &part : parts)
-        names.emplace_back(toJsonString(part, storage));
-    return names;
+        writer.string(part);
+    writer.endArray();
 }
 
 } // namespace
@@ -180,9 +177,10 @@ void ZefType::synchronise() {
     setChanged(false);
 }
 
-void ZefType::appendLinksTo(boost::json::array &out, QStringList &warnings) const {
+void ZefType::writeLinks(JsonWriter &writer, QStringList &warnings) const {
     const QString trueValue = QStringLiteral("true");
     const QString slaveValue = QStringLiteral("slave");
+    writer.beginArray();
     for (const auto &link : m_links) {
         if (link->isOrphaned())
             continue;
@@ -202,47 +200,69 @@ void ZefType::appendLinksTo(boost::json::array &out, QStringList &warnings) cons
             warnings << QStringLiteral("%1 %2").arg(prefix, translated("deleted"));
             continue;
         }
-        boost::json::object object(out.storage());
-        object.reserve(3);
-        object.emplace("name", toJsonString(targetName, out.storage()));
-        object.emplace("parent", toJsonString(parentValue, out.storage()));
-        object.emplace("count", link->count());
-        out.emplace_back(std::move(object));
+        writer.beginObject();
+        writer.key("name");
+        writer.string(targetName);
+        writer.key("parent");
+        writer.string(parentValue);
+        writer.key("count");
+        writer.number(link->count());
+        writer.endObject();
     }
+    writer.endArray();
 }
 
-boost::json::value ZefType::toJson(QStringList &warnings, const boost::json::storage_ptr &storage) {
+void ZefType::write(JsonWriter &writer, QStringList &warnings) {
     synchronise();
-    boost::json::object object(storage);
-    object.reserve(17);
-    object.emplace("name", toJsonString(name(), storage));
-    object.emplace("description", toJsonString(m_current.description, storage));
-    object.emplace("picture", toJsonString(m_current.picture, storage));
-    object.emplace("prototypes", prototypesArray(m_current.prototypes, storage));
-    object.emplace("replicable", m_current.replicable);
-    object.emplace("disabled", m_current.disabled);
-    object.emplace("state", m_current.state);
-    object.emplace("max_count_elements", m_current.maxCountElements);
-    object.emplace("max_count_children", m_current.maxCountChildren);
-    object.emplace("platform_type", toJsonString(m_current.platformType, storage));
-    object.emplace("states_mode", toJsonString(m_current.statesMode, storage));
-    object.emplace("sort_priority", m_current.sortPriority);
-    object.emplace("slave", m_current.slave);
-    if (!m_columns.isEmpty())
-        object.emplace("fields", ZefColumn::toJsonArray(m_columns, storage));
+    writer.beginObject();
+    writer.key("name");
+    writer.string(name());
+    writer.key("description");
+    writer.string(m_current.description);
+    writer.key("picture");
+    writer.string(m_current.picture);
+    writer.key("prototypes");
+    writePrototypes(writer, m_current.prototypes);
+    writer.key("replicable");
+    writer.boolean(m_current.replicable);
+    writer.key("disabled");
+    writer.boolean(m_current.disabled);
+    writer.key("state");
+    writer.boolean(m_current.state);
+    writer.key("max_count_elements");
+    writer.number(m_current.maxCountElements);
+    writer.key("max_count_children");
+    writer.number(m_current.maxCountChildren);
+    writer.key("platform_type");
+    writer.string(m_current.platformType);
+    writer.key("states_mode");
+    writer.string(m_current.statesMode);
+    writer.key("sort_priority");
+    writer.number(m_current.sortPriority);
+    writer.key("slave");
+    writer.boolean(m_current.slave);
+    if (!m_columns.isEmpty()) {
+        writer.key("fields");
+        ZefColumn::writeArray(writer, m_columns);
+    }
     if (!m_links.isEmpty()) {
-        boost::json::array links(storage);
-        appendLinksTo(links, warnings);
-        object.emplace("links", std::move(links));
+        writer.key("links");
+        writeLinks(writer, warnings);
     }
-    object.emplace("meta", m_metaData->value());
-    boost::json::array tables(storage);
-    for (int row = 0; row < childCount(); ++row) {
-        const auto node = child(row);
-        if (node->kind() == TableKind)
-            tables.emplace_back(node->toJson(warnings, storage));
+    writer.key("meta");
+    writer.value(m_metaData->value());
+    bool hasTables = false;
+    for (int row = 0; row < childCount() && !hasTables; ++row)
+        hasTables = child(row)->kind() == TableKind;
+    if (hasTables) {
+        writer.key("additional_tables");
+        writer.beginArray();
+        for (int row = 0; row < childCount(); ++row) {
+            const auto node = child(row);
+            if (node->kind() == TableKind)
+                node->write(writer, warnings);
+        }
+        writer.endArray();
     }
-    if (!tables.empty())
-        object.emplace("additional_tables", std::move(tables));
-    return object;
+    writer.endObject();
 }

@@ -56,8 +56,7 @@ public:
     void loadedProperties(QList<QVariant> &out) const override;
     void properties(QList<QVariant> &out) const override;
     void setProperty(int index, const QVariant &value) override;
-    boost::json::value toJson(QStringList &warnings,
-                              const boost::json::storage_ptr &storage = {}) override;
+    void write(JsonWriter &writer, QStringList &warnings) override;
     void revert() override;
     // Resolves against the type's own tree; the root resolves all types through one index.
     void resolveLinks() override;
@@ -73,7 +72,7 @@ public:
 
 private:
     void synchronise();
-    void appendLinksTo(boost::json::array &out, QStringList &warnings) const;
+    void writeLinks(JsonWriter &writer, QStringList &warnings) const;
 
     Properties m_loaded;
     Properties m_current;
