@@ -25,30 +25,25 @@ double parse(std::string_view text, double parsed) {
     return parsed;
 }
 
-void append(std::string &out, double value) {
-    if (std::isnan(value)) {
-        out += "null";
-        return;
-    }
-    if (std::isinf(value)) {
-        out += value < 0 ? "-1e999" : "1e999";
-        return;
-    }
-    if (value == 0.0 && std::signbit(value)) {
-        // "-0" would read back as the integer 0 and lose the sign.
-        out += "-0.0";
-        return;
-    }
-    char buffer[64];
+std::size_t format(double value, char *buffer) {
+    const auto copy = [buffer](std::string_view text) {
+        std::memcpy(buffer, text.data(), text.size());
+        return text.size();
+    };
+    if (std::isnan(value))
+        return copy("null");
+    if (std::isinf(value))
+        return copy(value < 0 ? "-1e999" : "1e999");
+    // "-0" would read back as the integer 0 and lose the sign.
+    if (value == 0.0 && std::signbit(value))
+        return copy("-0.0");
     for (int precision = 6;; ++precision) {
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+        const auto result = std::to_chars(buffer, buffer + maxTextSize, value,
                                           std::chars_format::general, precision);
         double back = 0.0;
         std::from_chars(buffer, result.ptr, back);
-        if (back == value || precision >= 17) {
-            out.append(buffer, std::size_t(result.ptr - buffer));
-            return;
-        }
+        if (back == value || precision >= 17)
+            return std::size_t(result.ptr - buffer);
     }
 }
 

@@ -3,58 +3,140 @@
 
 #include "exact_number.h"
 
-#include <QByteArray>
-
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
-JsonWriter::JsonWriter(std::string &out) : m_out(out) {}
+namespace {
+
+// The longest escape, \u00XX.
+constexpr std::size_t maxEscapedSize = 6;
+
+// The bytes Boost.JSON's serializer escapes inside a string: control
+// characters, '"' and '\\'. Bytes of 0x80 and above are UTF-8, copied as they are.
+struct EscapeTable {
+    bool escaped[256] = {};
+    constexpr EscapeTable() {
+        for (int byte = 0; byte < 0x20; ++byte)
+            escaped[byte] = true;
+        escaped[int('"')] = true;
+        escaped[int('\\')] = true;
+    }
+};
+constexpr EscapeTable escapeTable;
+
+char *putEscape(char *out, unsigned char byte) {
+    static const char hex[] = "0123456789abcdef";
+    *out++ = '\\';
+    switch (byte) {
+    case '"':
+        *out++ = '"';
+        break;
+    case '\\':
+        *out++ = '\\';
+        break;
+    case '\b':
+        *out++ = 'b';
+        break;
+    case '\f':
+        *out++ = 'f';
+        break;
+    case '\n':
+        *out++ = 'n';
+        break;
+    case '\r':
+        *out++ = 'r';
+        break;
+    case '\t':
+        *out++ = 't';
+        break;
+    default:
+        *out++ = 'u';
+        *out++ = '0';
+        *out++ = '0';
+        *out++ = hex[byte >> 4];
+        *out++ = hex[byte & 0xF];
+        break;
+    }
+    return out;
+}
+
+} // namespace
+
+inline char *JsonWriter::room(std::size_t size) {
+    if (std::size_t(m_end - m_cursor) < size)
+        grow(size);
+    return m_cursor;
+}
+
+void JsonWriter::grow(std::size_t size) {
+    const std::size_t used = std::size_t(m_cursor - m_begin);
+    const std::size_t capacity =
+        std::max({used + size, 2 * std::size_t(m_end - m_begin), std::size_t(4096)});
+    // QByteArray leaves the new bytes uninitialised, unlike std::string.
+    m_text.resize(int(capacity));
+    m_begin = m_text.data();
+    m_cursor = m_begin + used;
+    m_end = m_begin + capacity;
+}
+
+JsonWriter::JsonWriter(int capacity) {
+    if (capacity > 0)
+        grow(std::size_t(capacity));
+}
+
+inline void JsonWriter::put(std::string_view text) {
+    std::memcpy(room(text.size()), text.data(), text.size());
+    m_cursor += text.size();
+}
+
+void JsonWriter::separate() {
+    // The first member or element follows its bracket's line break directly.
+    const std::size_t skip = m_first ? 2 : 0;
+    put(std::string_view(m_separator).substr(skip));
+    m_first = false;
+}
 
 void JsonWriter::beginValue() {
-    if (m_indent.empty() || m_indent.back() != ' ')
-        return;
-    if (!m_first)
-        m_out += ",\n";
+    if (m_separator.back() == ' ')
+        separate();
+}
+
+void JsonWriter::close(char bracket) {
+    put(std::string_view(m_separator).substr(1));
+    *room(1) = bracket;
+    ++m_cursor;
     m_first = false;
-    m_out += m_indent;
 }
 
 void JsonWriter::beginObject() {
     beginValue();
-    m_out += "{\n";
-    m_indent += '\t';
+    put("{\n");
+    m_separator += '\t';
     m_first = true;
 }
 
 void JsonWriter::endObject() {
-    m_indent.pop_back();
-    m_out += '\n';
-    m_out += m_indent;
-    m_out += '}';
-    m_first = false;
+    m_separator.pop_back();
+    close('}');
 }
 
 void JsonWriter::beginArray() {
     beginValue();
-    m_out += "[\n";
-    m_indent += "    ";
+    put("[\n");
+    m_separator += "    ";
     m_first = true;
 }
 
 void JsonWriter::endArray() {
-    m_indent.resize(m_indent.size() - 4);
-    m_out += '\n';
-    m_out += m_indent;
-    m_out += ']';
-    m_first = false;
+    m_separator.resize(m_separator.size() - 4);
+    close(']');
 }
 
 void JsonWriter::key(std::string_view name) {
-    if (!m_first)
-        m_out += ",\n";
-    m_first = false;
-    m_out += m_indent;
+    separate();
     appendString(name);
-    m_out += " : ";
+    put(" : ");
 }
 
 void JsonWriter::string(std::string_view text) {
@@ -66,37 +148,35 @@ void JsonWriter::string(const QString &text) {
     beginValue();
     const QChar *chars = text.constData();
     const int size = text.size();
-    int plain = 0;
-    while (plain < size && chars[plain].unicode() < 0x80 && chars[plain].unicode() >= 0x20 &&
-           chars[plain] != QLatin1Char('"') && chars[plain] != QLatin1Char('\\'))
-        ++plain;
-    if (plain == size) {
-        // Most names and descriptions: printable ASCII, copied without a UTF-8 step.
-        const std::size_t start = m_out.size();
-        m_out.resize(start + std::size_t(size) + 2);
-        char *bytes = &m_out[start];
-        *bytes++ = '"';
-        for (int i = 0; i < size; ++i)
-            *bytes++ = char(chars[i].unicode());
-        *bytes = '"';
-        return;
+    char *out = room(std::size_t(size) * maxEscapedSize + 2);
+    *out++ = '"';
+    for (int i = 0; i < size; ++i) {
+        const ushort code = chars[i].unicode();
+        if (code >= 0x80) {
+            // Not ASCII: through UTF-8, from the start of the string.
+            const QByteArray utf8 = text.toUtf8();
+            appendString(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+            return;
+        }
+        if (escapeTable.escaped[code])
+            out = putEscape(out, static_cast<unsigned char>(code));
+        else
+            *out++ = char(code);
     }
-    const QByteArray utf8 = text.toUtf8();
-    appendString(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    *out++ = '"';
+    m_cursor = out;
 }
 
 void JsonWriter::number(std::int64_t number) {
     beginValue();
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    m_out.append(buffer, std::size_t(result.ptr - buffer));
+    char *out = room(24);
+    m_cursor = std::to_chars(out, out + 24, number).ptr;
 }
 
 void JsonWriter::number(std::uint64_t number) {
     beginValue();
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    m_out.append(buffer, std::size_t(result.ptr - buffer));
+    char *out = room(24);
+    m_cursor = std::to_chars(out, out + 24, number).ptr;
 }
 
 void JsonWriter::number(int number) {
@@ -105,17 +185,18 @@ void JsonWriter::number(int number) {
 
 void JsonWriter::number(double number) {
     beginValue();
-    ExactNumber::append(m_out, number);
+    char *out = room(ExactNumber::maxTextSize);
+    m_cursor = out + ExactNumber::format(number, out);
 }
 
 void JsonWriter::boolean(bool flag) {
     beginValue();
-    m_out += flag ? "true" : "false";
+    put(flag ? std::string_view("true") : std::string_view("false"));
 }
 
 void JsonWriter::null() {
     beginValue();
-    m_out += "null";
+    put("null");
 }
 
 void JsonWriter::value(const boost::json::value &value) {
@@ -155,47 +236,22 @@ void JsonWriter::value(const boost::json::value &value) {
     }
 }
 
-// The escaping of Boost.JSON's serializer.
 void JsonWriter::appendString(std::string_view text) {
-    static const char hex[] = "0123456789abcdef";
-    m_out += '"';
-    const char *run = text.data();
-    const char *const end = run + text.size();
-    for (const char *it = run; it != end; ++it) {
-        const auto byte = static_cast<unsigned char>(*it);
-        if (byte >= 0x20 && byte != '"' && byte != '\\')
-            continue;
-        m_out.append(run, std::size_t(it - run));
-        run = it + 1;
-        switch (byte) {
-        case '"':
-            m_out += "\\\"";
-            break;
-        case '\\':
-            m_out += "\\\\";
-            break;
-        case '\b':
-            m_out += "\\b";
-            break;
-        case '\f':
-            m_out += "\\f";
-            break;
-        case '\n':
-            m_out += "\\n";
-            break;
-        case '\r':
-            m_out += "\\r";
-            break;
-        case '\t':
-            m_out += "\\t";
-            break;
-        default:
-            m_out += "\\u00";
-            m_out += hex[byte >> 4];
-            m_out += hex[byte & 0xF];
-            break;
-        }
+    char *out = room(text.size() * maxEscapedSize + 2);
+    *out++ = '"';
+    for (const char byte : text) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (escapeTable.escaped[code])
+            out = putEscape(out, code);
+        else
+            *out++ = byte;
     }
-    m_out.append(run, std::size_t(end - run));
-    m_out += '"';
+    *out++ = '"';
+    m_cursor = out;
+}
+
+QByteArray JsonWriter::finish() {
+    put("\n");
+    m_text.resize(int(m_cursor - m_begin));
+    return std::move(m_text);
 }

@@ -1,6 +1,7 @@
 // Writes JSON text in the editor's file layout, value by value, straight into a byte buffer.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <boost/json/value.hpp>
@@ -14,8 +15,8 @@
 // Strings are escaped as Boost.JSON's serializer escapes them.
 class JsonWriter {
 public:
-    // Appends to out, which must outlive the writer.
-    explicit JsonWriter(std::string &out);
+    // capacity: the expected size of the text, so that it is allocated once.
+    explicit JsonWriter(int capacity = 0);
 
     void beginObject();
     void endObject();
@@ -34,13 +35,26 @@ public:
     void null();
     void value(const boost::json::value &value);
 
+    // The text written, with a final newline; called once, at the end.
+    QByteArray finish();
+
 private:
+    // A pointer to at least size free bytes at the end of the text.
+    char *room(std::size_t size);
+    void grow(std::size_t size);
+    void put(std::string_view text);
     // In an array, the separator and indentation of the next element.
     void beginValue();
+    void separate();
+    void close(char bracket);
     void appendString(std::string_view text);
 
-    std::string &m_out;
-    // Also the stack of open containers: a TAB closes an object level, a space an array level.
-    std::string m_indent;
+    QByteArray m_text;
+    char *m_begin = nullptr;
+    char *m_cursor = nullptr;
+    char *m_end = nullptr;
+    // ",\n" and the current indentation, which is also the stack of open
+    // containers: a TAB stands for an object level, a space for an array level.
+    std::string m_separator = ",\n";
     bool m_first = true;
 };

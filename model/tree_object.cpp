@@ -5,8 +5,6 @@
 #include "json_file_reader.h"
 #include "json_writer.h"
 
-#include <string>
-
 TreeObject::TreeObject(const QString &name) : m_name(name) {}
 
 TreeObject::~TreeObject() = default;
@@ -50,15 +48,12 @@ void TreeObject::write(JsonWriter &writer, QStringList &) {
 }
 
 boost::json::value TreeObject::toJson(QStringList &warnings) {
-    std::string text;
-    JsonWriter writer(text);
+    JsonWriter writer;
     write(writer, warnings);
     // Read back exactly, numbers included; copied out of the reader's reused memory.
     ReadProblem problem;
     JsonFileReader reader;
-    const auto &value = reader.parse(
-        QByteArray::fromRawData(text.data(), static_cast<int>(text.size())), problem);
-    return boost::json::value(value, boost::json::storage_ptr());
+    return boost::json::value(reader.parse(writer.finish(), problem), boost::json::storage_ptr());
 }
 
 void TreeObject::revert() {}

@@ -8,8 +8,6 @@
 
 #include <QCoreApplication>
 
-#include <string>
-
 namespace {
 
 void collectChanged(const QSharedPointer<TreeObject> &node,
@@ -30,13 +28,14 @@ bool ZefFileNode::save(QStringList &warnings) {
 }
 
 QByteArray ZefFileNode::fileContent(QStringList &warnings) {
-    // Written straight from the nodes, into a buffer kept for the next file.
-    static thread_local std::string out;
-    out.clear();
-    JsonWriter writer(out);
+    // Written straight from the nodes. Files of one directory are much alike:
+    // the last size makes a good first allocation.
+    static thread_local int lastSize = 0;
+    JsonWriter writer(lastSize + lastSize / 8);
     writeDocument(writer, warnings);
-    out += '\n';
-    return QByteArray(out.data(), static_cast<int>(out.size()));
+    QByteArray content = writer.finish();
+    lastSize = content.size();
+    return content;
 }
 
 bool ZefFileNode::saveTo(const QDir &directory, QStringList &warnings) {

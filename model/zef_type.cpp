@@ -185,19 +185,21 @@ void ZefType::writeLinks(JsonWriter &writer, QStringList &warnings) const {
         if (link->isOrphaned())
             continue;
         const QString targetName = link->name();
-        const QString prefix =
-            QStringLiteral("%1 %2 => %3").arg(translated("Link"), name(), targetName);
+        // Spelt out only for a warning: most links have none.
+        const auto prefix = [&] {
+            return QStringLiteral("%1 %2 => %3").arg(translated("Link"), name(), targetName);
+        };
         QString parentValue = link->parentValue();
         if (!m_current.slave && parentValue == slaveValue) {
             parentValue = trueValue;
             warnings << QStringLiteral("%1: %2 'true'")
-                            .arg(prefix, translated("parent property changed to"));
+                            .arg(prefix(), translated("parent property changed to"));
         } else if (m_current.slave && parentValue == trueValue) {
             parentValue = slaveValue;
             warnings << QStringLiteral("%1: %2 'slave'")
-                            .arg(prefix, translated("parent property changed to"));
+                            .arg(prefix(), translated("parent property changed to"));
         } else if (m_current.slave && parentValue == QLatin1String("reference")) {
-            warnings << QStringLiteral("%1 %2").arg(prefix, translated("deleted"));
+            warnings << QStringLiteral("%1 %2").arg(prefix(), translated("deleted"));
             continue;
         }
         writer.beginObject();

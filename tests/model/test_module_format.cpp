@@ -44,6 +44,8 @@ private slots:
     void layout();
     void numbersReadBackExactly_data();
     void numbersReadBackExactly();
+    void stringEscaping_data();
+    void stringEscaping();
     void typeObjectLayout();
     void optionalKeysWritten();
     void tableKeepsDescription();
@@ -323,6 +325,41 @@ void TestModuleFormat::numbersReadBackExactly() {
     const QByteArray written = PrettyPrinter::print(reader.parse("[" + text + "]", problem));
     const double again = reader.parse(written, problem).as_array().at(0).to_number<double>();
     QCOMPARE(std::memcmp(&again, &exact, sizeof again), 0);
+}
+
+// Strings are scanned several bytes at a time; an escape or a non-ASCII
+// character anywhere in or after such a block must still be written as
+// Boost.JSON's serializer writes it, from node texts and from JSON values alike.
+void TestModuleFormat::stringEscaping_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("short") << QStringLiteral("abc");
+    QTest::newRow("long plain") << QStringLiteral("Generated type number 12345, plain");
+    QTest::newRow("quote first") << QStringLiteral("\"abcdefghijk");
+    QTest::newRow("quote last of a block") << QStringLiteral("abcdefg\"hijklmnop");
+    QTest::newRow("backslash after a block") << QStringLiteral("abcdefgh\\ijk");
+    QTest::newRow("control inside a block") << QStringLiteral("ab\u0001cdefgh\u001fij\u007f");
+    QTest::newRow("named escapes") << QStringLiteral("line\nnext\ttab\rret\bback\fform");
+    QTest::newRow("nul") << QString(QString(QChar(0)) + QStringLiteral("after nul"));
+    QTest::newRow("non-ASCII after a block") << QStringLiteral("abcdefghij\u00e9\"k");
+    QTest::newRow("non-ASCII first") << QStringLiteral("\u65e5\u672c abcdefgh");
+    QTest::newRow("surrogate pair") << QStringLiteral("abcdefgh\U0001F600");
+}
+
+void TestModuleFormat::stringEscaping() {
+    QFETCH(QString, text);
+    const QByteArray utf8 = text.toUtf8();
+    const boost::json::value value = boost::json::string(utf8.constData(), utf8.size());
+    const QByteArray expected = QByteArray::fromStdString(boost::json::serialize(value));
+    QCOMPARE(PrettyPrinter::print(value), expected + '\n');
+
+    const auto type = typeFromJson(R"({"name":"t"})");
+    type->setProperty(ZefType::Description, text);
+    auto module = QSharedPointer<ZefModule>::create(QStringLiteral("module_a.zef"));
+    module->appendChild(type);
+    QStringList warnings;
+    const QByteArray written = module->fileContent(warnings);
+    QVERIFY2(written.contains("\"description\" : " + expected + ",\n"), written.constData());
 }
 
 void TestModuleFormat::typeObjectLayout() {
