@@ -41,13 +41,25 @@ bool parseLeadingInt(boost::json::string_view text, int &out) {
     return true;
 }
 
+// Most names and descriptions are ASCII or empty: no decoder and, for an empty
+// text, no allocation.
+QString fromUtf8(const boost::json::string &text) {
+    const char *bytes = text.data();
+    const int size = static_cast<int>(text.size());
+    for (int i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return QString::fromUtf8(bytes, size);
+    }
+    return QString::fromLatin1(bytes, size);
+}
+
 } // namespace
 
 bool readString(const boost::json::value *value, QString &out) {
     if (!value)
         return false;
     if (const auto *text = value->if_string()) {
-        out = QString::fromUtf8(text->data(), static_cast<int>(text->size()));
+        out = fromUtf8(*text);
         return true;
     }
     if (const auto *flag = value->if_bool()) {

@@ -2,6 +2,7 @@
 #include "module_reader.h"
 
 #include "json_conversions.h"
+#include "member_finder.h"
 #include "zef_column.h"
 #include "zef_link.h"
 #include "zef_meta_data_new.h"
@@ -47,25 +48,35 @@ void ModuleReader::reportRejected(const Where &where, const char *key) const {
                    .arg(where.text(), QLatin1String(key)));
 }
 
-void ModuleReader::take(const boost::json::object &object, const char *key, QString &out,
+void ModuleReader::take(const boost::json::value *value, const char *key, QString &out,
                         const Where &where) const {
-    const auto *value = object.if_contains(key);
     if (value && !JsonConversions::readString(value, out))
         reportRejected(where, key);
 }
 
-void ModuleReader::take(const boost::json::object &object, const char *key, int &out,
+void ModuleReader::take(const boost::json::value *value, const char *key, int &out,
                         const Where &where) const {
-    const auto *value = object.if_contains(key);
     if (value && !JsonConversions::readInt(value, out))
         reportRejected(where, key);
 }
 
-void ModuleReader::take(const boost::json::object &object, const char *key, bool &out,
+void ModuleReader::take(const boost::json::value *value, const char *key, bool &out,
                         const Where &where) const {
-    const auto *value = object.if_contains(key);
     if (value && !JsonConversions::readBool(value, out))
         reportRejected(where, key);
+}
+
+void ModuleReader::takeShared(const boost::json::value *value, const char *key, QString &out,
+                              const Where &where) const {
+    const auto *text = value ? value->if_string() : nullptr;
+    if (!text) {
+        take(value, key, out, where);
+        return;
+    }
+    QString &shared = m_sharedTexts[std::string(text->data(), text->size())];
+    if (shared.isNull())
+        take(value, key, shared, where);
+    out = shared;
 }
 
 const boost::json::array *ModuleReader::arrayOf(const boost::json::value *value, const Where &where,
@@ -120,25 +131,42 @@ QSharedPointer<ZefType> ModuleReader::readType(const boost::json::object &object
     const Where where{name, QString(), QString(), nullptr};
     auto type = QSharedPointer<ZefType>::create(name);
 
+    // Looked up in the order the editor writes them, taken in the order problems are reported.
+    MemberFinder members(object);
+    const auto *description = members.find("description");
+    const auto *picture = members.find("picture");
+    const auto *prototypes = members.find("prototypes");
+    const auto *replicable = members.find("replicable");
+    const auto *disabled = members.find("disabled");
+    const auto *state = members.find("state");
+    const auto *maxCountElements = members.find("max_count_elements");
+    const auto *maxCountChildren = members.find("max_count_children");
+    const auto *platformType = members.find("platform_type");
+    const auto *statesMode = members.find("states_mode");
+    const auto *sortPriority = members.find("sort_priority");
+    const auto *slave = members.find("slave");
+    const auto *fields = members.find("fields");
+    const auto *links = members.find("links");
+    const auto *meta = members.find("meta");
+    const auto *additionalTables = members.find("additional_tables");
+
     ZefType::Properties loaded;
-    take(object, "description", loaded.description, where);
-    take(object, "picture", loaded.picture, where);
-    take(object, "platform_type", loaded.platformType, where);
-    take(object, "states_mode", loaded.statesMode, where);
-    take(object, "max_count_elements", loaded.maxCountElements, where);
-    take(object, "max_count_children", loaded.maxCountChildren, where);
-    take(object, "sort_priority", loaded.sortPriority, where);
-    take(object, "state", loaded.state, where);
-    take(object, "disabled", loaded.disabled, where);
-    take(object, "replicable", loaded.replicable, where);
-    take(object, "slave", loaded.slave, where);
-    loaded.prototypes = readPrototypes(object.if_contains("prototypes"), where);
+    take(description, "description", loaded.description, where);
+    takeShared(picture, "picture", loaded.picture, where);
+    takeShared(platformType, "platform_type", loaded.platformType, where);
+    takeShared(statesMode, "states_mode", loaded.statesMode, where);
+    take(maxCountElements, "max_count_elements", loaded.maxCountElements, where);
+    take(maxCountChildren, "max_count_children", loaded.maxCountChildren, where);
+    take(sortPriority, "sort_priority", loaded.sortPriority, where);
+    take(state, "state", loaded.state, where);
+    take(disabled, "disabled", loaded.disabled, where);
+    take(replicable, "replicable", loaded.replicable, where);
+    take(slave, "slave", loaded.slave, where);
+    loaded.prototypes = readPrototypes(prototypes, where);
 
-    type->load(loaded, readColumns(object.if_contains("fields"), where),
-               readLinks(object.if_contains("links"), where));
+    type->load(loaded, readColumns(fields, where), readLinks(links, where));
 
-    if (const auto *tables =
-            arrayOf(object.if_contains("additional_tables"), where, "additional_tables")) {
+    if (const auto *tables = arrayOf(additionalTables, where, "additional_tables")) {
         for (std::size_t i = 0; i < tables->size(); ++i) {
             QString tableName;
             if (const auto *table =
@@ -148,7 +176,7 @@ QSharedPointer<ZefType> ModuleReader::readType(const boost::json::object &object
         }
     }
 
-    if (const auto *meta = object.if_contains("meta")) {
+    if (meta) {
         const bool empty = meta->is_null() || (meta->is_string() && meta->get_string().empty());
         // A copy in the process's own memory: the document's arena is reused for the next file.
         type->metaData()->setValue(empty ? boost::json::value(boost::json::object())
@@ -160,10 +188,14 @@ QSharedPointer<ZefType> ModuleReader::readType(const boost::json::object &object
 QSharedPointer<ZefTable> ModuleReader::readTable(const boost::json::object &object,
                                                  const Where &where) const {
     auto table = QSharedPointer<ZefTable>::create(where.table);
+    MemberFinder members(object);
+    const auto *description = members.find("description");
+    const auto *continuous = members.find("continuous");
+    const auto *fields = members.find("fields");
     ZefTable::Properties loaded;
-    take(object, "description", loaded.description, where);
-    take(object, "continuous", loaded.continuous, where);
-    table->load(loaded, readColumns(object.if_contains("fields"), where));
+    take(description, "description", loaded.description, where);
+    take(continuous, "continuous", loaded.continuous, where);
+    table->load(loaded, readColumns(fields, where));
     return table;
 }
 
@@ -201,12 +233,18 @@ QList<QSharedPointer<ZefColumn>> ModuleReader::readColumns(const boost::json::va
             continue;
         const Where where{owner.type, owner.table, name,
                           QT_TRANSLATE_NOOP("ModuleReader", "field")};
+        MemberFinder members(*object);
+        const auto *description = members.find("description");
+        const auto *type = members.find("type");
+        const auto *isNull = members.find("is_null");
+        const auto *length = members.find("length");
+        const auto *defaultValue = members.find("default_value");
         auto column = QSharedPointer<ZefColumn>::create(name);
-        take(*object, "description", column->m_description, where);
-        take(*object, "type", column->m_type, where);
-        take(*object, "default_value", column->m_defaultValue, where);
-        take(*object, "length", column->m_length, where);
-        take(*object, "is_null", column->m_isNull, where);
+        take(description, "description", column->m_description, where);
+        takeShared(type, "type", column->m_type, where);
+        take(defaultValue, "default_value", column->m_defaultValue, where);
+        take(length, "length", column->m_length, where);
+        take(isNull, "is_null", column->m_isNull, where);
         columns.append(column);
     }
     return columns;
@@ -228,8 +266,11 @@ QList<QSharedPointer<ZefLink>> ModuleReader::readLinks(const boost::json::value 
         const Where where{owner.type, owner.table, name, QT_TRANSLATE_NOOP("ModuleReader", "link")};
         QString parent;
         int count = 0;
-        take(*object, "parent", parent, where);
-        take(*object, "count", count, where);
+        MemberFinder members(*object);
+        const auto *parentValue = members.find("parent");
+        const auto *countValue = members.find("count");
+        takeShared(parentValue, "parent", parent, where);
+        take(countValue, "count", count, where);
         auto link = QSharedPointer<ZefLink>::create(name);
         link->setParentValue(parent);
         link->setCount(count);

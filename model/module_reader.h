@@ -9,6 +9,9 @@
 
 #include <boost/json/object.hpp>
 
+#include <string>
+#include <unordered_map>
+
 class ZefTable;
 
 class ModuleReader {
@@ -46,12 +49,17 @@ private:
     const boost::json::array *arrayOf(const boost::json::value *value, const Where &where,
                                       const char *key) const;
 
-    void take(const boost::json::object &object, const char *key, QString &out,
+    // value is the member named key, or null when it is absent.
+    void take(const boost::json::value *value, const char *key, QString &out,
               const Where &where) const;
-    void take(const boost::json::object &object, const char *key, int &out,
+    void take(const boost::json::value *value, const char *key, int &out,
               const Where &where) const;
-    void take(const boost::json::object &object, const char *key, bool &out,
+    void take(const boost::json::value *value, const char *key, bool &out,
               const Where &where) const;
+    // For texts with few distinct values in any workspace (field types, link
+    // parents, pictures...): one shared copy per value instead of one each.
+    void takeShared(const boost::json::value *value, const char *key, QString &out,
+                    const Where &where) const;
     // Null when the element is not an object with a usable name; the skip is reported.
     const boost::json::object *namedObject(const boost::json::value &element, QString &name,
                                            bool nameMustBeString, const Where &owner,
@@ -62,4 +70,5 @@ private:
 
     QString m_file;
     QList<ReadProblem> *m_problems;
+    mutable std::unordered_map<std::string, QString> m_sharedTexts;
 };
