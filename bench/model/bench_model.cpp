@@ -4,6 +4,8 @@
 #include "model/zef_file_node.h"
 #include "model/zef_files.h"
 
+#include "framework/save_file.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -70,6 +72,8 @@ int main(int argc, char *argv[]) {
     const QDir directory(application.arguments().at(1));
     QTemporaryDir ourOutput(directory.absoluteFilePath(QStringLiteral("../bench-save-XXXXXX")));
     QTemporaryDir rawOutput(directory.absoluteFilePath(QStringLiteral("../bench-raw-XXXXXX")));
+    QTemporaryDir durableOutput(
+        directory.absoluteFilePath(QStringLiteral("../bench-raw-durable-XXXXXX")));
     const qint64 startMemory = peakMemory();
 
     QElapsedTimer timer;
@@ -93,8 +97,8 @@ int main(int argc, char *argv[]) {
     }
     const qint64 saveTime = timer.elapsed();
     const qint64 ourPeak = peakMemory();
-    // The same documents again, built and printed but not written: what the
-    // save helper's atomic replacement adds is the difference.
+    // The same file contents again, produced but not written: what the save
+    // helper's atomic replacement adds is the difference.
     timer.restart();
     qint64 printedBytes = 0;
     for (int row = 0; row < root->childCount(); ++row) {
@@ -124,6 +128,22 @@ int main(int argc, char *argv[]) {
     }
     const qint64 rawSaveTime = timer.elapsed();
 
+    // The same, each file replaced through the save helper as our save does
+    // (atomic and synced): the like-for-like reference for our save.
+    timer.restart();
+    qint64 rawBytes = 0;
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        const std::string text = boost::json::serialize(documents[i]);
+        rawBytes += qint64(text.size());
+        QString error;
+        if (!velmoric::save_file(QDir(durableOutput.path()).filePath(files.paths.at(int(i))),
+                                 QByteArray(text.data(), int(text.size())), &error)) {
+            QTextStream(stderr) << error << '\n';
+            return 1;
+        }
+    }
+    const qint64 rawDurableSaveTime = timer.elapsed();
+
     out << QStringLiteral("files %1, types %2, total %3 MB\n")
                .arg(files.paths.size())
                .arg(types)
@@ -139,12 +159,17 @@ int main(int argc, char *argv[]) {
                .arg(parseTime)
                .arg(megabytes(files.bytes) * 1000.0 / qMax<qint64>(parseTime, 1), 0, 'f', 0);
     out << QStringLiteral("raw serialise-and-write         %1 ms\n").arg(rawSaveTime);
+    out << QStringLiteral("raw serialise-and-write, durable (save helper) %1 ms (%2 MB compact)\n")
+               .arg(rawDurableSaveTime)
+               .arg(megabytes(rawBytes), 0, 'f', 1);
     out << QStringLiteral("load / raw parse                %1 (target at most 2)\n")
                .arg(double(loadTime) / qMax<qint64>(parseTime, 1), 0, 'f', 2);
     out << QStringLiteral("save / raw serialise-and-write  %1 (target at most 2)\n")
                .arg(double(saveTime) / qMax<qint64>(rawSaveTime, 1), 0, 'f', 2);
     out << QStringLiteral("printing / raw serialise-and-write %1\n")
                .arg(double(printTime) / qMax<qint64>(rawSaveTime, 1), 0, 'f', 2);
+    out << QStringLiteral("save / raw durable serialise-and-write %1 (like for like)\n")
+               .arg(double(saveTime) / qMax<qint64>(rawDurableSaveTime, 1), 0, 'f', 2);
     out << QStringLiteral("peak memory after load and save %1 MB (%2 MB at start), %3 x the files "
                           "(target at most 4)\n")
                .arg(megabytes(ourPeak), 0, 'f', 0)
