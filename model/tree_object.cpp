@@ -51,8 +51,8 @@ boost::json::value TreeObject::toJson(QStringList &warnings) {
     JsonWriter writer;
     write(writer, warnings);
     // Read back exactly, numbers included; copied out of the reader's reused memory.
+    static thread_local JsonFileReader reader;
     ReadProblem problem;
-    JsonFileReader reader;
     return boost::json::value(reader.parse(writer.finish(), problem), boost::json::storage_ptr());
 }
 
