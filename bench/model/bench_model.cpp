@@ -150,7 +150,7 @@ int main(int argc, char *argv[]) {
                .arg(megabytes(files.bytes), 0, 'f', 1);
     out << QStringLiteral("our load (parse, build, resolve) %1 ms\n").arg(loadTime);
     out << QStringLiteral("our save of all %1 files          %2 ms\n").arg(saved).arg(saveTime);
-    out << QStringLiteral("  of which documents and printing %1 ms (%2 MB)\n")
+    out << QStringLiteral("  of which writing the texts     %1 ms (%2 MB)\n")
                .arg(printTime)
                .arg(megabytes(printedBytes), 0, 'f', 1);
     out << QStringLiteral("  of which atomic replacement     %1 ms\n").arg(saveTime - printTime);
