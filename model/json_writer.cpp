@@ -255,3 +255,18 @@ QByteArray JsonWriter::finish() {
     m_text.resize(int(m_cursor - m_begin));
     return std::move(m_text);
 }
+
+void JsonWriter::member(std::string_view name, const QString &text) {
+    key(name);
+    string(text);
+}
+
+void JsonWriter::member(std::string_view name, bool flag) {
+    key(name);
+    boolean(flag);
+}
+
+void JsonWriter::member(std::string_view name, int number) {
+    key(name);
+    this->number(number);
+}

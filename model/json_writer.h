@@ -35,6 +35,13 @@ public:
     void null();
     void value(const boost::json::value &value);
 
+    // A member with a plain value, the usual line of a definition object.
+    void member(std::string_view name, const QString &text);
+    void member(std::string_view name, bool flag);
+    void member(std::string_view name, int number);
+    // A literal would silently become a boolean.
+    void member(std::string_view name, const char *text) = delete;
+
     // The text written, with a final newline; called once, at the end.
     QByteArray finish();
 

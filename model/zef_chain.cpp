@@ -13,8 +13,7 @@ void ZefChain::write(JsonWriter &writer, QStringList &) {
     QStringList names = m_typeNames.values();
     names.sort();
     writer.beginObject();
-    writer.key("link_chain_type");
-    writer.string(name());
+    writer.member("link_chain_type", name());
     writer.key("types");
     writer.beginArray();
     for (const QString &typeName : qAsConst(names))

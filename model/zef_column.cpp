@@ -23,18 +23,12 @@ QSharedPointer<ZefColumn> ZefColumn::fromRow(const QVector<QVariant> &row) {
 
 void ZefColumn::write(JsonWriter &writer) const {
     writer.beginObject();
-    writer.key("name");
-    writer.string(m_name);
-    writer.key("description");
-    writer.string(m_description);
-    writer.key("type");
-    writer.string(m_type);
-    writer.key("is_null");
-    writer.boolean(m_isNull);
-    writer.key("length");
-    writer.number(m_length);
-    writer.key("default_value");
-    writer.string(m_defaultValue);
+    writer.member("name", m_name);
+    writer.member("description", m_description);
+    writer.member("type", m_type);
+    writer.member("is_null", m_isNull);
+    writer.member("length", m_length);
+    writer.member("default_value", m_defaultValue);
     writer.endObject();
 }
 

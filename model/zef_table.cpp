@@ -73,13 +73,10 @@ void ZefTable::synchronise() {
 void ZefTable::write(JsonWriter &writer, QStringList &) {
     synchronise();
     writer.beginObject();
-    writer.key("name");
-    writer.string(name());
+    writer.member("name", name());
     // The settings panel edits the description, so it must survive a save.
-    writer.key("description");
-    writer.string(m_current.description);
-    writer.key("continuous");
-    writer.boolean(m_current.continuous);
+    writer.member("description", m_current.description);
+    writer.member("continuous", m_current.continuous);
     if (!m_columns.isEmpty()) {
         writer.key("fields");
         ZefColumn::writeArray(writer, m_columns);

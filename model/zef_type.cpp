@@ -203,12 +203,9 @@ void ZefType::writeLinks(JsonWriter &writer, QStringList &warnings) const {
             continue;
         }
         writer.beginObject();
-        writer.key("name");
-        writer.string(targetName);
-        writer.key("parent");
-        writer.string(parentValue);
-        writer.key("count");
-        writer.number(link->count());
+        writer.member("name", targetName);
+        writer.member("parent", parentValue);
+        writer.member("count", link->count());
         writer.endObject();
     }
     writer.endArray();
@@ -217,32 +214,20 @@ void ZefType::writeLinks(JsonWriter &writer, QStringList &warnings) const {
 void ZefType::write(JsonWriter &writer, QStringList &warnings) {
     synchronise();
     writer.beginObject();
-    writer.key("name");
-    writer.string(name());
-    writer.key("description");
-    writer.string(m_current.description);
-    writer.key("picture");
-    writer.string(m_current.picture);
+    writer.member("name", name());
+    writer.member("description", m_current.description);
+    writer.member("picture", m_current.picture);
     writer.key("prototypes");
     writePrototypes(writer, m_current.prototypes);
-    writer.key("replicable");
-    writer.boolean(m_current.replicable);
-    writer.key("disabled");
-    writer.boolean(m_current.disabled);
-    writer.key("state");
-    writer.boolean(m_current.state);
-    writer.key("max_count_elements");
-    writer.number(m_current.maxCountElements);
-    writer.key("max_count_children");
-    writer.number(m_current.maxCountChildren);
-    writer.key("platform_type");
-    writer.string(m_current.platformType);
-    writer.key("states_mode");
-    writer.string(m_current.statesMode);
-    writer.key("sort_priority");
-    writer.number(m_current.sortPriority);
-    writer.key("slave");
-    writer.boolean(m_current.slave);
+    writer.member("replicable", m_current.replicable);
+    writer.member("disabled", m_current.disabled);
+    writer.member("state", m_current.state);
+    writer.member("max_count_elements", m_current.maxCountElements);
+    writer.member("max_count_children", m_current.maxCountChildren);
+    writer.member("platform_type", m_current.platformType);
+    writer.member("states_mode", m_current.statesMode);
+    writer.member("sort_priority", m_current.sortPriority);
+    writer.member("slave", m_current.slave);
     if (!m_columns.isEmpty()) {
         writer.key("fields");
         ZefColumn::writeArray(writer, m_columns);
