@@ -66,11 +66,19 @@ QVariant MetaItemTreeModel::headerData(int section, Qt::Orientation orientation,
     return QVariant();
 }
 
-bool MetaItemTreeModel::insertRows(int position, int rows, const QModelIndex &parent) {
+MetaTreeItem *MetaItemTreeModel::rowParent(const QModelIndex &parent, int position) const {
+    // Only column 0 has children; a position may be one past the last row.
     if (parent.isValid() && parent.column() != 0)
-        return false;
+        return nullptr;
     MetaTreeItem *parentItem = item(parent);
     if (position < 0 || position > parentItem->childCount())
+        return nullptr;
+    return parentItem;
+}
+
+bool MetaItemTreeModel::insertRows(int position, int rows, const QModelIndex &parent) {
+    MetaTreeItem *parentItem = rowParent(parent, position);
+    if (!parentItem)
         return false;
     if (rows < 1)
         return true;
@@ -81,10 +89,8 @@ bool MetaItemTreeModel::insertRows(int position, int rows, const QModelIndex &pa
 }
 
 bool MetaItemTreeModel::removeRows(int position, int rows, const QModelIndex &parent) {
-    if (parent.isValid() && parent.column() != 0)
-        return false;
-    MetaTreeItem *parentItem = item(parent);
-    if (position < 0 || position > parentItem->childCount())
+    MetaTreeItem *parentItem = rowParent(parent, position);
+    if (!parentItem)
         return false;
     if (rows < 1)
         return true;

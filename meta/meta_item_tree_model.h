@@ -43,5 +43,8 @@ protected:
     void appendChildren(MetaTreeItem &staging, MetaTreeItem *parent);
 
 private:
+    // The item under which rows at position may be inserted or removed; null when refused.
+    MetaTreeItem *rowParent(const QModelIndex &parent, int position) const;
+
     std::unique_ptr<MetaTreeItem> m_root;
 };
