@@ -2,7 +2,6 @@
 #include "tree_object.h"
 
 #include "icon_cache.h"
-#include "json_file_reader.h"
 #include "json_writer.h"
 
 TreeObject::TreeObject(const QString &name) : m_name(name) {}
@@ -45,15 +44,6 @@ bool TreeObject::save(QStringList &) {
 
 void TreeObject::write(JsonWriter &writer, QStringList &) {
     writer.null();
-}
-
-boost::json::value TreeObject::toJson(QStringList &warnings) {
-    JsonWriter writer;
-    write(writer, warnings);
-    // Read back exactly, numbers included; copied out of the reader's reused memory.
-    static thread_local JsonFileReader reader;
-    ReadProblem problem;
-    return boost::json::value(reader.parse(writer.finish(), problem), boost::json::storage_ptr());
 }
 
 void TreeObject::revert() {}

@@ -10,8 +10,6 @@
 #include <QVariant>
 #include <QWeakPointer>
 
-#include <boost/json/value.hpp>
-
 class JsonWriter;
 class ZefColumn;
 class ZefLink;
@@ -48,8 +46,6 @@ public:
     virtual bool save(QStringList &warnings);
     // Writes the node's object as its file holds it; synchronises the node with its models first.
     virtual void write(JsonWriter &writer, QStringList &warnings);
-    // What write() writes, as a JSON value.
-    boost::json::value toJson(QStringList &warnings);
     virtual void revert();
     virtual void resolveLinks();
     virtual QString picture() const;

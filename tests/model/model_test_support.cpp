@@ -2,6 +2,7 @@
 #include "model_test_support.h"
 
 #include "model/json_file_reader.h"
+#include "model/json_writer.h"
 #include "model/module_reader.h"
 #include "model/pretty_printer.h"
 #include "model/zef_chain.h"
@@ -83,6 +84,15 @@ QString describe(const QSharedPointer<TreeObject> &node, int depth) {
     for (int row = 0; row < node->childCount(); ++row)
         text += describe(node->child(row), depth + 1);
     return text;
+}
+
+boost::json::value writtenJson(const QSharedPointer<TreeObject> &node, QStringList &warnings) {
+    JsonWriter writer;
+    node->write(writer, warnings);
+    JsonFileReader reader;
+    ReadProblem problem;
+    // Copied out of the reader's memory, which goes with it.
+    return boost::json::value(reader.parse(writer.finish(), problem), boost::json::storage_ptr());
 }
 
 QByteArray readFile(const QString &path) {

@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
+
+#include <boost/json/value.hpp>
 
 namespace ModelTestSupport {
 
@@ -21,6 +24,9 @@ QSharedPointer<ZefType> typeFromJson(const QByteArray &typeObject);
 // Every node, property, record and metadata value below node, one line each,
 // so that two trees can be compared as text.
 QString describe(const QSharedPointer<TreeObject> &node, int depth = 0);
+
+// What node->write() writes, read back as a JSON value (numbers exactly).
+boost::json::value writtenJson(const QSharedPointer<TreeObject> &node, QStringList &warnings);
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &content);

@@ -263,7 +263,7 @@ void TestCollinkTableModel::linkTargetChoice() {
     QVERIFY(model->setData(model->index(inputRow, collinkTableModel::CountColumn), 4));
 
     QStringList warnings;
-    m_module->child(0)->toJson(warnings);
+    ModelTestSupport::writtenJson(m_module->child(0), warnings);
     QList<QSharedPointer<ZefLink>> links;
     m_module->child(0)->links(links);
     QCOMPARE(links.size(), 5);
@@ -329,7 +329,7 @@ void TestCollinkTableModel::deletedTargetShowsSelectType() {
              QColor(255, 0, 0, 70));
     QVERIFY(!model->data(model->index(0, 0), Qt::EditRole).isValid());
     QStringList warnings;
-    m_module->child(0)->toJson(warnings);
+    ModelTestSupport::writtenJson(m_module->child(0), warnings);
     QList<QSharedPointer<ZefLink>> links;
     m_module->child(0)->links(links);
     QCOMPARE(links.size(), 3);

@@ -206,7 +206,7 @@ void TestModuleFormat::prototypes() {
     const auto type = typeFromJson(R"({"name":"t","prototypes":["A",5,"b"]})");
     QCOMPARE(type->currentProperties().prototypes, QStringLiteral("A;b;"));
     QStringList warnings;
-    const auto written = type->toJson(warnings).as_object().at("prototypes");
+    const auto written = ModelTestSupport::writtenJson(type, warnings).as_object().at("prototypes");
     QCOMPARE(QString::fromStdString(boost::json::serialize(written)),
              QStringLiteral("[\"A\",\"b\"]"));
 
@@ -226,7 +226,7 @@ void TestModuleFormat::emptyMeta() {
     QFETCH(QByteArray, meta);
     const auto type = typeFromJson("{\"name\":\"t\",\"meta\":" + meta + "}");
     QStringList warnings;
-    const QByteArray written = PrettyPrinter::print(type->toJson(warnings));
+    const QByteArray written = PrettyPrinter::print(ModelTestSupport::writtenJson(type, warnings));
     QVERIFY2(written.contains("\t\"meta\" : {\n\n\t}"), written.constData());
 }
 
@@ -366,7 +366,7 @@ void TestModuleFormat::typeObjectLayout() {
     const auto type = typeFromJson(R"({"name":"t"})");
     QStringList warnings;
     QCOMPARE(
-        PrettyPrinter::print(type->toJson(warnings)),
+        PrettyPrinter::print(ModelTestSupport::writtenJson(type, warnings)),
         QByteArray(
             "{\n\t\"name\" : \"t\",\n\t\"description\" : \"\",\n\t\"picture\" : \"\",\n"
             "\t\"prototypes\" : [\n\n\t],\n\t\"replicable\" : false,\n\t\"disabled\" : false,\n"
@@ -381,7 +381,7 @@ void TestModuleFormat::optionalKeysWritten() {
         R"({"name":"t","fields":[{"name":"f","type":"string","length":9,"is_null":true,"default_value":"v","description":"d"}],
         "links":[{"name":"u","parent":"false","count":1}],"meta":{"k":[1]},"additional_tables":[{"name":"x"}]})");
     QStringList warnings;
-    const auto object = type->toJson(warnings).as_object();
+    const auto object = ModelTestSupport::writtenJson(type, warnings).as_object();
     QStringList keys;
     for (const auto &member : object)
         keys << QString::fromUtf8(member.key().data(), int(member.key().size()));
@@ -405,7 +405,8 @@ void TestModuleFormat::tableKeepsDescription() {
     const auto type = typeFromJson(
         R"({"name":"t","additional_tables":[{"name":"x","description":"d","continuous":true,"fields":[{"name":"c"}]}]})");
     QStringList warnings;
-    const auto tables = type->toJson(warnings).as_object().at("additional_tables");
+    const auto tables =
+        ModelTestSupport::writtenJson(type, warnings).as_object().at("additional_tables");
     QCOMPARE(
         QString::fromStdString(boost::json::serialize(tables)),
         QStringLiteral(
@@ -454,7 +455,7 @@ void TestModuleFormat::linkParentAdjustment() {
     ZefFiles::instance()->appendChild(module);
     ZefFiles::instance()->resolveLinks();
     QStringList warnings;
-    const auto object = module->child(0)->toJson(warnings).as_object();
+    const auto object = ModelTestSupport::writtenJson(module->child(0), warnings).as_object();
     const auto &links = object.at("links").as_array();
     if (written.isEmpty()) {
         QVERIFY(links.empty());
@@ -478,7 +479,8 @@ void TestModuleFormat::unresolvedLinkWrittenByName() {
     ZefFiles::instance()->appendChild(module);
     ZefFiles::instance()->resolveLinks();
     QStringList warnings;
-    const auto links = module->child(0)->toJson(warnings).as_object().at("links");
+    const auto links =
+        ModelTestSupport::writtenJson(module->child(0), warnings).as_object().at("links");
     QCOMPARE(QString::fromStdString(boost::json::serialize(links)),
              QStringLiteral(R"([{"name":"gone","parent":"slave","count":2}])"));
     QCOMPARE(warnings,
@@ -494,7 +496,8 @@ void TestModuleFormat::removedTargetDropsLink() {
     ZefFiles::instance()->resolveLinks();
     module->removeChild(1);
     QStringList warnings;
-    QVERIFY(!module->child(0)->toJson(warnings).as_object().contains("links"));
+    QVERIFY(
+        !ModelTestSupport::writtenJson(module->child(0), warnings).as_object().contains("links"));
     QVERIFY(warnings.isEmpty());
     clearRoot();
 }

@@ -213,7 +213,7 @@ void TestTreeObject::synchroniseFromModels() {
     QCOMPARE(model->rowCount(), 3);
     QStringList warnings;
     type->setChanged(true);
-    type->toJson(warnings);
+    ModelTestSupport::writtenJson(type, warnings);
     QVERIFY(!type->isChanged());
     QList<QSharedPointer<ZefColumn>> columns;
     type->columns(columns);
@@ -224,7 +224,7 @@ void TestTreeObject::synchroniseFromModels() {
 
     // A metadata edit applied in the Meta tab becomes the value when written.
     type->metaData()->setPendingEdit(boost::json::object{{"k", 1}});
-    const auto written = type->toJson(warnings);
+    const auto written = ModelTestSupport::writtenJson(type, warnings);
     QCOMPARE(written.as_object().at("meta"), boost::json::value(boost::json::object{{"k", 1}}));
     QVERIFY(!type->metaData()->hasPendingEdit());
 }
