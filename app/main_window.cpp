@@ -4,6 +4,7 @@
 
 #include "app/about_dialog.h"
 #include "app/log_table.h"
+#include "editors/zef_settings_panel.h"
 #include "framework/environment_singleton.h"
 #include "framework/save_file.h"
 #include "model/tree_object.h"
@@ -90,6 +91,7 @@ MainWindow::MainWindow(ZefTreeModel *model, QWidget *parent) : QMainWindow(paren
     });
     // The first node is current before anybody listened; show it as a selection would.
     showCurrentNode();
+    m_settingsPanel->slotFill(m_treeWidget->currentIndex());
     logLoadProblems();
 }
 
@@ -149,6 +151,7 @@ QWidget *MainWindow::createInformationArea() {
     splitter->setStretchFactor(0, 7);
     splitter->setStretchFactor(1, 1);
     splitter->setOpaqueResize(false);
+    m_settingsPanel = new ZefSettingsPanel(m_model, m_infoTree, m_infoText, this);
     return splitter;
 }
 
@@ -241,6 +244,8 @@ void MainWindow::connectSignals() {
             });
     connect(m_treeWidget->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &MainWindow::showCurrentNode);
+    connect(m_treeWidget->selectionModel(), &QItemSelectionModel::currentChanged, m_settingsPanel,
+            &ZefSettingsPanel::slotFill);
     connect(m_nameEdit, &QLineEdit::editingFinished, this, &MainWindow::renameCurrentNode);
 
     connect(m_searchEdit, &QLineEdit::textEdited, m_treeWidget, &ZefTreeWidget::slotFind);

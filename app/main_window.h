@@ -16,6 +16,7 @@ class QPushButton;
 class QStackedWidget;
 class QTextEdit;
 class QTreeView;
+class ZefSettingsPanel;
 class ZefTreeModel;
 class ZefTreeWidget;
 
@@ -66,6 +67,8 @@ private:
     ZefConsoleProcess m_runner;
     bool m_saveOk = true;
     QTreeView *m_infoTree = nullptr;
+    // Owns the settings model shown in m_infoTree and replaces it on every selection.
+    ZefSettingsPanel *m_settingsPanel = nullptr;
     // Pages 0 and 1 keep the places of the tab widget and the chain widget.
     QStackedWidget *m_pages = nullptr;
     ZefTreeWidget *m_treeWidget = nullptr;

@@ -11,15 +11,19 @@ bool MetaCheckBoxDelegate::isTrueText(const QString &text) {
              text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
 }
 
-void MetaCheckBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                 const QModelIndex &index) const {
+void MetaCheckBoxDelegate::drawCheckBox(QPainter *painter, const QStyleOptionViewItem &option,
+                                        bool on) {
     QStyleOptionButton button;
     button.rect = option.rect;
     button.state = option.state & QStyle::State_Enabled;
-    button.state |=
-        isTrueText(index.data(Qt::DisplayRole).toString()) ? QStyle::State_On : QStyle::State_Off;
+    button.state |= on ? QStyle::State_On : QStyle::State_Off;
     QStyle *style = option.widget ? option.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_CheckBox, &button, painter, option.widget);
+}
+
+void MetaCheckBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index) const {
+    drawCheckBox(painter, option, isTrueText(index.data(Qt::DisplayRole).toString()));
 }
 
 QWidget *MetaCheckBoxDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,

@@ -11,6 +11,8 @@ public:
 
     // Empty, "0" and "false" in any letter case are false; every other text is true.
     static bool isTrueText(const QString &text);
+    // Draws only a check box over the cell, on or off.
+    static void drawCheckBox(QPainter *painter, const QStyleOptionViewItem &option, bool on);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;

@@ -25,8 +25,10 @@
 
 namespace {
 
+// The icon is among them because an edit or a revert of a picture or of continuity changes it.
 const QVector<int> &markRoles() {
-    static const QVector<int> roles{Qt::DisplayRole, Qt::ToolTipRole, Qt::FontRole};
+    static const QVector<int> roles{Qt::DisplayRole, Qt::ToolTipRole, Qt::FontRole,
+                                    Qt::DecorationRole};
     return roles;
 }
 
