@@ -114,13 +114,16 @@ QWidget *ZefDelegate::createPictureDialog(QWidget *parent) const {
                                    tr("Images (*.png *.jpg)"));
     dialog->setMinimumSize(800, 500);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    // A window does not lose focus to the view, so it commits and closes itself.
+    // Modal, so that a click into the window cannot take its focus and close it half-chosen.
+    dialog->setModal(true);
+    // A window does not lose focus to the view as a cell editor does, so it commits and closes
+    // itself.
     auto *self = const_cast<ZefDelegate *>(this);
-    connect(dialog, &QDialog::accepted, self, [self, dialog] {
-        emit self->commitData(dialog);
+    connect(dialog, &QDialog::finished, self, [self, dialog](int result) {
+        if (result == QDialog::Accepted)
+            emit self->commitData(dialog);
         emit self->closeEditor(dialog);
     });
-    connect(dialog, &QDialog::rejected, self, [self, dialog] { emit self->closeEditor(dialog); });
     return dialog;
 }
 
@@ -143,8 +146,9 @@ void ZefDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
         break;
     case PictureKind:
         if (auto *dialog = qobject_cast<QFileDialog *>(editor)) {
+            // The view also commits when the dialog loses focus, a cancel included.
             const QStringList files = dialog->selectedFiles();
-            if (!files.isEmpty()) {
+            if (dialog->result() == QDialog::Accepted && !files.isEmpty()) {
                 const QDir pictures(IconCache::instance().pictureDirectory());
                 model->setData(index, pictures.relativeFilePath(files.first()), kind);
             }
