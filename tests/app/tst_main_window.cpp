@@ -4,7 +4,9 @@
 #include "app/about_dialog.h"
 #include "app/log_table.h"
 #include "app/main_window.h"
+#include "editors/zef_settings_panel.h"
 #include "framework/environment_singleton.h"
+#include "model/tree_object.h"
 #include "model/user_warning.h"
 #include "model/workspace.h"
 #include "resources/zef_resources.h"
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 #include <memory>
@@ -103,6 +106,7 @@ private slots:
     void refusedRenameRestoresTheField();
     void modelWarningsShowABoxWhileTheWindowLives();
     void unsavedFileKeepsTheToolIdle();
+    void settingsEditReachesTheFileAndRestoreDropsIt();
 
 private:
     QModelIndex indexOf(const QString &name) const;
@@ -475,6 +479,54 @@ void TestMainWindow::unsavedFileKeepsTheToolIdle() {
         QVERIFY2(!text.startsWith(QLatin1String("type name is")) &&
                      !text.startsWith(QLatin1String("Start process")),
                  qPrintable(text));
+}
+
+void TestMainWindow::settingsEditReachesTheFileAndRestoreDropsIt() {
+    auto *tree = child<ZefTreeWidget>("treeWidget");
+    auto *settings = child<QTreeView>("infoTree");
+    const QString moduleFile = QDir(definitionDirectory()).filePath(QStringLiteral("module_a.zef"));
+    QFile file(moduleFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    file.close();
+    QVERIFY(original.contains("first type"));
+
+    const auto description = [settings] {
+        const QModelIndex information = settings->model()->index(0, 0);
+        return settings->model()->index(2, 1, information);
+    };
+    const auto typeDescription = [&](const QString &text) {
+        const QModelIndex cell = description();
+        settings->setCurrentIndex(cell);
+        settings->edit(cell);
+        QWidget *editor = settings->indexWidget(cell);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view commits on Return through a queued call.
+        QCoreApplication::sendPostedEvents();
+    };
+
+    tree->setCurrentIndex(indexOf(QStringLiteral("alpha")));
+    QCOMPARE(description().data().toString(), QStringLiteral("first type"));
+    typeDescription(QStringLiteral("changed once"));
+    QVERIFY(m_model->node(indexOf(QStringLiteral("alpha")))->isChanged());
+
+    tree->slotRestoreMenu();
+    QCOMPARE(description().data().toString(), QStringLiteral("first type"));
+    QVERIFY(!m_model->node(indexOf(QStringLiteral("alpha")))->isChanged());
+
+    typeDescription(QStringLiteral("second text"));
+    tree->slotSaveMenu();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(original).replace("first type", "second text"));
+    file.close();
+
+    typeDescription(QStringLiteral("first type"));
+    tree->slotSaveMenu();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), original);
 }
 
 QTEST_MAIN(TestMainWindow)
