@@ -197,6 +197,9 @@ QString ZefSettingsPanel::helpOf(const QString &label) const {
 }
 
 void ZefSettingsPanel::slotValueChanged(const QModelIndex &topLeft) {
+    // The help box shows the current cell's text, which has just changed.
+    if (topLeft == m_view->currentIndex())
+        slotHelp(topLeft);
     // Only value cells of property rows reach the node; labels and sections stay in the panel.
     if (topLeft.column() != 1 || !topLeft.parent().isValid())
         return;

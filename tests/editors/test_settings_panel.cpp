@@ -63,6 +63,7 @@ private slots:
     void openEditorDiesWithItsModel();
     void helpShowsTheCurrentCell_data();
     void helpShowsTheCurrentCell();
+    void helpFollowsTheEditedCell();
 
 private:
     QModelIndex at(const QString &path) const { return indexAt(*m_treeModel, path); }
@@ -485,6 +486,17 @@ void TestSettingsPanel::helpShowsTheCurrentCell() {
     QCOMPARE(first.begin().fragment().charFormat().fontWeight(), 75);
     if (lines.size() > 1)
         QCOMPARE(first.next().begin().fragment().charFormat().fontWeight(), 50);
+}
+
+void TestSettingsPanel::helpFollowsTheEditedCell() {
+    fill(QStringLiteral("module_orders.zef/order"));
+    QWidget *editor = openEditor(QStringLiteral("Description"));
+    QVERIFY(editor);
+    QCOMPARE(m_help->toPlainText(), QStringLiteral("an order"));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("a new order"));
+    commit(editor);
+    QCOMPARE(m_help->toPlainText(), QStringLiteral("a new order"));
 }
 
 QTEST_MAIN(TestSettingsPanel)
