@@ -14,6 +14,8 @@
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -22,6 +24,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <boost/property_tree/ptree.hpp>
@@ -75,6 +78,8 @@ private slots:
     void trueAndFalseAreBareCheckBoxes_data();
     void trueAndFalseAreBareCheckBoxes();
     void labelsAreFramed();
+    void cutTextShowsAsToolTip_data();
+    void cutTextShowsAsToolTip();
 
 private:
     // One row under a section, holding value with the given kind.
@@ -389,6 +394,35 @@ void TestZefDelegate::labelsAreFramed() {
         for (int y = 1; y < painted.height() - 1 && !dark; ++y)
             dark = painted.pixelColor(x, y).lightness() < 100;
     QVERIFY(dark);
+}
+
+void TestZefDelegate::cutTextShowsAsToolTip_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tip");
+    const QString longText(QStringLiteral("a long description that cannot fit into the cell"));
+    QTest::newRow("cut") << longText << longText;
+    QTest::newRow("fits") << "short"
+                          << "";
+}
+
+void TestZefDelegate::cutTextShowsAsToolTip() {
+    QFETCH(QString, text);
+    QFETCH(QString, tip);
+    QToolTip::hideText();
+    m_view->resize(300, 200);
+    m_view->header()->setStretchLastSection(false);
+    m_view->setColumnWidth(0, 100);
+    m_view->setColumnWidth(1, 120);
+    const QModelIndex index = addRow(text, 258);
+    const QRect cell = m_view->visualRect(index);
+    QVERIFY(cell.isValid());
+    QHelpEvent event(QEvent::ToolTip, cell.center(),
+                     m_view->viewport()->mapToGlobal(cell.center()));
+    QStyleOptionViewItem option;
+    option.initFrom(m_view->viewport());
+    option.rect = cell;
+    QCOMPARE(m_delegate->helpEvent(&event, m_view.get(), option, index), !tip.isEmpty());
+    QCOMPARE(QToolTip::text(), tip);
 }
 
 QTEST_MAIN(TestZefDelegate)
