@@ -14,6 +14,7 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <cstddef>
 #include <utility>
 
 namespace {
@@ -24,6 +25,17 @@ const QString styleSheet = QStringLiteral(
     "item:selected { background: #555555; }\t\t\t\t\t\t\t\t\t\t\tQTreeView::item:selected:active { "
     "background: #000000; }\t\t\t\t\t\t\t\t\tQTreeView::item:selected:!active { background: "
     "#c9c9c9;}");
+
+// The value a table of (translated label, value) pairs gives a label; fallback for none.
+template <class Value, std::size_t size>
+Value valueOfLabel(const std::pair<QString, Value> (&table)[size], const QString &label,
+                   const Value &fallback) {
+    for (const auto &entry : table) {
+        if (entry.first == label)
+            return entry.second;
+    }
+    return fallback;
+}
 
 constexpr int informationRowsOfType = 12;
 constexpr int informationRowsOfTable = 4;
@@ -171,11 +183,7 @@ int ZefSettingsPanel::propertyOf(const QString &label) const {
         {tr("Disabled"), ZefType::Disabled},
         {tr("Sort priority"), ZefType::SortPriority},
     };
-    for (const auto &entry : map) {
-        if (entry.first == label)
-            return entry.second;
-    }
-    return -1;
+    return valueOfLabel(map, label, -1);
 }
 
 QString ZefSettingsPanel::helpOf(const QString &label) const {
@@ -189,11 +197,7 @@ QString ZefSettingsPanel::helpOf(const QString &label) const {
         {tr("Count"), tr("Max element of the type")},
         {tr("Number of childs"), tr("Max children which can be included to element of the type")},
     };
-    for (const auto &entry : help) {
-        if (entry.first == label)
-            return entry.second;
-    }
-    return {};
+    return valueOfLabel(help, label, QString());
 }
 
 void ZefSettingsPanel::slotValueChanged(const QModelIndex &topLeft) {

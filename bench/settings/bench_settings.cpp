@@ -2,6 +2,7 @@
 // settings edit, in a workspace of 100,000 types shown fully expanded.
 #include "editors/zef_settings_panel.h"
 
+#include "bench/support/generated_installation.h"
 #include "framework/save_file.h"
 #include "model/pretty_printer.h"
 #include "model/workspace.h"
@@ -13,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTextStream>
@@ -93,24 +93,13 @@ bool writeLargeType() {
     return false;
 }
 
-bool prepareInstallation(const QTemporaryDir &installation) {
-    const QDir root(installation.path());
-    QFile marker(root.filePath(QStringLiteral(".root")));
-    if (!marker.open(QIODevice::WriteOnly) || !QDir::setCurrent(root.path()))
-        return false;
-    QProcess generator;
-    generator.setProcessChannelMode(QProcess::ForwardedChannels);
-    generator.start(QStringLiteral(ZEF_WORKSPACE_GENERATOR),
-                    {QString::number(typeCount), definitionDirectory()});
-    return generator.waitForFinished(-1) && generator.exitCode() == 0 && writeLargeType();
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     QTemporaryDir installation;
-    if (!installation.isValid() || !prepareInstallation(installation)) {
+    if (!installation.isValid() ||
+        !(prepareGeneratedInstallation(installation, typeCount) && writeLargeType())) {
         out() << "cannot generate the workspace" << Qt::endl;
         return 1;
     }

@@ -74,6 +74,11 @@ private:
     QStringList rows() const;
     QWidget *openEditor(const QString &label);
     void commit(QWidget *editor);
+    // Opens the editor of the row labelled label, replaces its text and commits it.
+    void typeInto(const QString &label, const QString &text);
+    QSharedPointer<TreeObject> node(const QString &path) const {
+        return m_treeModel->node(at(path));
+    }
 
     std::unique_ptr<ZefTreeModel> m_treeModel;
     std::unique_ptr<QWidget> m_window;
@@ -172,6 +177,15 @@ void TestSettingsPanel::commit(QWidget *editor) {
     QCoreApplication::sendPostedEvents();
 }
 
+void TestSettingsPanel::typeInto(const QString &label, const QString &text) {
+    QWidget *editor = openEditor(label);
+    QVERIFY2(editor, qPrintable(label));
+    QWidget *input = editor->focusProxy() ? editor->focusProxy() : editor;
+    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(input, text);
+    commit(editor);
+}
+
 void TestSettingsPanel::rowsOfTheSelectedNode_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QStringList>("expected");
@@ -259,18 +273,12 @@ void TestSettingsPanel::editReachesTheNodeAndMarksIt() {
             ->setProperty(ZefType::MaxCountElements, 4);
     }
     fill(QStringLiteral("module_orders.zef/order"));
-    const QSharedPointer<TreeObject> order =
-        m_treeModel->node(at(QStringLiteral("module_orders.zef/order")));
+    const QSharedPointer<TreeObject> order = node(QStringLiteral("module_orders.zef/order"));
     const QSharedPointer<TreeObject> module = order->parent();
     QSignalSpy marks(m_treeModel.get(), &QAbstractItemModel::dataChanged);
     QSignalSpy layouts(m_treeModel.get(), &QAbstractItemModel::layoutChanged);
 
-    QWidget *editor = openEditor(label);
-    QVERIFY(editor);
-    QWidget *input = editor->focusProxy() ? editor->focusProxy() : editor;
-    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(input, typed);
-    commit(editor);
+    typeInto(label, typed);
 
     QList<QVariant> values;
     order->properties(values);
@@ -294,14 +302,9 @@ void TestSettingsPanel::editReachesTheNodeAndMarksIt() {
 
 void TestSettingsPanel::sameValueDoesNotMark() {
     fill(QStringLiteral("module_orders.zef/order"));
-    const QSharedPointer<TreeObject> order =
-        m_treeModel->node(at(QStringLiteral("module_orders.zef/order")));
+    const QSharedPointer<TreeObject> order = node(QStringLiteral("module_orders.zef/order"));
     QSignalSpy marks(m_treeModel.get(), &QAbstractItemModel::dataChanged);
-    QWidget *editor = openEditor(QStringLiteral("Description"));
-    QVERIFY(editor);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("an order"));
-    commit(editor);
+    typeInto(QStringLiteral("Description"), QStringLiteral("an order"));
     QCOMPARE(valueOf(QStringLiteral("Description")).data().toString(), QStringLiteral("an order"));
     QVERIFY(!order->isChanged());
     QVERIFY(!order->parent()->isChanged());
@@ -331,8 +334,7 @@ void TestSettingsPanel::slaveWarnsOnRealChangesOnly() {
     QFETCH(bool, toggle);
     QFETCH(QStringList, warnings);
     QFETCH(bool, marked);
-    const QSharedPointer<TreeObject> order =
-        m_treeModel->node(at(QStringLiteral("module_orders.zef/order")));
+    const QSharedPointer<TreeObject> order = node(QStringLiteral("module_orders.zef/order"));
     order->setProperty(ZefType::Slave, before);
     fill(QStringLiteral("module_orders.zef/order"));
     QSignalSpy slave(m_panel, &ZefSettingsPanel::signalSlaveChanged);
@@ -402,13 +404,8 @@ void TestSettingsPanel::continuousChangesTheTableIcon() {
 
 void TestSettingsPanel::rowsWithoutPropertyLeaveTheNode() {
     fill(QStringLiteral("module_orders.zef/order"));
-    const QSharedPointer<TreeObject> order =
-        m_treeModel->node(at(QStringLiteral("module_orders.zef/order")));
-    QWidget *editor = openEditor(QStringLiteral("Parent"));
-    QVERIFY(editor);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("Description"));
-    commit(editor);
+    const QSharedPointer<TreeObject> order = node(QStringLiteral("module_orders.zef/order"));
+    typeInto(QStringLiteral("Parent"), QStringLiteral("Description"));
     QCOMPARE(valueOf(QStringLiteral("Parent")).data().toString(), QStringLiteral("Description"));
     QVERIFY(!order->isChanged());
     QCOMPARE(order->name(), QStringLiteral("order"));
@@ -420,10 +417,8 @@ void TestSettingsPanel::rowsWithoutPropertyLeaveTheNode() {
 
 void TestSettingsPanel::openEditorDiesWithItsModel() {
     fill(QStringLiteral("module_orders.zef/order"));
-    const QSharedPointer<TreeObject> order =
-        m_treeModel->node(at(QStringLiteral("module_orders.zef/order")));
-    const QSharedPointer<TreeObject> person =
-        m_treeModel->node(at(QStringLiteral("module_people.zef/person")));
+    const QSharedPointer<TreeObject> order = node(QStringLiteral("module_orders.zef/order"));
+    const QSharedPointer<TreeObject> person = node(QStringLiteral("module_people.zef/person"));
     QPointer<QWidget> editor = openEditor(QStringLiteral("Description"));
     QVERIFY(editor);
     QPointer<ZefMetaModel> oldModel = m_panel->model();
@@ -445,10 +440,7 @@ void TestSettingsPanel::openEditorDiesWithItsModel() {
     QCOMPARE(valueOf(QStringLiteral("Type")).data().toString(), QStringLiteral("Type"));
 
     // The new rows edit the new node.
-    QWidget *next = openEditor(QStringLiteral("Description"));
-    QVERIFY(next);
-    QTest::keyClicks(next, QStringLiteral("a person"));
-    commit(next);
+    typeInto(QStringLiteral("Description"), QStringLiteral("a person"));
     values.clear();
     person->properties(values);
     QCOMPARE(values.at(ZefType::Description), QVariant(QStringLiteral("a person")));
@@ -490,12 +482,9 @@ void TestSettingsPanel::helpShowsTheCurrentCell() {
 
 void TestSettingsPanel::helpFollowsTheEditedCell() {
     fill(QStringLiteral("module_orders.zef/order"));
-    QWidget *editor = openEditor(QStringLiteral("Description"));
-    QVERIFY(editor);
+    m_view->setCurrentIndex(valueOf(QStringLiteral("Description")));
     QCOMPARE(m_help->toPlainText(), QStringLiteral("an order"));
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("a new order"));
-    commit(editor);
+    typeInto(QStringLiteral("Description"), QStringLiteral("a new order"));
     QCOMPARE(m_help->toPlainText(), QStringLiteral("a new order"));
 }
 
