@@ -14,6 +14,11 @@ void Delegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     paintFramed(painter, option, index);
 }
 
+QWidget *Delegate::createEditor(QWidget *, const QStyleOptionViewItem &,
+                                const QModelIndex &) const {
+    return nullptr;
+}
+
 void Delegate::paintFramed(QPainter *painter, const QStyleOptionViewItem &option,
                            const QModelIndex &index) const {
     QStyleOptionViewItem prepared(option);

@@ -60,6 +60,8 @@ private slots:
     void pictureChangesTheTreeIcon();
     void continuousChangesTheTableIcon();
     void rowsWithoutPropertyLeaveTheNode();
+    void labelsAndSectionsAreNotEdited_data();
+    void labelsAndSectionsAreNotEdited();
     void openEditorDiesWithItsModel();
     void helpShowsTheCurrentCell_data();
     void helpShowsTheCurrentCell();
@@ -413,6 +415,31 @@ void TestSettingsPanel::rowsWithoutPropertyLeaveTheNode() {
     QList<QVariant> values;
     order->properties(values);
     QCOMPARE(values.at(ZefType::Description), QVariant(QStringLiteral("an order")));
+}
+
+void TestSettingsPanel::labelsAndSectionsAreNotEdited_data() {
+    QTest::addColumn<int>("section");
+    QTest::addColumn<int>("row");
+    QTest::newRow("section title") << -1 << int(ZefSettingsPanel::InformationSection);
+    QTest::newRow("label") << int(ZefSettingsPanel::InformationSection) << 2;
+    QTest::newRow("additional label") << int(ZefSettingsPanel::AdditionalSection) << 0;
+}
+
+void TestSettingsPanel::labelsAndSectionsAreNotEdited() {
+    QFETCH(int, section);
+    QFETCH(int, row);
+    fill(QStringLiteral("module_orders.zef/order"));
+    const ZefMetaModel *model = m_panel->model();
+    const QModelIndex parent = section < 0 ? QModelIndex() : model->index(section, 0);
+    const QModelIndex label = model->index(row, 0, parent);
+    const QString text = label.data().toString();
+    m_view->setCurrentIndex(label);
+    QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       m_view->visualRect(label).center());
+    m_view->edit(label);
+    QVERIFY(!m_view->indexWidget(label));
+    QTest::keyClicks(m_view, QStringLiteral("xyz"));
+    QCOMPARE(label.data().toString(), text);
 }
 
 void TestSettingsPanel::openEditorDiesWithItsModel() {
