@@ -3,6 +3,8 @@
 #include "tree_test_support.h"
 
 #include "editors/zef_settings_panel.h"
+#include "meta/meta_button_line_edit.h"
+#include "meta/meta_multi_line_list_window.h"
 #include "model/icon_cache.h"
 #include "model/tree_object.h"
 #include "model/user_warning.h"
@@ -17,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -63,6 +66,7 @@ private slots:
     void labelsAndSectionsAreNotEdited_data();
     void labelsAndSectionsAreNotEdited();
     void openEditorDiesWithItsModel();
+    void openListWindowDiesWithItsModel();
     void helpShowsTheCurrentCell_data();
     void helpShowsTheCurrentCell();
     void helpFollowsTheEditedCell();
@@ -473,6 +477,22 @@ void TestSettingsPanel::openEditorDiesWithItsModel() {
     QCOMPARE(values.at(ZefType::Description), QVariant(QStringLiteral("a person")));
     QVERIFY(person->isChanged());
     QVERIFY(!order->isChanged());
+}
+
+void TestSettingsPanel::openListWindowDiesWithItsModel() {
+    fill(QStringLiteral("module_orders.zef/order"));
+    auto *editor = qobject_cast<MetaButtonLineEdit *>(openEditor(QStringLiteral("Prototype")));
+    QVERIFY(editor);
+    QTest::mouseClick(editor->button(), Qt::LeftButton);
+    QPointer<MetaMultiLineListWindow> window =
+        editor->lineEdit()->findChild<MetaMultiLineListWindow *>();
+    QVERIFY(window);
+
+    fill(QStringLiteral("module_people.zef/person"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!window);
+    QVERIFY(!node(QStringLiteral("module_orders.zef/order"))->isChanged());
+    QVERIFY(!node(QStringLiteral("module_people.zef/person"))->isChanged());
 }
 
 void TestSettingsPanel::helpShowsTheCurrentCell_data() {
