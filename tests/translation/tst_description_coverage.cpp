@@ -1,0 +1,225 @@
+// Holds the shipped translation descriptions against the texts the editor's code marks for
+// translation, as Qt's own lupdate extracts them.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+namespace {
+
+// A source text with its disambiguation (empty when it has none).
+using TextKey = QPair<QString, QString>;
+
+// The folders whose code ends up in the editor; the command-line tools describe their own texts.
+const QStringList editorFolders = {QStringLiteral("framework"), QStringLiteral("model"),
+                                   QStringLiteral("tree"),      QStringLiteral("meta"),
+                                   QStringLiteral("editors"),   QStringLiteral("app"),
+                                   QStringLiteral("style"),     QStringLiteral("resources")};
+
+QString describe(const TextKey &key) {
+    return key.second.isEmpty() ? QStringLiteral("\"%1\"").arg(key.first)
+                                : QStringLiteral("\"%1\" (%2)").arg(key.first, key.second);
+}
+
+QString descriptionPath(const QString &language) {
+    return QStringLiteral(ZEF_SOURCE_DIR "/locale/%1/bin/linux/zef_editor.tr").arg(language);
+}
+
+void addContent(const QJsonObject &content, QMap<TextKey, QString> &entries) {
+    for (auto source = content.begin(); source != content.end(); ++source) {
+        const QJsonObject translations = source.value().toObject();
+        for (auto text = translations.begin(); text != translations.end(); ++text) {
+            const QString disambiguation =
+                text.key() == QLatin1String("_") ? QString() : text.key();
+            entries.insert({source.key(), disambiguation}, text.value().toString());
+        }
+    }
+}
+
+QStringList placeholders(const QString &text) {
+    static const QRegularExpression placeholder(QStringLiteral("%\\d+"));
+    QStringList found;
+    auto matches = placeholder.globalMatch(text);
+    while (matches.hasNext())
+        found << matches.next().captured();
+    found.sort();
+    return found;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TextKey)
+
+class tst_description_coverage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void everyTextTranslated_data();
+    void everyTextTranslated();
+    void noEntryForUnusedText_data();
+    void noEntryForUnusedText();
+    void placeholdersKept_data();
+    void placeholdersKept();
+
+private:
+    void extractTexts();
+    // Entries of a description by their key; the shipped descriptions keep no includes.
+    QMap<TextKey, QString> readDescription(const QString &language);
+    // One row per entry of every shipped description.
+    void entryRows();
+
+    // Each text with the places ("file:line") that use it.
+    QMap<TextKey, QStringList> m_texts;
+};
+
+void tst_description_coverage::initTestCase() {
+    extractTexts();
+    QVERIFY2(m_texts.contains({QStringLiteral("Save file"), QString()}),
+             "lupdate found none of the main window's texts");
+}
+
+void tst_description_coverage::extractTexts() {
+    const QString lupdate = QStringLiteral(ZEF_LUPDATE);
+    QVERIFY2(QFile::exists(lupdate),
+             "lupdate is missing; scripts/install-deps.sh installs it (qttools5-dev-tools)");
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString catalogue = scratch.filePath(QStringLiteral("texts.ts"));
+    const QDir sourceDir(QStringLiteral(ZEF_SOURCE_DIR));
+
+    QStringList arguments = {
+        QStringLiteral("-silent"), QStringLiteral("-no-obsolete"), QStringLiteral("-locations"),
+        QStringLiteral("absolute"), QStringLiteral("-I"), sourceDir.path(),
+        // Readers wrap their texts in a one-argument helper of this name.
+        QStringLiteral("-tr-function-alias"), QStringLiteral("QT_TR_NOOP+=translated")};
+    for (const QString &folder : editorFolders)
+        arguments << sourceDir.filePath(folder);
+    arguments << QStringLiteral("-ts") << catalogue;
+
+    QProcess process;
+    process.start(lupdate, arguments);
+    QVERIFY2(process.waitForFinished(-1), qPrintable(process.errorString()));
+    // Its notes on classes without Q_OBJECT are noise unless it fails.
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             process.readAllStandardError().constData());
+
+    QFile file(catalogue);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString source;
+    QString disambiguation;
+    QStringList places;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == QLatin1String("message")) {
+            m_texts[{source, disambiguation}] << places;
+            continue;
+        }
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("message")) {
+            source.clear();
+            disambiguation.clear();
+            places.clear();
+        } else if (xml.name() == QLatin1String("location")) {
+            // lupdate writes file names relative to the catalogue.
+            const QString file =
+                QDir(scratch.path())
+                    .absoluteFilePath(xml.attributes().value(QLatin1String("filename")).toString());
+            places << sourceDir.relativeFilePath(QDir::cleanPath(file)) + QLatin1Char(':') +
+                          xml.attributes().value(QLatin1String("line"));
+        } else if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("comment")) {
+            disambiguation = xml.readElementText();
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+}
+
+QMap<TextKey, QString> tst_description_coverage::readDescription(const QString &language) {
+    QMap<TextKey, QString> entries;
+    QFile file(descriptionPath(language));
+    if (!file.open(QIODevice::ReadOnly)) {
+        QTest::qFail(qPrintable(file.fileName() + QStringLiteral(" cannot be read")), __FILE__,
+                     __LINE__);
+        return entries;
+    }
+    QJsonParseError error{};
+    const QJsonObject description = QJsonDocument::fromJson(file.readAll(), &error).object();
+    if (error.error != QJsonParseError::NoError) {
+        QTest::qFail(qPrintable(file.fileName() + QStringLiteral(": ") + error.errorString()),
+                     __FILE__, __LINE__);
+        return entries;
+    }
+    if (description.contains(QLatin1String("include")))
+        QTest::qFail("the shipped descriptions keep every entry in their own file", __FILE__,
+                     __LINE__);
+    addContent(description.value(QLatin1String("content")).toObject(), entries);
+    const QJsonArray contexts = description.value(QLatin1String("contexts")).toArray();
+    for (const QJsonValue &context : contexts)
+        addContent(context.toObject().value(QLatin1String("content")).toObject(), entries);
+    return entries;
+}
+
+void tst_description_coverage::everyTextTranslated_data() {
+    QTest::addColumn<TextKey>("text");
+    QTest::addColumn<QString>("translation");
+    const QMap<TextKey, QString> russian = readDescription(QStringLiteral("rus"));
+    for (auto text = m_texts.cbegin(); text != m_texts.cend(); ++text)
+        QTest::newRow(qPrintable(describe(text.key()) + QStringLiteral(" in ") +
+                                 text.value().join(QStringLiteral(", "))))
+            << text.key() << russian.value(text.key());
+}
+
+void tst_description_coverage::everyTextTranslated() {
+    QFETCH(TextKey, text);
+    QFETCH(QString, translation);
+    // The loader skips an empty text and a "*** " placeholder: both leave the text untranslated.
+    QVERIFY2(!translation.isEmpty() && !translation.startsWith(QLatin1String("*** ")),
+             qPrintable(QStringLiteral("locale/rus lacks ") + describe(text)));
+}
+
+void tst_description_coverage::noEntryForUnusedText_data() {
+    entryRows();
+}
+
+void tst_description_coverage::noEntryForUnusedText() {
+    QFETCH(TextKey, text);
+    QVERIFY2(m_texts.contains(text), qPrintable(QStringLiteral("no code uses ") + describe(text) +
+                                                QStringLiteral(" any longer")));
+}
+
+void tst_description_coverage::placeholdersKept_data() {
+    entryRows();
+}
+
+void tst_description_coverage::placeholdersKept() {
+    QFETCH(TextKey, text);
+    QFETCH(QString, translation);
+    QCOMPARE(placeholders(translation), placeholders(text.first));
+}
+
+void tst_description_coverage::entryRows() {
+    QTest::addColumn<TextKey>("text");
+    QTest::addColumn<QString>("translation");
+    for (const QString &language : {QStringLiteral("eng"), QStringLiteral("rus")}) {
+        const QMap<TextKey, QString> entries = readDescription(language);
+        for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry)
+            QTest::newRow(qPrintable(language + QLatin1Char(' ') + describe(entry.key())))
+                << entry.key() << entry.value();
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_description_coverage)
+#include "tst_description_coverage.moc"
