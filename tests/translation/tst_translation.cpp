@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -67,10 +69,15 @@ private slots:
     void engineReplaceAndDestroy();
     void engineFallbackName();
     void engineRussianInstallsQtBase();
+    void shippedDescriptions_data();
+    void shippedDescriptions();
+    void shippedRussianMessageBox();
 
 private:
     // A temporary installation: .root, the program bin/linux/zef_editor and its descriptions.
     void makeInstallation();
+    // The same with the descriptions the project ships; returns the program's path.
+    QString makeShippedInstallation();
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -397,6 +404,75 @@ void tst_translation::engineRussianInstallsQtBase() {
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
 }
 
-QTEST_GUILESS_MAIN(tst_translation)
+QString tst_translation::makeShippedInstallation() {
+    const QDir base(m_dir->path());
+    writeFile(base.filePath(QStringLiteral(".root")), QByteArray());
+    for (const QString &language : {QStringLiteral("eng"), QStringLiteral("rus")}) {
+        const QString relative = QStringLiteral("locale/%1/bin/linux/zef_editor.tr").arg(language);
+        QFile shipped(QStringLiteral(ZEF_SOURCE_DIR "/") + relative);
+        if (!shipped.open(QIODevice::ReadOnly))
+            QTest::qFail(qPrintable(shipped.fileName()), __FILE__, __LINE__);
+        writeFile(base.filePath(relative), shipped.readAll());
+    }
+    return base.filePath(QStringLiteral("bin/linux/zef_editor"));
+}
+
+void tst_translation::shippedDescriptions_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("context");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("disambiguation");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray general("QObject");
+    const QByteArray none;
+    QTest::newRow("English polish")
+        << QStringLiteral("eng") << general << QByteArray("Update successfull") << none
+        << QStringLiteral("Update successful");
+    QTest::newRow("English keeps a plain text")
+        << QStringLiteral("eng") << general << QByteArray("Save file") << none
+        << QStringLiteral("Save file");
+    QTest::newRow("Russian over English polish")
+        << QStringLiteral("rus") << general << QByteArray("Update successfull") << none
+        << QStringLiteral("Обновление выполнено успешно");
+    QTest::newRow("Russian menu") << QStringLiteral("rus") << general << QByteArray("File") << none
+                                  << QStringLiteral("Файл");
+    QTest::newRow("Russian disambiguation")
+        << QStringLiteral("rus") << QByteArray("ZefTreeModel") << QByteArray("renamed to")
+        << QByteArray("f") << QStringLiteral("переименована в");
+    QTest::newRow("Russian plain form")
+        << QStringLiteral("rus") << QByteArray("ZefTreeWidget") << QByteArray("deleted") << none
+        << QStringLiteral("удалён");
+    QTest::newRow("Russian context form")
+        << QStringLiteral("rus") << general << QByteArray("deleted") << none
+        << QStringLiteral("удалена");
+    QTest::newRow("Russian keeps placeholders")
+        << QStringLiteral("rus") << QByteArray("ChainFileReader")
+        << QByteArray("cannot be opened: %1") << none << QStringLiteral("не удаётся открыть: %1");
+}
+
+void tst_translation::shippedDescriptions() {
+    QFETCH(QString, language);
+    QFETCH(QByteArray, context);
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, disambiguation);
+    QFETCH(QString, expected);
+
+    TranslationEngine::create(language, makeShippedInstallation());
+    QCOMPARE(QCoreApplication::translate(context.constData(), source.constData(),
+                                         orNull(disambiguation)),
+             expected);
+}
+
+void tst_translation::shippedRussianMessageBox() {
+    TranslationEngine::create(QStringLiteral("rus"), makeShippedInstallation());
+    QMessageBox box(QMessageBox::Warning, QObject::tr("Error"), QObject::tr("Choose the type!"),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Отмена"));
+    QCOMPARE(box.windowTitle(), QStringLiteral("Ошибка"));
+    QCOMPARE(box.text(), QStringLiteral("Выберите тип!"));
+}
+
+QTEST_MAIN(tst_translation)
 
 #include "tst_translation.moc"
