@@ -3,7 +3,10 @@
 #include "app/main_window.h"
 
 #include "app/about_dialog.h"
+#include "app/interface_language.h"
+#include "app/language_menu.h"
 #include "app/log_table.h"
+#include "app/user_language.h"
 #include "editors/zef_settings_panel.h"
 #include "framework/environment_singleton.h"
 #include "framework/save_file.h"
@@ -108,6 +111,11 @@ void MainWindow::createMenus() {
     QAction *exit = file->addAction(QIcon(QStringLiteral(":/img/exit.png")), QObject::tr("Exit"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    auto *language = new LanguageMenu(QString::fromStdString(interfaceLanguage()),
+                                      UserLanguage::settingsFile(), this);
+    connect(language, &LanguageMenu::signalLog, this, &MainWindow::addLogRecord);
+    menuBar()->addMenu(QObject::tr("Settings"))->addMenu(language);
 
     QMenu *help = menuBar()->addMenu(QObject::tr("Help"));
     QAction *about = help->addAction(QIcon(QStringLiteral(":/img/log.png")), QObject::tr("About"));

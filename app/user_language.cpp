@@ -1,0 +1,47 @@
+// The user's interface language as the per-user system.json keeps it for the next start.
+#include "app/user_language.h"
+
+#include "framework/save_file.h"
+#include "framework/user_paths.h"
+#include "model/pretty_printer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <boost/json/parse.hpp>
+
+QString UserLanguage::settingsFile() {
+    const std::filesystem::path directory = velmoric::user_settings_directory();
+    if (directory.empty())
+        return {};
+    return QString::fromStdString((directory / "system.json").string());
+}
+
+bool UserLanguage::write(const QString &settingsFile, const QString &language, QString *error) {
+    boost::json::object settings;
+    QFile file(settingsFile);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = file.errorString();
+            return false;
+        }
+        const QByteArray content = file.readAll();
+        boost::system::error_code parseError;
+        boost::json::value value =
+            boost::json::parse({content.constData(), std::size_t(content.size())}, parseError);
+        if (parseError || !value.is_object()) {
+            *error = QCoreApplication::translate("UserLanguage", "%1 holds no JSON object")
+                         .arg(QDir::toNativeSeparators(settingsFile));
+            return false;
+        }
+        settings = std::move(value.as_object());
+    } else if (!QDir().mkpath(QFileInfo(settingsFile).absolutePath())) {
+        *error = QCoreApplication::translate("UserLanguage", "%1 cannot be created")
+                     .arg(QDir::toNativeSeparators(QFileInfo(settingsFile).absolutePath()));
+        return false;
+    }
+    settings["locale"] = language.toStdString();
+    return velmoric::save_file(settingsFile, PrettyPrinter::print(settings), error);
+}
