@@ -72,6 +72,11 @@ int runEditor(velmoric::application_base &frame, const QString &programPath) {
     case InstanceLock::Outcome::Acquired:
         break;
     case InstanceLock::Outcome::HeldElsewhere:
+        std::cerr << "zef_editor: "
+                  << QObject::tr("the editor already runs for this user and system")
+                         .toLocal8Bit()
+                         .constData()
+                  << std::endl;
         return exit_codes::anotherInstance;
     case InstanceLock::Outcome::Failed:
         std::cerr << "zef_editor: " << lockError << std::endl;

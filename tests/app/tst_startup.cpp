@@ -105,6 +105,8 @@ private slots:
     void lockDirectoryIsPrivateAndLockFileReused();
     void plantedSymlinkIsNeverFollowed();
     void frameworkErrorIsNoSuccess();
+    void menusInConfiguredLanguage_data();
+    void menusInConfiguredLanguage();
 };
 
 void TestStartup::missingInstallationBase_data() {
@@ -154,6 +156,7 @@ void TestStartup::secondInstanceExitsWithOne() {
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 1);
+    QVERIFY(second.readAllStandardError().contains("already runs"));
     QCOMPARE(first.state(), QProcess::Running);
 
     first.kill();
@@ -262,6 +265,49 @@ void TestStartup::frameworkErrorIsNoSuccess() {
     QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
     QCOMPARE(editor.exitCode(), 3);
     QVERIFY(editor.readAllStandardError().contains("zef filesystem error"));
+}
+
+void TestStartup::menusInConfiguredLanguage_data() {
+    QTest::addColumn<QByteArray>("installationJson");
+    QTest::addColumn<QByteArray>("userJson");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("English") << QByteArray(R"({"locale":"eng"})") << QByteArray()
+                             << QStringLiteral("menus=File|Settings|Help language=eng");
+    QTest::newRow("Russian") << QByteArray(R"({"locale":"rus"})") << QByteArray()
+                             << QStringLiteral("menus=Файл|Настройки|Справка language=rus");
+    QTest::newRow("user's choice first")
+        << QByteArray(R"({"locale":"eng"})") << QByteArray(R"({"locale":"rus"})")
+        << QStringLiteral("menus=Файл|Настройки|Справка language=rus");
+}
+
+void TestStartup::menusInConfiguredLanguage() {
+    QFETCH(QByteArray, installationJson);
+    QFETCH(QByteArray, userJson);
+    QFETCH(QString, expected);
+    Installation installation(QStringLiteral(ZEF_STARTUP_PROBE));
+    installation.configure(configuredPrivate);
+    installation.write(QStringLiteral("system.json"), installationJson);
+    for (const QString &language : {QStringLiteral("eng"), QStringLiteral("rus")}) {
+        const QString description =
+            QStringLiteral("locale/%1/bin/linux/zef_editor.tr").arg(language);
+        QDir(installation.base()).mkpath(QFileInfo(description).path());
+        QVERIFY(QFile::copy(QStringLiteral(ZEF_SOURCE_DIR "/") + description,
+                            installation.base() + QLatin1Char('/') + description));
+    }
+    if (!userJson.isEmpty()) {
+        const QString settings = QStringLiteral("home/.narov/velmoric/demo/demo/settings");
+        QDir(installation.base()).mkpath(settings);
+        installation.write(settings + QStringLiteral("/system.json"), userJson);
+    }
+
+    QProcess process;
+    installation.start(process, installation.programPath());
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    QCOMPARE(output.trimmed(), QStringLiteral("window ") + expected);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
