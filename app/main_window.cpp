@@ -6,7 +6,8 @@
 #include "app/interface_language.h"
 #include "app/language_menu.h"
 #include "app/log_table.h"
-#include "app/user_language.h"
+#include "app/user_settings_file.h"
+#include "app/window_state.h"
 #include "editors/zef_settings_panel.h"
 #include "framework/environment_singleton.h"
 #include "framework/save_file.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -39,6 +41,13 @@
 
 namespace {
 
+const int visibleLogRows = 6;
+
+// A name typed without a suffix gets the one the dialog's filter offers.
+QString withTextSuffix(const QString &fileName) {
+    return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".txt") : fileName;
+}
+
 bool isChainNode(int kind) {
     return kind == TreeObject::ChainFileKind || kind == TreeObject::ChainKind;
 }
@@ -50,8 +59,6 @@ MainWindow::MainWindow(ZefTreeModel *model, QWidget *parent) : QMainWindow(paren
                    QString::fromStdString(velmoric::system_type()) + QStringLiteral(")"));
     setWindowIcon(QIcon(QStringLiteral(":/img/recovery.png")));
     resize(1000, 600);
-
-    createMenus();
 
     m_treeWidget = new ZefTreeWidget(this);
     m_treeWidget->setObjectName(QStringLiteral("treeWidget"));
@@ -75,7 +82,11 @@ MainWindow::MainWindow(ZefTreeModel *model, QWidget *parent) : QMainWindow(paren
     logSplitter->setOpaqueResize(false);
     logSplitter->addWidget(content);
     logSplitter->addWidget(m_logTable);
-    logSplitter->setSizes({0, 100});
+    logSplitter->setObjectName(QStringLiteral("logSplitter"));
+    // Room for a header and several rows, so that a save's report reads at a glance.
+    logSplitter->setSizes(
+        {0, m_logTable->horizontalHeader()->sizeHint().height() +
+                visibleLogRows * m_logTable->verticalHeader()->defaultSectionSize()});
     logSplitter->setStretchFactor(0, 1);
     logSplitter->setStretchFactor(1, 0);
 
@@ -86,6 +97,7 @@ MainWindow::MainWindow(ZefTreeModel *model, QWidget *parent) : QMainWindow(paren
     frameLayout->addWidget(logSplitter);
     frameLayout->addLayout(createLogButtonRow());
     setCentralWidget(frame);
+    createMenus();
 
     connectSignals();
     // The data models warn through this one hook (a duplicate field name, for one).
@@ -96,6 +108,7 @@ MainWindow::MainWindow(ZefTreeModel *model, QWidget *parent) : QMainWindow(paren
     showCurrentNode();
     m_settingsPanel->slotFill(m_treeWidget->currentIndex());
     logLoadProblems();
+    new WindowState(this, m_treeWidget, userSettingsFile(QStringLiteral("zef_editor.ini")));
 }
 
 MainWindow::~MainWindow() {
@@ -108,12 +121,18 @@ bool MainWindow::saveOk() const {
 
 void MainWindow::createMenus() {
     QMenu *file = menuBar()->addMenu(QObject::tr("File"));
+    m_saveFileAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_saveAllFilesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    file->addAction(m_saveFileAction);
+    file->addAction(m_saveAllFilesAction);
+    file->addAction(m_saveLogAction);
+    file->addSeparator();
     QAction *exit = file->addAction(QIcon(QStringLiteral(":/img/exit.png")), QObject::tr("Exit"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
     auto *language = new LanguageMenu(QString::fromStdString(interfaceLanguage()),
-                                      UserLanguage::settingsFile(), this);
+                                      userSettingsFile(QStringLiteral("system.json")), this);
     connect(language, &LanguageMenu::signalLog, this, &MainWindow::addLogRecord);
     menuBar()->addMenu(QObject::tr("Settings"))->addMenu(language);
 
@@ -159,6 +178,7 @@ QWidget *MainWindow::createInformationArea() {
     splitter->setStretchFactor(0, 7);
     splitter->setStretchFactor(1, 1);
     splitter->setOpaqueResize(false);
+    splitter->setObjectName(QStringLiteral("informationSplitter"));
     m_settingsPanel = new ZefSettingsPanel(m_model, m_infoTree, m_infoText, this);
     return splitter;
 }
@@ -170,7 +190,9 @@ QWidget *MainWindow::createContent() {
     splitter->addWidget(m_treeWidget);
     splitter->addWidget(createPropertyArea());
     splitter->addWidget(createInformationArea());
-    splitter->setSizes({200, 0, 300});
+    splitter->setObjectName(QStringLiteral("contentSplitter"));
+    // The tree shows a module's name with its change mark and a table two levels down.
+    splitter->setSizes({260, 0, 320});
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 2);
     splitter->setStretchFactor(2, 0);
@@ -179,11 +201,14 @@ QWidget *MainWindow::createContent() {
 
 QWidget *MainWindow::createToolBar() {
     auto *toolBar = new QToolBar(this);
-    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/save.png")), QObject::tr("Save file")),
-            &QAction::triggered, m_treeWidget, &ZefTreeWidget::slotSaveMenu);
-    connect(toolBar->addAction(QIcon(QStringLiteral(":/img/saveAll.png")),
-                               QObject::tr("Save all files")),
-            &QAction::triggered, m_treeWidget, &ZefTreeWidget::slotSaveAllMenu);
+    // The File menu shares these two, so each shortcut belongs to one action.
+    m_saveFileAction =
+        toolBar->addAction(QIcon(QStringLiteral(":/img/save.png")), QObject::tr("Save file"));
+    connect(m_saveFileAction, &QAction::triggered, m_treeWidget, &ZefTreeWidget::slotSaveMenu);
+    m_saveAllFilesAction = toolBar->addAction(QIcon(QStringLiteral(":/img/saveAll.png")),
+                                              QObject::tr("Save all files"));
+    connect(m_saveAllFilesAction, &QAction::triggered, m_treeWidget,
+            &ZefTreeWidget::slotSaveAllMenu);
     connect(toolBar->addAction(QIcon(QStringLiteral(":/img/BDSave.png")),
                                QObject::tr("Save choosed type to DB")),
             &QAction::triggered, this, &MainWindow::saveTypeToDB);
@@ -219,8 +244,9 @@ QLayout *MainWindow::createLogButtonRow() {
     logButton->setToolTip(QObject::tr("Log"));
     logButton->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(logButton);
-    connect(menu->addAction(QIcon(QStringLiteral(":/img/save.png")), QObject::tr("Save log")),
-            &QAction::triggered, this, &MainWindow::saveLog);
+    m_saveLogAction =
+        menu->addAction(QIcon(QStringLiteral(":/img/save.png")), QObject::tr("Save log"));
+    connect(m_saveLogAction, &QAction::triggered, this, &MainWindow::saveLog);
     connect(menu->addAction(QIcon(QStringLiteral(":/img/not_found.png")), QObject::tr("Clear log")),
             &QAction::triggered, this, &MainWindow::clearLog);
     logButton->setMenu(menu);
@@ -324,7 +350,7 @@ void MainWindow::saveLog() {
     if (fileName.isEmpty())
         return;
     QString error;
-    if (!velmoric::save_file(fileName, m_logTable->savedText(), &error))
+    if (!velmoric::save_file(withTextSuffix(fileName), m_logTable->savedText(), &error))
         addLogRecord(Warning, error);
 }
 

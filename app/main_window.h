@@ -10,6 +10,7 @@
 #include <QString>
 
 class LogTable;
+class QAction;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -73,4 +74,8 @@ private:
     QStackedWidget *m_pages = nullptr;
     ZefTreeWidget *m_treeWidget = nullptr;
     LogTable *m_logTable = nullptr;
+    // Shared by the toolbar or the log button and the File menu.
+    QAction *m_saveFileAction = nullptr;
+    QAction *m_saveAllFilesAction = nullptr;
+    QAction *m_saveLogAction = nullptr;
 };

@@ -2,7 +2,6 @@
 #include "app/user_language.h"
 
 #include "framework/save_file.h"
-#include "framework/user_paths.h"
 #include "model/pretty_printer.h"
 
 #include <QCoreApplication>
@@ -11,13 +10,6 @@
 #include <QFileInfo>
 
 #include <boost/json/parse.hpp>
-
-QString UserLanguage::settingsFile() {
-    const std::filesystem::path directory = velmoric::user_settings_directory();
-    if (directory.empty())
-        return {};
-    return QString::fromStdString((directory / "system.json").string());
-}
 
 bool UserLanguage::write(const QString &settingsFile, const QString &language, QString *error) {
     boost::json::object settings;

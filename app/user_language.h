@@ -5,9 +5,6 @@
 
 class UserLanguage {
 public:
-    // The per-user system.json of the configured system; empty without a home directory.
-    static QString settingsFile();
-
     // Sets "locale" in the settings file, creating it when missing and keeping every other
     // key. A file that holds no JSON object is left alone: false, with the reason in *error.
     static bool write(const QString &settingsFile, const QString &language, QString *error);

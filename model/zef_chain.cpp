@@ -3,7 +3,9 @@
 
 #include "json_writer.h"
 
-ZefChain::ZefChain(const QString &name) : TreeObject(name) {}
+ZefChain::ZefChain(const QString &name) : TreeObject(name) {
+    setIconResource(QStringLiteral(":/img/chain.png"));
+}
 
 int ZefChain::kind() const {
     return ChainKind;

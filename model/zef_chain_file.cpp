@@ -3,7 +3,9 @@
 
 #include "json_writer.h"
 
-ZefChainFile::ZefChainFile(const QString &name) : ZefFileNode(name) {}
+ZefChainFile::ZefChainFile(const QString &name) : ZefFileNode(name) {
+    setIconResource(QStringLiteral(":/img/chainFile.png"));
+}
 
 int ZefChainFile::kind() const {
     return ChainFileKind;

@@ -16,11 +16,17 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
@@ -89,6 +95,7 @@ private slots:
     void unreadableModulesAreWarnings();
     void logRowForEveryType_data();
     void logRowForEveryType();
+    void saveLogWritesUtf8Lines_data();
     void saveLogWritesUtf8Lines();
     void saveLogOnEmptyLogOpensNoDialog();
     void clearLogRemovesEveryRow();
@@ -105,6 +112,10 @@ private slots:
     void aboutBoxNamesTheProduct();
     void refusedRenameRestoresTheField();
     void modelWarningsShowABoxWhileTheWindowLives();
+    void fileMenuSavesWithStandardShortcuts_data();
+    void fileMenuSavesWithStandardShortcuts();
+    void firstStartShowsTreeNamesAndSeveralLogRows();
+    void arrangementKeptBetweenRuns();
     void unsavedFileKeepsTheToolIdle();
     void settingsEditReachesTheFileAndRestoreDropsIt();
 
@@ -129,6 +140,8 @@ void TestMainWindow::initTestCase() {
     m_installation = std::make_unique<TestInstallation>(
         QStringList{QStringLiteral("module_a.zef"), QStringLiteral("module_b.zef"),
                     QStringLiteral("module_broken.zef"), QStringLiteral("chain_file_c.zeflcs")});
+    // The window keeps its arrangement per user; these runs keep theirs in the installation.
+    qputenv("HOME", QFile::encodeName(m_installation->base() + QStringLiteral("/home")));
     // The editor finds its root from the working directory, as when the demo starts it.
     QVERIFY(QDir::setCurrent(m_installation->base()));
     QVERIFY(velmoric::create_environment());
@@ -198,12 +211,25 @@ void TestMainWindow::logRowForEveryType() {
     QCOMPARE(table->item(rows, 2)->text(), QStringLiteral("row text"));
 }
 
+void TestMainWindow::saveLogWritesUtf8Lines_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("with the filter's suffix") << "log.txt"
+                                              << "log.txt";
+    QTest::newRow("without a suffix") << "log"
+                                      << "log.txt";
+    QTest::newRow("with another suffix") << "log.csv"
+                                         << "log.csv";
+}
+
 void TestMainWindow::saveLogWritesUtf8Lines() {
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
     m_window->clearLog();
     m_window->addLogRecord(Info, QStringLiteral("first"));
     m_window->addLogRecord(Warning, QStringLiteral("zweite Gr\u00f6\u00dfe"));
     const QTemporaryDir target;
-    const QString path = target.filePath(QStringLiteral("log.txt"));
+    const QString path = target.filePath(typed);
     QString title;
     const ModalHandler chooser([&](QWidget *modal) {
         if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
@@ -216,7 +242,7 @@ void TestMainWindow::saveLogWritesUtf8Lines() {
     QCOMPARE(title, QStringLiteral("Save as"));
 
     auto *table = child<LogTable>("logTable");
-    QFile file(path);
+    QFile file(target.filePath(written));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray expected =
         (table->item(0, 1)->text() + QStringLiteral("|first\n") + table->item(1, 1)->text() +
@@ -455,6 +481,90 @@ void TestMainWindow::modelWarningsShowABoxWhileTheWindowLives() {
     BoxCloser closer;
     UserWarning::show(QStringLiteral("Wrong name"), QStringLiteral("Element already exists"));
     QVERIFY(closer.boxes.isEmpty());
+}
+
+void TestMainWindow::fileMenuSavesWithStandardShortcuts_data() {
+    QTest::addColumn<QString>("menuText");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("changedModule");
+    QTest::newRow("Save file") << "Save file" << int(Qt::CTRL | Qt::Key_S) << "module_a.zef";
+    QTest::newRow("Save all files")
+        << "Save all files" << int(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << "module_b.zef";
+}
+
+void TestMainWindow::fileMenuSavesWithStandardShortcuts() {
+    QFETCH(QString, menuText);
+    QFETCH(int, key);
+    QFETCH(QString, changedModule);
+    QMenu *file = m_window->menuBar()->actions().constFirst()->menu();
+    QStringList texts;
+    QAction *action = nullptr;
+    const QList<QAction *> actions = file->actions();
+    for (QAction *candidate : actions) {
+        texts << candidate->text();
+        if (candidate->text() == menuText)
+            action = candidate;
+    }
+    QCOMPARE(texts, (QStringList{QStringLiteral("Save file"), QStringLiteral("Save all files"),
+                                 QStringLiteral("Save log"), QString(), QStringLiteral("Exit")}));
+    QVERIFY(action);
+    QCOMPARE(action->shortcut(), QKeySequence(key));
+
+    // The current node sits in module_a; only Save all files reaches module_b.
+    const QModelIndex changed = m_model->index(0, 0, indexOf(changedModule));
+    m_model->node(changed)->setChanged(true);
+    child<ZefTreeWidget>("treeWidget")->setCurrentIndex(indexOf(QStringLiteral("beta")));
+    m_window->clearLog();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keySequence(m_window.get(), QKeySequence(key));
+
+    QVERIFY2(!m_model->node(changed)->isChanged(), qPrintable(logTexts().join(QLatin1Char('\n'))));
+    QVERIFY(logTexts().contains(QStringLiteral("File %1 saved").arg(changedModule)));
+}
+
+void TestMainWindow::firstStartShowsTreeNamesAndSeveralLogRows() {
+    auto *tree = child<ZefTreeWidget>("treeWidget");
+    tree->expandAll();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const int shown = tree->viewport()->width();
+    // The column's width for its widest name, measured without the stretch to the view.
+    tree->header()->setStretchLastSection(false);
+    tree->resizeColumnToContents(0);
+    QVERIFY2(shown >= tree->columnWidth(0),
+             qPrintable(QStringLiteral("%1 < %2").arg(shown).arg(tree->columnWidth(0))));
+    auto *table = child<LogTable>("logTable");
+    QVERIFY(table->viewport()->height() > 3 * table->verticalHeader()->defaultSectionSize());
+    const QRect screen = m_window->screen()->availableGeometry();
+    QVERIFY(screen.contains(m_window->frameGeometry()) ||
+            screen.size().boundedTo(m_window->size()) == m_window->size());
+}
+
+void TestMainWindow::arrangementKeptBetweenRuns() {
+    const QString stateFile = qEnvironmentVariable("HOME") +
+                              QStringLiteral("/.narov/velmoric/demo/demo/settings/zef_editor.ini");
+    // Later tests start from the first-start arrangement again.
+    const auto forget = qScopeGuard([&] { QFile::remove(stateFile); });
+    auto *tree = child<ZefTreeWidget>("treeWidget");
+    tree->collapseAll();
+    tree->expand(indexOf(QStringLiteral("module_b.zef")));
+    m_window->resize(720, 530);
+    QCoreApplication::processEvents();
+    const QSize size = m_window->size();
+    auto *content = child<QSplitter>("contentSplitter");
+    content->setSizes({222, 200, 250});
+    const QList<int> sizes = content->sizes();
+    QVERIFY(m_window->close());
+    QVERIFY(QFile::exists(stateFile));
+
+    m_window = std::make_unique<MainWindow>(m_model.get());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    tree = child<ZefTreeWidget>("treeWidget");
+    QVERIFY(tree->isExpanded(indexOf(QStringLiteral("module_b.zef"))));
+    QVERIFY(!tree->isExpanded(indexOf(QStringLiteral("module_a.zef"))));
+    QCOMPARE(m_window->size(), size);
+    QCOMPARE(child<QSplitter>("contentSplitter")->sizes(), sizes);
 }
 
 // Runs last: it leaves a changed type in the protected module behind.

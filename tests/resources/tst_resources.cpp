@@ -13,6 +13,8 @@ const QStringList &iconPaths() {
         QStringLiteral(":/img/BDSaveAll.png"),
         QStringLiteral(":/img/FindNext.png"),
         QStringLiteral(":/img/FindPrev.png"),
+        QStringLiteral(":/img/chain.png"),
+        QStringLiteral(":/img/chainFile.png"),
         QStringLiteral(":/img/continuousTable.png"),
         QStringLiteral(":/img/table.png"),
         QStringLiteral(":/img/error_0.png"),

@@ -45,6 +45,8 @@ private slots:
     void cleanup();
 
     void presentation();
+    void iconByKind_data();
+    void iconByKind();
     void flagsByKind_data();
     void flagsByKind();
     void changeMarksAnnounced();
@@ -120,6 +122,30 @@ void TestTreeModel::presentation() {
     QCOMPARE(order.data(Qt::EditRole).toString(), QStringLiteral("order"));
     QCOMPARE(order.data(Qt::FontRole).value<QFont>().weight(), 75);
     QCOMPARE(order.parent().data().toString(), QStringLiteral("module_orders.zef (*)"));
+}
+
+void TestTreeModel::iconByKind_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("resource");
+    QTest::newRow("module") << "module_orders.zef"
+                            << ":/img/module.png";
+    QTest::newRow("table") << "module_orders.zef/order/history"
+                           << ":/img/table.png";
+    QTest::newRow("chain file") << "chain_file_main.zeflcs"
+                                << ":/img/chainFile.png";
+    QTest::newRow("chain") << "chain_file_main.zeflcs/owner"
+                           << ":/img/chain.png";
+}
+
+void TestTreeModel::iconByKind() {
+    QFETCH(QString, path);
+    QFETCH(QString, resource);
+    const QImage shown = at(path).data(Qt::DecorationRole).value<QPixmap>().toImage();
+    const QImage expected =
+        QPixmap(resource).scaled(24, 24, Qt::IgnoreAspectRatio, Qt::FastTransformation).toImage();
+    QVERIFY(!expected.isNull());
+    QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
+             expected.convertToFormat(QImage::Format_ARGB32));
 }
 
 void TestTreeModel::flagsByKind_data() {

@@ -1,0 +1,36 @@
+// What the user arranged in the main window, kept per user between runs: the window's
+// geometry, the positions of its named splitters and the expanded nodes of its tree.
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class QMainWindow;
+class QModelIndex;
+class QTreeView;
+
+class WindowState : public QObject {
+    Q_OBJECT
+public:
+    // Restores what settingsFile holds (or fits the window to its screen) and saves when the
+    // window closes. An empty settingsFile keeps nothing.
+    WindowState(QMainWindow *window, QTreeView *tree, const QString &settingsFile);
+
+    void save() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void restore();
+    void fitToScreen();
+    // A node's path is its name and its ancestors' names, joined by "/".
+    void collectExpanded(const QModelIndex &parent, const QString &path, QStringList &out) const;
+    void expand(const QModelIndex &parent, const QString &path, const QSet<QString> &wanted);
+
+    QMainWindow *m_window;
+    QTreeView *m_tree;
+    QString m_settingsFile;
+};
