@@ -16,6 +16,8 @@ class QPushButton;
 class QStackedWidget;
 class QTextEdit;
 class QTreeView;
+class ZefChainWidget;
+class ZefTabWidget;
 class ZefTreeModel;
 class ZefTreeWidget;
 
@@ -66,7 +68,8 @@ private:
     ZefConsoleProcess m_runner;
     bool m_saveOk = true;
     QTreeView *m_infoTree = nullptr;
-    // Pages 0 and 1 keep the places of the tab widget and the chain widget.
+    ZefTabWidget *m_tabs = nullptr;
+    ZefChainWidget *m_chainWidget = nullptr;
     QStackedWidget *m_pages = nullptr;
     ZefTreeWidget *m_treeWidget = nullptr;
     LogTable *m_logTable = nullptr;
