@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -31,14 +32,28 @@ QGroupBox *groupAround(QListWidget *list, const QString &title, QWidget *parent)
     return box;
 }
 
-// Sorted the way QListWidget::sortItems() sorts, so a list filled here and a
-// list sorted by the widget agree.
+// Ascending by character codes: the same order in every locale, and far
+// cheaper than collating 100,000 names.
 void fillSorted(QListWidget &list, QStringList names) {
-    std::sort(names.begin(), names.end(), [](const QString &left, const QString &right) {
-        return left.localeAwareCompare(right) < 0;
-    });
+    names.sort(Qt::CaseSensitive);
     list.clear();
     list.addItems(names);
+}
+
+// Where name belongs in a list sorted as fillSorted() sorts.
+int sortedPosition(const QListWidget &list, const QString &name) {
+    int first = 0;
+    int count = list.count();
+    while (count > 0) {
+        const int step = count / 2;
+        if (list.item(first + step)->text() < name) {
+            first += step + 1;
+            count -= step + 1;
+        } else {
+            count = step;
+        }
+    }
+    return first;
 }
 
 // Ranges of selected rows, last first, so that removing one keeps the rows of the others.
@@ -136,27 +151,16 @@ void ZefChainWidget::move(QListWidget &source, QListWidget &destination) {
     if (!chain)
         return;
     const QVector<QPair<int, int>> ranges = selectedRanges(source);
+    // A selection of many ranges would be adjusted on every removal below.
+    source.clearSelection();
     QStringList moved;
     for (const auto &range : ranges) {
         for (int row = range.first; row <= range.second; ++row)
             moved.append(source.item(row)->text());
         source.model()->removeRows(range.first, range.second - range.first + 1);
     }
-    for (const QString &name : qAsConst(moved)) {
-        auto *item = new QListWidgetItem(name);
-        int first = 0;
-        int count = destination.count();
-        while (count > 0) {
-            const int step = count / 2;
-            if (*destination.item(first + step) < *item) {
-                first += step + 1;
-                count -= step + 1;
-            } else {
-                count = step;
-            }
-        }
-        destination.insertItem(first, item);
-    }
+    for (const QString &name : qAsConst(moved))
+        destination.insertItem(sortedPosition(destination, name), name);
 
     QSet<QString> members;
     members.reserve(m_inChain->count());
