@@ -1,21 +1,19 @@
 // Times selecting a type with 500 fields and 200 links in the tab widget, and moving 1,000 names
 // into and out of a chain, over a workspace of 100,000 types.
+#include "generated_installation.h"
+
 #include "editors/zef_chain_widget.h"
 #include "editors/zef_meta_editor_widget.h"
 #include "editors/zef_tab_widget.h"
-#include "model/workspace.h"
 #include "model/zef_column.h"
 #include "model/zef_link.h"
 #include "model/zef_type.h"
 #include "tree/zef_tree_model.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QItemSelectionModel>
 #include <QListWidget>
-#include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -69,18 +67,6 @@ void report(const char *what, const Timing &timing, double target = 0) {
     out() << Qt::endl;
 }
 
-bool prepareInstallation(const QTemporaryDir &installation) {
-    const QDir root(installation.path());
-    QFile marker(root.filePath(QStringLiteral(".root")));
-    if (!marker.open(QIODevice::WriteOnly) || !QDir::setCurrent(root.path()))
-        return false;
-    QProcess generator;
-    generator.setProcessChannelMode(QProcess::ForwardedChannels);
-    generator.start(QStringLiteral(ZEF_WORKSPACE_GENERATOR),
-                    {QString::number(typeCount), definitionDirectory()});
-    return generator.waitForFinished(-1) && generator.exitCode() == 0;
-}
-
 // Gives the type 500 fields and 200 links to other types of the workspace.
 void makeLarge(ZefType &type) {
     QList<QSharedPointer<ZefColumn>> columns;
@@ -126,7 +112,7 @@ void selectRows(QListWidget &list, int first, int step) {
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     QTemporaryDir installation;
-    if (!installation.isValid() || !prepareInstallation(installation)) {
+    if (!installation.isValid() || !prepareGeneratedInstallation(installation, typeCount)) {
         out() << "cannot generate the workspace" << Qt::endl;
         return 1;
     }

@@ -1,19 +1,17 @@
 // Times the tree commands, the name search and the first fill of the view over a workspace of
 // 100,000 types.
+#include "generated_installation.h"
+
 #include "tree/tree_sort_filter_model.h"
 #include "tree/zef_tree_model.h"
 #include "tree/zef_tree_widget.h"
 
-#include "model/workspace.h"
 #include "model/zef_files.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMimeData>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -56,18 +54,6 @@ void report(const char *what, double milliseconds, double target) {
           << (milliseconds < target ? "" : "  OVER") << Qt::endl;
 }
 
-bool prepareInstallation(const QTemporaryDir &installation) {
-    const QDir root(installation.path());
-    QFile marker(root.filePath(QStringLiteral(".root")));
-    if (!marker.open(QIODevice::WriteOnly) || !QDir::setCurrent(root.path()))
-        return false;
-    QProcess generator;
-    generator.setProcessChannelMode(QProcess::ForwardedChannels);
-    generator.start(QStringLiteral(ZEF_WORKSPACE_GENERATOR),
-                    {QString::number(typeCount), definitionDirectory()});
-    return generator.waitForFinished(-1) && generator.exitCode() == 0;
-}
-
 void closeEditor(ZefTreeWidget &widget) {
     if (QWidget *editor = widget.indexWidget(widget.currentIndex()))
         QMetaObject::invokeMethod(
@@ -80,7 +66,7 @@ void closeEditor(ZefTreeWidget &widget) {
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     QTemporaryDir installation;
-    if (!installation.isValid() || !prepareInstallation(installation)) {
+    if (!installation.isValid() || !prepareGeneratedInstallation(installation, typeCount)) {
         out() << "cannot generate the workspace" << Qt::endl;
         return 1;
     }
