@@ -5,6 +5,7 @@
 #include "model/pretty_printer.h"
 #include "model/zef_meta_data_new.h"
 
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -27,6 +28,10 @@ ZefMetaEditorWidget::ZefMetaEditorWidget(QWidget *parent)
     : QTabWidget(parent), m_text(new QPlainTextEdit), m_apply(new QPushButton(tr("Apply"))),
       m_restore(new QPushButton(tr("Restore"))) {
     m_text->setObjectName(QStringLiteral("metaText"));
+    // The text is laid out with tabs and spaces as in the module file; a fixed
+    // font and four-character tab stops keep its columns as they are there.
+    m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_text->setTabStopDistance(4 * m_text->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     m_apply->setObjectName(QStringLiteral("applyButton"));
     m_restore->setObjectName(QStringLiteral("restoreButton"));
     auto *page = new QWidget(this);
