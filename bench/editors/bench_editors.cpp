@@ -112,10 +112,8 @@ void selectRows(QListWidget &list, int first, int step) {
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     QTemporaryDir installation;
-    if (!installation.isValid() || !prepareGeneratedInstallation(installation, typeCount)) {
-        out() << "cannot generate the workspace" << Qt::endl;
+    if (!prepareGeneratedInstallation(installation, typeCount))
         return 1;
-    }
     ZefTreeModel model;
     model.load();
     const QModelIndex module = firstOfKind(model, TreeObject::ModuleKind);
@@ -162,20 +160,15 @@ int main(int argc, char *argv[]) {
     QCoreApplication::processEvents();
 
     report("show a chain (both lists filled)", measure([&] { chainWidget.showChain(chain); }));
-    report("move 1,000 adjacent names into the chain",
-           measure([&] { chainWidget.insertInChain(); },
-                   [&] {
-                       chainWidget.showChain(chain);
-                       selectRows(*chainWidget.notInChainList(), 5000, 1);
-                   }),
-           50);
-    report("move 1,000 names, every 50th, into the chain",
-           measure([&] { chainWidget.insertInChain(); },
-                   [&] {
-                       chainWidget.showChain(chain);
-                       selectRows(*chainWidget.notInChainList(), 0, 50);
-                   }),
-           50);
+    const auto moveIn = [&](int first, int step) {
+        return measure([&] { chainWidget.insertInChain(); },
+                       [&] {
+                           chainWidget.showChain(chain);
+                           selectRows(*chainWidget.notInChainList(), first, step);
+                       });
+    };
+    report("move 1,000 adjacent names into the chain", moveIn(5000, 1), 50);
+    report("move 1,000 names, every 50th, into the chain", moveIn(0, 50), 50);
     report("move 1,000 names out of the chain",
            measure([&] { chainWidget.removeFromChain(); },
                    [&] {

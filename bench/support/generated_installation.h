@@ -4,5 +4,6 @@
 
 class QTemporaryDir;
 
-// False when the installation could not be set up or the generator failed.
+// False, said on standard error, when the installation could not be set up or the generator
+// failed.
 bool prepareGeneratedInstallation(const QTemporaryDir &installation, int typeCount);

@@ -66,10 +66,8 @@ void closeEditor(ZefTreeWidget &widget) {
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     QTemporaryDir installation;
-    if (!installation.isValid() || !prepareGeneratedInstallation(installation, typeCount)) {
-        out() << "cannot generate the workspace" << Qt::endl;
+    if (!prepareGeneratedInstallation(installation, typeCount))
         return 1;
-    }
 
     ZefTreeModel model;
     QElapsedTimer loading;
