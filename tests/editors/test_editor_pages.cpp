@@ -8,7 +8,9 @@
 #include "editors/zef_meta_editor_widget.h"
 #include "editors/zef_tab_widget.h"
 #include "framework/environment_singleton.h"
+#include "meta/meta_node_kind.h"
 #include "model/collink_table_model.h"
+#include "model/user_warning.h"
 #include "model/workspace.h"
 #include "resources/zef_resources.h"
 #include "tree/zef_tree_model.h"
@@ -27,6 +29,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTreeView>
 
 #include <memory>
 
@@ -59,6 +62,7 @@ private slots:
     void pageFollowsNodeKind();
     void typeEditedSavedAndRestored();
     void chainEditedOnItsPage();
+    void slaveTickedInSettingsSwitchesParentChoices();
 
 private:
     QModelIndex indexOf(const QString &name) const;
@@ -158,10 +162,12 @@ void TestEditorPages::pageFollowsNodeKind_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("page");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("type") << "basket" << int(MainWindow::TabsPage) << true;
-    QTest::newRow("module") << "module_shop.zef" << int(MainWindow::TabsPage) << false;
-    QTest::newRow("chain") << "sold" << int(MainWindow::ChainPage) << true;
-    QTest::newRow("chain file") << "chain_file_shop.zeflcs" << int(MainWindow::ChainPage) << false;
+    QTest::addColumn<bool>("settingsShown");
+    QTest::newRow("type") << "basket" << int(MainWindow::TabsPage) << true << true;
+    QTest::newRow("module") << "module_shop.zef" << int(MainWindow::TabsPage) << false << true;
+    QTest::newRow("chain") << "sold" << int(MainWindow::ChainPage) << true << false;
+    QTest::newRow("chain file") << "chain_file_shop.zeflcs" << int(MainWindow::ChainPage) << false
+                                << false;
 }
 
 void TestEditorPages::pageFollowsNodeKind() {
@@ -174,6 +180,8 @@ void TestEditorPages::pageFollowsNodeKind() {
     auto *chain = m_window->findChild<ZefChainWidget *>();
     QCOMPARE(pages->currentWidget() == chain, pages->currentIndex() == MainWindow::ChainPage);
     QTEST(pages->currentWidget()->isEnabled(), "enabled");
+    QTEST(m_window->findChild<QTreeView *>(QStringLiteral("infoTree"))->isVisible(),
+          "settingsShown");
 }
 
 void TestEditorPages::typeEditedSavedAndRestored() {
@@ -236,6 +244,35 @@ void TestEditorPages::chainEditedOnItsPage() {
     QCOMPARE(
         readFile(QDir(definitionDirectory()).filePath(QStringLiteral("chain_file_shop.zeflcs"))),
         readFile(EditorTestSupport::fixture(QStringLiteral("chain_file_shop_edited.zeflcs"))));
+}
+
+// The settings panel and the links table sit on different sides of the window; ticking Slave in
+// one must change what the other offers.
+void TestEditorPages::slaveTickedInSettingsSwitchesParentChoices() {
+    select(QStringLiteral("basket"));
+    UserWarning::setHandler([](const QString &, const QString &) {});
+    QAbstractItemModel *settings =
+        m_window->findChild<QTreeView *>(QStringLiteral("infoTree"))->model();
+    const QModelIndex information = settings->index(0, 0);
+    QModelIndex slave;
+    for (int row = 0; row < settings->rowCount(information); ++row) {
+        if (settings->index(row, 0, information).data().toString() == QLatin1String("Slave"))
+            slave = settings->index(row, 1, information);
+    }
+    QVERIFY(slave.isValid());
+    QVERIFY(settings->setData(slave, true, metaKindCode(MetaNodeKind::Bool)));
+
+    QTableView &links = *m_tabs->linksView();
+    m_tabs->setCurrentWidget(&links);
+    const QModelIndex parent = links.model()->index(0, collinkTableModel::ParentColumn);
+    links.setCurrentIndex(parent);
+    links.edit(parent);
+    auto *box = links.viewport()->findChild<QComboBox *>();
+    QVERIFY(box);
+    QStringList choices;
+    for (int item = 0; item < box->count(); ++item)
+        choices << box->itemText(item);
+    QCOMPARE(choices, strings({"false", "slave"}));
 }
 
 QTEST_MAIN(TestEditorPages)
