@@ -8,7 +8,9 @@
 #include "app/log_table.h"
 #include "app/user_settings_file.h"
 #include "app/window_state.h"
+#include "editors/zef_chain_widget.h"
 #include "editors/zef_settings_panel.h"
+#include "editors/zef_tab_widget.h"
 #include "framework/environment_singleton.h"
 #include "framework/save_file.h"
 #include "model/tree_object.h"
@@ -154,8 +156,12 @@ QWidget *MainWindow::createPropertyArea() {
 
     m_pages = new QStackedWidget(area);
     m_pages->setObjectName(QStringLiteral("pages"));
-    m_pages->insertWidget(TabsPage, new QWidget(m_pages));
-    m_pages->insertWidget(ChainPage, new QWidget(m_pages));
+    m_tabs = new ZefTabWidget(m_model, m_pages);
+    m_tabs->setObjectName(QStringLiteral("tabs"));
+    m_chainWidget = new ZefChainWidget(m_model, m_pages);
+    m_chainWidget->setObjectName(QStringLiteral("chainWidget"));
+    m_pages->insertWidget(TabsPage, m_tabs);
+    m_pages->insertWidget(ChainPage, m_chainWidget);
     m_pages->setCurrentIndex(TabsPage);
 
     auto *layout = new QVBoxLayout(area);
@@ -287,6 +293,10 @@ void MainWindow::connectSignals() {
     connect(m_previousButton, &QPushButton::clicked, m_treeWidget, &ZefTreeWidget::slotPrevFindEl);
     connect(m_treeWidget, &ZefTreeWidget::signalChangeColor, this, &MainWindow::slotChangeColor);
 
+    connect(m_tabs, &ZefTabWidget::signalTableDataChanged, m_treeWidget,
+            &ZefTreeWidget::slotSetChangedFlag);
+    connect(m_settingsPanel, &ZefSettingsPanel::signalSlaveChanged, m_tabs,
+            &ZefTabWidget::setSlaveParentChoices);
     connect(m_treeWidget, &ZefTreeWidget::signalSaveTypeToDB, this, &MainWindow::saveTypeToDB);
     connect(m_treeWidget, &ZefTreeWidget::signalSaveAllToDB, this, &MainWindow::saveAllTypesToDB);
 
@@ -309,7 +319,15 @@ void MainWindow::logLoadProblems() {
 void MainWindow::showCurrentNode() {
     const QModelIndex current = m_treeWidget->currentIndex();
     const QSharedPointer<TreeObject> node = m_model->node(current);
-    m_pages->setCurrentIndex(node && isChainNode(node->kind()) ? ChainPage : TabsPage);
+    const bool chainNode = node && isChainNode(node->kind());
+    m_infoTree->setVisible(!chainNode);
+    if (chainNode) {
+        m_pages->setCurrentIndex(ChainPage);
+        m_chainWidget->showChain(current);
+    } else {
+        m_pages->setCurrentIndex(TabsPage);
+        m_tabs->setTabs(current);
+    }
     m_nameEdit->setText(m_model->data(current, Qt::EditRole).toString());
 }
 

@@ -18,6 +18,8 @@ class QStackedWidget;
 class QTextEdit;
 class QTreeView;
 class ZefSettingsPanel;
+class ZefChainWidget;
+class ZefTabWidget;
 class ZefTreeModel;
 class ZefTreeWidget;
 
@@ -71,6 +73,8 @@ private:
     // Owns the settings model shown in m_infoTree and replaces it on every selection.
     ZefSettingsPanel *m_settingsPanel = nullptr;
     // Pages 0 and 1 keep the places of the tab widget and the chain widget.
+    ZefTabWidget *m_tabs = nullptr;
+    ZefChainWidget *m_chainWidget = nullptr;
     QStackedWidget *m_pages = nullptr;
     ZefTreeWidget *m_treeWidget = nullptr;
     LogTable *m_logTable = nullptr;

@@ -10,7 +10,7 @@ packages=(
   libboost1.81-dev libboost-json1.81-dev libboost-iostreams1.81-dev
   libboost-system1.81-dev
   libssl-dev openssl
-  xvfb xauth
+  xvfb xauth xdotool imagemagick
 )
 
 missing=()

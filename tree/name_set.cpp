@@ -24,6 +24,10 @@ bool NameSet::contains(const QString &name) const {
     return m_counts.contains(name);
 }
 
+QStringList NameSet::names() const {
+    return m_counts.keys();
+}
+
 QString NameSet::firstFree(const QString &pattern,
                            const std::function<bool(const QString &)> &takenOutside) {
     auto it = m_hints.find(pattern);

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -13,6 +14,8 @@ public:
     // Removes one occurrence; names loaded twice stay until their last copy goes.
     void remove(const QString &name);
     bool contains(const QString &name) const;
+    // Every name once, in no particular order.
+    QStringList names() const;
 
     // The name made of pattern ("type_%1") and the smallest number from 1 upward
     // that gives a name not in the set and not taken outside it.

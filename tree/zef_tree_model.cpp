@@ -467,6 +467,10 @@ void ZefTreeModel::revert(const QModelIndex &index) {
     announceMarks(marked);
 }
 
+QStringList ZefTreeModel::typeNames() const {
+    return m_typeNames.names();
+}
+
 void ZefTreeModel::markChanged(const QModelIndex &index) {
     if (!index.isValid())
         return;

@@ -29,6 +29,8 @@ public:
     void load();
     const QList<ReadProblem> &loadProblems() const;
     void refreshNameLists();
+    // The names of all types, each once, in no particular order.
+    QStringList typeNames() const;
 
     QModelIndex index(int row, int column,
                       const QModelIndex &parent = QModelIndex()) const override;

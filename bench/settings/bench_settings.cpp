@@ -2,7 +2,7 @@
 // settings edit, in a workspace of 100,000 types shown fully expanded.
 #include "editors/zef_settings_panel.h"
 
-#include "bench/support/generated_installation.h"
+#include "generated_installation.h"
 #include "framework/save_file.h"
 #include "model/pretty_printer.h"
 #include "model/workspace.h"

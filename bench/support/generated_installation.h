@@ -1,8 +1,9 @@
-// A temporary installation whose definition directory the workspace generator fills.
+// A temporary installation, made the working directory, whose definition directory holds a
+// generated workspace.
 #pragma once
 
 class QTemporaryDir;
 
-// Makes installation the working root and generates typeCount types into its definition
-// directory; false when either fails.
+// False, said on standard error, when the installation could not be set up or the generator
+// failed.
 bool prepareGeneratedInstallation(const QTemporaryDir &installation, int typeCount);

@@ -1,18 +1,16 @@
 // Times the tree commands, the name search and the first fill of the view over a workspace of
 // 100,000 types.
+#include "generated_installation.h"
+
 #include "tree/tree_sort_filter_model.h"
 #include "tree/zef_tree_model.h"
 #include "tree/zef_tree_widget.h"
 
-#include "bench/support/generated_installation.h"
-#include "model/workspace.h"
 #include "model/zef_files.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -68,10 +66,8 @@ void closeEditor(ZefTreeWidget &widget) {
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     QTemporaryDir installation;
-    if (!installation.isValid() || !prepareGeneratedInstallation(installation, typeCount)) {
-        out() << "cannot generate the workspace" << Qt::endl;
+    if (!prepareGeneratedInstallation(installation, typeCount))
         return 1;
-    }
 
     ZefTreeModel model;
     QElapsedTimer loading;

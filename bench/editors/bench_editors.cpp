@@ -1,0 +1,182 @@
+// Times selecting a type with 500 fields and 200 links in the tab widget, and moving 1,000 names
+// into and out of a chain, over a workspace of 100,000 types.
+#include "generated_installation.h"
+
+#include "editors/zef_chain_widget.h"
+#include "editors/zef_meta_editor_widget.h"
+#include "editors/zef_tab_widget.h"
+#include "model/zef_column.h"
+#include "model/zef_link.h"
+#include "model/zef_type.h"
+#include "tree/zef_tree_model.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const int typeCount = 100000;
+const int fieldCount = 500;
+const int linkCount = 200;
+const int movedNames = 1000;
+const int repetitions = 21;
+
+QTextStream &out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+struct Timing {
+    double median;
+    double low;
+    double high;
+};
+
+// Milliseconds of run over the repetitions; prepare runs untimed before each.
+Timing measure(const std::function<void()> &run, const std::function<void()> &prepare = {}) {
+    std::vector<double> times;
+    for (int i = 0; i < repetitions; ++i) {
+        if (prepare)
+            prepare();
+        QCoreApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.front(), times.back()};
+}
+
+void report(const char *what, const Timing &timing, double target = 0) {
+    out() << qSetFieldWidth(52) << Qt::left << QString::fromLatin1(what) << qSetFieldWidth(0)
+          << "median " << QString::number(timing.median, 'f', 3) << " ms (range "
+          << QString::number(timing.low, 'f', 3) << " to " << QString::number(timing.high, 'f', 3)
+          << ")";
+    if (target > 0)
+        out() << " target " << target << " ms" << (timing.median < target ? "" : "  OVER");
+    out() << Qt::endl;
+}
+
+// Gives the type 500 fields and 200 links to other types of the workspace.
+void makeLarge(ZefType &type) {
+    QList<QSharedPointer<ZefColumn>> columns;
+    for (int f = 0; f < fieldCount; ++f) {
+        auto column = QSharedPointer<ZefColumn>::create(QStringLiteral("field_%1").arg(f));
+        column->m_type = f % 3 == 0 ? QStringLiteral("string") : QStringLiteral("integer");
+        column->m_length = f % 3 == 0 ? 64 : 0;
+        column->m_description = QStringLiteral("Field %1 of the large type").arg(f);
+        columns.append(column);
+    }
+    QList<QSharedPointer<ZefLink>> links;
+    for (int l = 0; l < linkCount; ++l) {
+        auto link = QSharedPointer<ZefLink>::create(
+            QStringLiteral("type_%1").arg(1000 + l * 7, 6, 10, QLatin1Char('0')));
+        link->setParentValue(l % 2 == 0 ? QStringLiteral("true") : QStringLiteral("false"));
+        link->setCount(l % 2 == 0 ? 3 : 0);
+        links.append(link);
+    }
+    type.load(type.currentProperties(), columns, links);
+    type.resolveLinks();
+}
+
+// The first top-level row of that kind.
+QModelIndex firstOfKind(const ZefTreeModel &model, int kind) {
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.node(model.index(row, 0))->kind() == kind)
+            return model.index(row, 0);
+    }
+    return {};
+}
+
+void selectRows(QListWidget &list, int first, int step) {
+    QItemSelection selection;
+    for (int i = 0; i < movedNames; ++i) {
+        const QModelIndex index = list.model()->index(first + i * step, 0);
+        selection.select(index, index);
+    }
+    list.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QApplication application(argc, argv);
+    QTemporaryDir installation;
+    if (!prepareGeneratedInstallation(installation, typeCount))
+        return 1;
+    ZefTreeModel model;
+    model.load();
+    const QModelIndex module = firstOfKind(model, TreeObject::ModuleKind);
+    const QModelIndex large = model.index(0, 0, module);
+    const QModelIndex other = model.index(1, 0, module);
+    makeLarge(*model.node(large).staticCast<ZefType>());
+    out() << "workspace: " << typeCount << " types; the first type has " << fieldCount
+          << " fields and " << linkCount << " links" << Qt::endl;
+
+    ZefTabWidget tabs(&model);
+    tabs.resize(900, 700);
+    tabs.show();
+    QCoreApplication::processEvents();
+
+    // The tab shown is filled and painted; the other two are filled and painted when
+    // the user turns to them, timed apart below.
+    const auto selectOther = [&] {
+        tabs.setTabs(other);
+        tabs.grab();
+    };
+    const Timing select = measure(
+        [&] {
+            tabs.setTabs(large);
+            tabs.grab();
+        },
+        selectOther);
+    report("select the large type (fields tab painted)", select, 16);
+    const Timing all = measure(
+        [&] {
+            tabs.setTabs(large);
+            tabs.grab();
+            tabs.linksView()->grab();
+            tabs.metaEditor()->grab();
+        },
+        selectOther);
+    report("select it, all three tabs filled and painted", all, 16);
+
+    const QModelIndex chain = model.index(0, 0, firstOfKind(model, TreeObject::ChainFileKind));
+    out() << "chain: " << model.data(chain).toString() << ", " << model.typeNames().size()
+          << " type names" << Qt::endl;
+    ZefChainWidget chainWidget(&model);
+    chainWidget.resize(900, 700);
+    chainWidget.show();
+    QCoreApplication::processEvents();
+
+    report("show a chain (both lists filled)", measure([&] { chainWidget.showChain(chain); }));
+    const auto moveIn = [&](int first, int step) {
+        return measure([&] { chainWidget.insertInChain(); },
+                       [&] {
+                           chainWidget.showChain(chain);
+                           selectRows(*chainWidget.notInChainList(), first, step);
+                       });
+    };
+    report("move 1,000 adjacent names into the chain", moveIn(5000, 1), 50);
+    report("move 1,000 names, every 50th, into the chain", moveIn(0, 50), 50);
+    report("move 1,000 names out of the chain",
+           measure([&] { chainWidget.removeFromChain(); },
+                   [&] {
+                       chainWidget.showChain(chain);
+                       selectRows(*chainWidget.notInChainList(), 0, 50);
+                       chainWidget.insertInChain();
+                       selectRows(*chainWidget.inChainList(), 0, 1);
+                   }),
+           50);
+    return 0;
+}

@@ -1,0 +1,41 @@
+// The "Meta" tab: a type's metadata as JSON text, applied as a pending edit or restored.
+#pragma once
+
+#include <QSharedPointer>
+#include <QTabWidget>
+
+#include <boost/json/value.hpp>
+
+class QPlainTextEdit;
+class QPushButton;
+class ZefMetaDataNew;
+
+class ZefMetaEditorWidget : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit ZefMetaEditorWidget(QWidget *parent = nullptr);
+
+    // Shows the object's stored value; null empties the editor.
+    void setMetaData(const QSharedPointer<ZefMetaDataNew> &metaData);
+    QSharedPointer<ZefMetaDataNew> metaData() const;
+    QPlainTextEdit *textEdit() const;
+
+    // The deepest nesting of objects and arrays a metadata value may have so
+    // that its module file still reads back.
+    static int maxMetaDepth();
+    // Objects and arrays nested in value, counting value itself.
+    static int nestingDepth(const boost::json::value &value);
+
+signals:
+    void dataChanged();
+
+public slots:
+    void restore();
+    void apply();
+
+private:
+    QPlainTextEdit *m_text;
+    QPushButton *m_apply;
+    QPushButton *m_restore;
+    QSharedPointer<ZefMetaDataNew> m_metaData;
+};

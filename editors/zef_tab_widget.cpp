@@ -1,0 +1,199 @@
+// The right-hand tabs of a type or table: its fields, its links and its metadata.
+#include "zef_tab_widget.h"
+
+#include "combo_box_delegate.h"
+#include "input_row_sort_proxy.h"
+#include "zef_meta_editor_widget.h"
+
+#include "model/collink_table_model.h"
+#include "model/tree_object.h"
+#include "tree/zef_tree_model.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QTableView>
+
+namespace {
+
+// A view leaves its old selection model to the caller.
+void showModel(QTableView &view, QAbstractItemModel *model) {
+    QItemSelectionModel *old = view.selectionModel();
+    view.setModel(model);
+    if (old != view.selectionModel())
+        delete old;
+}
+
+} // namespace
+
+ZefTabWidget::ZefTabWidget(ZefTreeModel *model, QWidget *parent)
+    : QTabWidget(parent), m_model(model), m_fieldsView(createTableView()),
+      m_linksView(createTableView()), m_metaEditor(new ZefMetaEditorWidget(this)),
+      m_linkTargetDelegate(new comboBoxDelegate([model] { return model->typeNames(); }, this)) {
+    m_fieldsView->setObjectName(QStringLiteral("fieldsView"));
+    m_linksView->setObjectName(QStringLiteral("linksView"));
+    m_metaEditor->setObjectName(QStringLiteral("metaEditor"));
+    addTab(m_fieldsView, tr("Fields and settings"));
+    addTab(m_linksView, tr("Connections"));
+    addTab(m_metaEditor, tr("Meta"));
+    connect(m_metaEditor, &ZefMetaEditorWidget::dataChanged, this,
+            &ZefTabWidget::signalTableDataChanged);
+    setTabEnabled(FieldsTab, false);
+    setTabEnabled(LinksTab, false);
+    setTabEnabled(MetaTab, false);
+    m_fieldsView->horizontalHeader()->setSectionsClickable(true);
+    connect(m_fieldsView->horizontalHeader(), &QHeaderView::sectionPressed, this,
+            &ZefTabWidget::slotSort);
+}
+
+QTableView *ZefTabWidget::createTableView() {
+    auto *view = new QTableView(this);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            &ZefTabWidget::slotCustomMenuRequested);
+    return view;
+}
+
+QTableView *ZefTabWidget::fieldsView() const {
+    return m_fieldsView;
+}
+
+QTableView *ZefTabWidget::linksView() const {
+    return m_linksView;
+}
+
+ZefMetaEditorWidget *ZefTabWidget::metaEditor() const {
+    return m_metaEditor;
+}
+
+comboBoxDelegate *ZefTabWidget::fieldTypeDelegate() {
+    static auto *delegate = new comboBoxDelegate(
+        {QStringLiteral("string"), QStringLiteral("integer"), QStringLiteral("uuid"),
+         QStringLiteral("datetime"), QStringLiteral("double"), QStringLiteral("binary")},
+        nullptr);
+    return delegate;
+}
+
+comboBoxDelegate *ZefTabWidget::ordinaryParentDelegate() {
+    static auto *delegate = new comboBoxDelegate(
+        {QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("reference")}, nullptr);
+    return delegate;
+}
+
+comboBoxDelegate *ZefTabWidget::slaveParentDelegate() {
+    static auto *delegate =
+        new comboBoxDelegate({QStringLiteral("slave"), QStringLiteral("false")}, nullptr);
+    return delegate;
+}
+
+void ZefTabWidget::setTabs(QModelIndex index) {
+    const QSharedPointer<TreeObject> node = m_model->node(index);
+    const QSharedPointer<collinkTableModel> fields =
+        node ? node->fieldsModel() : QSharedPointer<collinkTableModel>();
+    const QSharedPointer<collinkTableModel> links =
+        node ? node->linksModel() : QSharedPointer<collinkTableModel>();
+    showFields(fields.data());
+    showLinks(links.data(), node && node->isSlave());
+
+    const auto metaData = node ? node->metaData() : QSharedPointer<ZefMetaDataNew>();
+    setTabEnabled(MetaTab, !metaData.isNull());
+    m_metaEditor->setMetaData(metaData);
+
+    setEnabled(fields || links);
+    setCurrentIndex(FieldsTab);
+}
+
+void ZefTabWidget::watch(QMetaObject::Connection &connection, collinkTableModel *model) {
+    disconnect(connection);
+    if (model)
+        connection = connect(model, &QAbstractItemModel::dataChanged, this,
+                             &ZefTabWidget::signalTableDataChanged);
+}
+
+void ZefTabWidget::showFields(collinkTableModel *model) {
+    // The proxy of an earlier sort goes with the model it sorted.
+    QAbstractItemModel *shown = m_fieldsView->model();
+    m_fieldsView->setSortingEnabled(false);
+    showModel(*m_fieldsView, model);
+    if (qobject_cast<InputRowSortProxy *>(shown))
+        shown->deleteLater();
+    m_fieldsModel = model;
+    watch(m_fieldsConnection, model);
+    setTabEnabled(FieldsTab, model != nullptr);
+    if (!model)
+        return;
+    m_fieldsView->setItemDelegateForColumn(collinkTableModel::TypeColumn, fieldTypeDelegate());
+    m_fieldsView->setColumnHidden(collinkTableModel::IsNullColumn, true);
+}
+
+void ZefTabWidget::showLinks(collinkTableModel *model, bool slave) {
+    showModel(*m_linksView, model);
+    m_linksModel = model;
+    watch(m_linksConnection, model);
+    setTabEnabled(LinksTab, model != nullptr);
+    if (!model)
+        return;
+    m_linksView->setItemDelegateForColumn(collinkTableModel::TargetColumn, m_linkTargetDelegate);
+    setSlaveParentChoices(slave);
+}
+
+void ZefTabWidget::setSlaveParentChoices(bool slave) {
+    m_linksView->setItemDelegateForColumn(collinkTableModel::ParentColumn,
+                                          slave ? slaveParentDelegate() : ordinaryParentDelegate());
+}
+
+QTableView *ZefTabWidget::currentTableView() const {
+    switch (currentIndex()) {
+    case FieldsTab:
+        return m_fieldsView;
+    case LinksTab:
+        return m_linksView;
+    default:
+        return nullptr;
+    }
+}
+
+void ZefTabWidget::slotCustomMenuRequested(QPoint pos) {
+    QTableView *view = qobject_cast<QTableView *>(sender());
+    if (!view)
+        view = currentTableView();
+    if (!view)
+        return;
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QIcon(QStringLiteral(":/img/not_found.png")), tr("Delete"), this,
+                    &ZefTabWidget::slotRemoveRecord);
+    menu->popup(view->viewport()->mapToGlobal(pos));
+}
+
+// The view may show its model through the sorting proxy: the row shown is
+// mapped to the model's row, so the field removed is the one the user sees.
+void ZefTabWidget::slotRemoveRecord() {
+    QTableView *view = currentTableView();
+    if (!view || !view->selectionModel())
+        return;
+    QModelIndex current = view->selectionModel()->currentIndex();
+    if (!current.isValid())
+        return;
+    collinkTableModel *model = view == m_fieldsView ? m_fieldsModel.data() : m_linksModel.data();
+    if (auto *proxy = qobject_cast<QSortFilterProxyModel *>(view->model()))
+        current = proxy->mapToSource(current);
+    if (model)
+        model->removeRows(current.row(), 1, current.parent());
+}
+
+void ZefTabWidget::slotSort(int) {
+    if (!m_fieldsModel || qobject_cast<InputRowSortProxy *>(m_fieldsView->model()))
+        return;
+    auto *proxy = new InputRowSortProxy(this);
+    proxy->setSourceModel(m_fieldsModel);
+    showModel(*m_fieldsView, proxy);
+    // The press that calls this ends in a click, on which the header turns its
+    // indicator to this section, ascending, and the view sorts by it; sorting
+    // here as well would let that click turn the first sort into a descending one.
+    m_fieldsView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_fieldsView->setSortingEnabled(true);
+}

@@ -1,0 +1,62 @@
+// The right-hand tabs of a type or table: its fields, its links and its metadata.
+#pragma once
+
+#include <QMetaObject>
+#include <QModelIndex>
+#include <QPoint>
+#include <QPointer>
+#include <QTabWidget>
+
+class QAbstractItemModel;
+class QTableView;
+class ZefMetaEditorWidget;
+class ZefTreeModel;
+class collinkTableModel;
+class comboBoxDelegate;
+
+class ZefTabWidget : public QTabWidget {
+    Q_OBJECT
+public:
+    enum Tab { FieldsTab = 0, LinksTab = 1, MetaTab = 2 };
+
+    explicit ZefTabWidget(ZefTreeModel *model, QWidget *parent = nullptr);
+
+    QTableView *fieldsView() const;
+    QTableView *linksView() const;
+    ZefMetaEditorWidget *metaEditor() const;
+
+    // The shared choice lists of the Type column of the fields table and of the Parent column
+    // of the links table.
+    static comboBoxDelegate *fieldTypeDelegate();
+    static comboBoxDelegate *ordinaryParentDelegate();
+    static comboBoxDelegate *slaveParentDelegate();
+
+signals:
+    void signalTableDataChanged();
+
+public slots:
+    void setTabs(QModelIndex index);
+    void slotCustomMenuRequested(QPoint pos);
+    void slotRemoveRecord();
+    void slotSort(int section);
+    // The Parent column offers the choices of a slave type or of an ordinary one.
+    void setSlaveParentChoices(bool slave);
+
+private:
+    QTableView *createTableView();
+    void showFields(collinkTableModel *model);
+    void showLinks(collinkTableModel *model, bool slave);
+    void watch(QMetaObject::Connection &connection, collinkTableModel *model);
+    QTableView *currentTableView() const;
+
+    ZefTreeModel *m_model;
+    QTableView *m_fieldsView;
+    QTableView *m_linksView;
+    ZefMetaEditorWidget *m_metaEditor;
+    comboBoxDelegate *m_linkTargetDelegate;
+    // The node's own models; the fields view may show them through a sorting proxy.
+    QPointer<collinkTableModel> m_fieldsModel;
+    QPointer<collinkTableModel> m_linksModel;
+    QMetaObject::Connection m_fieldsConnection;
+    QMetaObject::Connection m_linksConnection;
+};
