@@ -20,8 +20,8 @@ cmake --build "$build_dir" -j2
 [ "$fresh" = yes ] && rm -rf "$demo_dir"
 cmake --install "$build_dir" --prefix "$demo_dir" >/dev/null
 
-if [ ! -e "$demo_dir/.root" ]; then
-  touch "$demo_dir/.root"
+# The install step writes .root; an installation without settings is configured here.
+if [ ! -e "$demo_dir/system.private" ]; then
   printf '{\n\t"locale" : "eng"\n}\n' > "$demo_dir/system.json"
   zefctl="$demo_dir/bin/linux/zefctl"
   "$zefctl" private set "$demo_dir/system.private" system_name demo

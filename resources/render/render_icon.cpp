@@ -7,6 +7,7 @@
 #include <QSvgRenderer>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -28,10 +29,14 @@ int fail(const QString &message) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: zef_render_icon <source.svg> <target.png>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: zef_render_icon <source.svg> <target.png> [size]\n");
         return 2;
     }
+    // The application icon is also rendered at the sizes of the desktop's icon theme.
+    const int size = argc == 4 ? std::atoi(argv[3]) : zefIconSize;
+    if (size <= 0)
+        return fail(QStringLiteral("the size must be a positive number of pixels"));
     const QString source = QFile::decodeName(argv[1]);
     const QString target = QFile::decodeName(argv[2]);
     qInstallMessageHandler(reportMessage);
@@ -44,7 +49,7 @@ int main(int argc, char *argv[]) {
     if (viewBox.isEmpty() || viewBox.width() != viewBox.height())
         return fail(source + QStringLiteral(": the view box must be a non-empty square"));
 
-    QImage image(zefIconSize, zefIconSize, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
