@@ -21,9 +21,16 @@ QString toQString(boost::json::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-// The library throws out_of_range for a missing member and invalid_argument for a non-string.
+// A missing member throws out_of_range naming it, as the library's at() would without the name.
+const boost::json::value &member(const boost::json::object &record, boost::json::string_view key) {
+    if (const boost::json::value *found = record.if_contains(key))
+        return *found;
+    throw std::out_of_range("no member \"" + std::string(key) + "\"");
+}
+
+// The library throws invalid_argument for a non-string.
 QString stringMember(const boost::json::object &record, boost::json::string_view key) {
-    const boost::json::string &text = record.at(key).as_string();
+    const boost::json::string &text = member(record, key).as_string();
     return toQString(boost::json::string_view(text.data(), text.size()));
 }
 
@@ -100,7 +107,7 @@ void ZefBaseMetaModel::readRecord(const QString &name, const boost::json::value 
     node->setData(TypeColumn, nodeType);
     node->setData(ArrayColumn, isArray);
     node->setData(ValueColumn, stringMember(members, "value"));
-    const boost::json::value &fields = members.at("fields");
+    const boost::json::value &fields = member(members, "fields");
     node->setKind(recordKind(nodeType, isArray, topLevel));
     if (fields.is_object())
         readRecords(fields, node, false);
