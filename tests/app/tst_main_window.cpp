@@ -5,6 +5,7 @@
 #include "app/log_table.h"
 #include "app/main_window.h"
 #include "framework/environment_singleton.h"
+#include "meta/metatype_editor.h"
 #include "model/user_warning.h"
 #include "model/workspace.h"
 #include "resources/zef_resources.h"
@@ -16,6 +17,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -103,6 +105,7 @@ private slots:
     void refusedRenameRestoresTheField();
     void modelWarningsShowABoxWhileTheWindowLives();
     void unsavedFileKeepsTheToolIdle();
+    void toolsMenuOpensOneMetatypeEditor();
 
 private:
     QModelIndex indexOf(const QString &name) const;
@@ -475,6 +478,38 @@ void TestMainWindow::unsavedFileKeepsTheToolIdle() {
         QVERIFY2(!text.startsWith(QLatin1String("type name is")) &&
                      !text.startsWith(QLatin1String("Start process")),
                  qPrintable(text));
+}
+
+void TestMainWindow::toolsMenuOpensOneMetatypeEditor() {
+    QAction *open = nullptr;
+    for (QAction *menu : m_window->menuBar()->actions()) {
+        for (QAction *action : menu->menu()->actions()) {
+            if (menu->text() == QLatin1String("Tools") &&
+                action->text() == QLatin1String("Metatype editor..."))
+                open = action;
+        }
+    }
+    QVERIFY(open);
+    QCOMPARE(open->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+    const auto editors = [] {
+        QList<QPointer<MetatypeEditor>> found;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *editor = qobject_cast<MetatypeEditor *>(widget))
+                found << editor;
+        }
+        return found;
+    };
+    open->trigger();
+    const QList<QPointer<MetatypeEditor>> first = editors();
+    QCOMPARE(first.size(), 1);
+    QVERIFY(first.first()->isVisible());
+    first.first()->hide();
+    open->trigger();
+    QCOMPARE(editors(), first);
+    QVERIFY(first.first()->isVisible());
+    first.first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first.first());
 }
 
 QTEST_MAIN(TestMainWindow)
