@@ -4,6 +4,7 @@
 #include "meta/meta_catalogue_reader.h"
 #include "meta/zef_custom_type_model.h"
 #include "meta/zef_meta_type_model.h"
+#include "meta_test_files.h"
 #include "meta_test_trees.h"
 
 #include <QAbstractItemModelTester>
@@ -41,16 +42,6 @@ QString dump(const MetaTreeItem *parent) {
 QString dump(const MetaCatalogue &catalogue) {
     return dump(catalogue.customTypes()->root()) + QLatin1String(" / ") +
            dump(catalogue.metaTypes()->root());
-}
-
-QByteArray fileBytes(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // A catalogue whose custom types nest levels deep along one chain of nodes named n1, n2, ...

@@ -1,6 +1,7 @@
 // Tests of the Metatype Editor window, driven through its buttons, menus and cell editors.
 #include "meta/metatype_editor.h"
 #include "meta/zef_base_meta_model.h"
+#include "meta_test_files.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -23,16 +24,6 @@
 namespace {
 
 const char demoCatalogue[] = ZEF_SOURCE_DIR "/demo/zef/demo/metatypes.txt";
-
-QByteArray fileBytes(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // name:type of every node below parent, children in brackets.
 QString names(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex()) {
