@@ -61,10 +61,17 @@ std::unique_ptr<MetaCatalogue> MetaCatalogue::open(const QString &path, QString 
     return catalogue;
 }
 
+QString MetaCatalogue::unreadableNotice() const {
+    if (m_readProblem.isNull())
+        return QString();
+    ReadProblem shown = m_readProblem;
+    shown.file = QFileInfo(shown.file).fileName();
+    return tr("%1 (the file is kept as it is)").arg(shown.toString());
+}
+
 bool MetaCatalogue::save(QString *error) {
     if (!m_readProblem.isNull()) {
-        *error = tr("the file cannot be read, so it is not overwritten: %1")
-                     .arg(m_readProblem.toString());
+        *error = unreadableNotice();
         return false;
     }
     try {

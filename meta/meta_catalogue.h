@@ -30,6 +30,9 @@ public:
     ZefMetaTypeModel *metaTypes() const { return m_metaTypes; }
     // Why the existing file could not be taken; null when it was read or does not exist.
     const ReadProblem &readProblem() const { return m_readProblem; }
+    // The read problem as NAME:LINE:COLUMN: message with the file's name only, saying the file is
+    // kept; empty when there is none.
+    QString unreadableNotice() const;
 
     // Writes both sections over the file, keeping its other members; false with the reason when
     // the file exists but could not be read, a node cannot be written or the save failed. A

@@ -131,10 +131,9 @@ MetatypeEditor::MetatypeEditor(std::unique_ptr<MetaCatalogue> catalogue)
     layout->addWidget(m_tabs);
     layout->addWidget(m_statusLine);
 
-    const ReadProblem &problem = m_catalogue->readProblem();
-    if (!problem.isNull())
-        showError(tr("%1 cannot be read and will not be overwritten: %2")
-                      .arg(m_catalogue->path(), problem.toString()));
+    const QString notice = m_catalogue->unreadableNotice();
+    if (!notice.isEmpty())
+        showError(notice);
 }
 
 QTreeView *MetatypeEditor::createTree(const QString &objectName) {

@@ -339,7 +339,9 @@ void TestMetaCatalogue::unreadableFileIsNeverOverwritten() {
     QCOMPARE(catalogue->customTypes()->rowCount(), 0);
     QString error;
     QVERIFY(!catalogue->save(&error));
-    QVERIFY(error.contains(catalogue->readProblem().toString()));
+    QVERIFY2(error.startsWith(QStringLiteral("metatypes.txt:")) && error.contains(problem),
+             qPrintable(error));
+    QCOMPARE(error, catalogue->unreadableNotice());
     QCOMPARE(fileBytes(m_path), content);
 }
 

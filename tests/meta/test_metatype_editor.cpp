@@ -173,11 +173,13 @@ void TestMetatypeEditor::malformedFileIsNotOverwritten() {
     m_editor = MetatypeEditor::openEditor(m_path);
     QVERIFY(m_editor);
     QCOMPARE(tree("customTypeTree")->model()->rowCount(), 0);
-    QVERIFY2(status().contains(m_path + QStringLiteral(":2:24: syntax error")),
-             qPrintable(status()));
+    QVERIFY2(
+        status().startsWith(QStringLiteral("metatypes.txt:2:24: syntax error (the file is kept")),
+        qPrintable(status()));
     clickSave();
     QVERIFY2(status().startsWith(QStringLiteral("Save error: ")), qPrintable(status()));
-    QVERIFY(status().contains(QStringLiteral(":2:24: syntax error")));
+    QVERIFY(
+        status().contains(QStringLiteral("metatypes.txt:2:24: syntax error (the file is kept")));
     QCOMPARE(fileBytes(m_path), malformed);
 }
 
