@@ -154,7 +154,12 @@ QPushButton *MetatypeEditor::createButton(const QString &text, const QString &ob
 
 QWidget *MetatypeEditor::createTab(QTreeView *tree, QPushButton *save) {
     tree->header()->setSectionResizeMode(NameColumn, QHeaderView::ResizeToContents);
-    connect(save, &QPushButton::clicked, this, [this, save] { slotSave(save); });
+    m_saveButtons << save;
+    connect(save, &QPushButton::clicked, this, &MetatypeEditor::slotSave);
+    QAbstractItemModel *model = tree->model();
+    connect(model, &QAbstractItemModel::dataChanged, this, &MetatypeEditor::markUnsaved);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &MetatypeEditor::markUnsaved);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &MetatypeEditor::markUnsaved);
     QPushButton *cancel = createButton(tr("Cancel"), tree->objectName() + QStringLiteral("Cancel"));
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 
@@ -222,7 +227,7 @@ void MetatypeEditor::clearCurrent(QTreeView *tree) {
     tree->setCurrentIndex(QModelIndex());
 }
 
-void MetatypeEditor::slotSave(QPushButton *pressed) {
+void MetatypeEditor::slotSave() {
     QString error;
     if (!m_catalogue->save(&error)) {
         showError(tr("Save error") + QStringLiteral(": ") + error);
@@ -231,8 +236,16 @@ void MetatypeEditor::slotSave(QPushButton *pressed) {
     // Custom types become metatype choices once they are in the file.
     m_metaTypeDelegate->setNames(metaTypeChoices());
     showStatus(QStringLiteral("color: #8FFF8F;"), tr("Changes saved"));
-    pressed->setText(tr("Save"));
-    pressed->setStyleSheet(QStringLiteral("font: normal;"));
+    // Both buttons save the same file, so neither stays marked.
+    for (QPushButton *save : qAsConst(m_saveButtons)) {
+        save->setText(tr("Save"));
+        save->setStyleSheet(QStringLiteral("font: normal;"));
+    }
+}
+
+void MetatypeEditor::markUnsaved() {
+    for (QPushButton *save : qAsConst(m_saveButtons))
+        save->setStyleSheet(QStringLiteral("font: bold;"));
 }
 
 void MetatypeEditor::showStatus(const QString &spanStyle, const QString &text) {

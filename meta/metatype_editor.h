@@ -39,7 +39,9 @@ private:
     QTreeView *currentTree() const;
 
     void slotContextMenu(QTreeView *tree, const QPoint &pos);
-    void slotSave(QPushButton *pressed);
+    void slotSave();
+    // Both Save buttons turn bold while the catalogue holds edits that are not in the file.
+    void markUnsaved();
     // Appends a node below parent in tree (the top level for an invalid parent).
     void createNode(QTreeView *tree, const QModelIndex &parent);
     void clearCurrent(QTreeView *tree);
@@ -53,4 +55,5 @@ private:
     QTreeView *m_metaTypeTree = nullptr;
     ZefMetaTypeDelegate *m_metaTypeDelegate = nullptr;
     QTextEdit *m_statusLine = nullptr;
+    QList<QPushButton *> m_saveButtons;
 };

@@ -87,6 +87,7 @@ private slots:
     void oneWindowPerRequest();
     void cancelDiscardsEdits();
     void menuBarCommands();
+    void saveButtonsShowUnsavedEdits();
 
 private:
     MetatypeEditor *openDemo();
@@ -454,6 +455,31 @@ void TestMetatypeEditor::menuBarCommands() {
     actions.value(QStringLiteral("Quit"))->trigger();
     destroyClosedWindows();
     QVERIFY(!m_editor);
+}
+
+void TestMetatypeEditor::saveButtonsShowUnsavedEdits() {
+    QVERIFY(openDemo());
+    const QList<QPushButton *> saves{
+        m_editor->findChild<QPushButton *>(QStringLiteral("customTypeSave")),
+        m_editor->findChild<QPushButton *>(QStringLiteral("metaTypeSave"))};
+    const auto styles = [&saves] {
+        return QStringList{saves.at(0)->styleSheet(), saves.at(1)->styleSheet()};
+    };
+    QCOMPARE(styles(), (QStringList{QString(), QString()}));
+    QTreeView *metaTypes = tree("metaTypeTree");
+    QVERIFY(metaTypes->model()->setData(metaTypes->model()->index(0, 2), QStringLiteral("x")));
+    const QString bold = QStringLiteral("font: bold;");
+    QCOMPARE(styles(), (QStringList{bold, bold}));
+    QTest::mouseClick(saves.at(1), Qt::LeftButton);
+    const QString normal = QStringLiteral("font: normal;");
+    QCOMPARE(styles(), (QStringList{normal, normal}));
+    QCOMPARE(saves.at(0)->text(), QStringLiteral("Save"));
+    choose(tree("customTypeTree"), QStringLiteral("create node"));
+    QCOMPARE(styles(), (QStringList{bold, bold}));
+    clickSave();
+    // The new node has no name yet; a failed save keeps the mark: the edits are still not in the file.
+    QCOMPARE(status(), QStringLiteral("Save error: node \"\": a node needs a name"));
+    QCOMPARE(styles(), (QStringList{bold, bold}));
 }
 
 QTEST_MAIN(TestMetatypeEditor)
