@@ -68,23 +68,6 @@ MetatypeEditor::MetatypeEditor(std::unique_ptr<MetaCatalogue> catalogue)
     setWindowTitle(tr("Metatype Editor"));
     resize(600, 500);
 
-    auto *menuBar = new QMenuBar(this);
-    menuBar->setStyleSheet(QStringLiteral("background-color: transparent"));
-    QMenu *file = menuBar->addMenu(tr("File"));
-    connect(file->addAction(tr("Quit")), &QAction::triggered, this, &QWidget::close);
-    QMenu *actions = menuBar->addMenu(tr("Actions"));
-    QAction *insertRow = actions->addAction(tr("Insert row"));
-    insertRow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    connect(insertRow, &QAction::triggered, this, [this] {
-        QTreeView *tree = currentTree();
-        createNode(tree, tree->currentIndex());
-    });
-    // The context menu shows Ctrl+M beside "create node"; it works outside the menu, too.
-    auto *createShortcut = new QAction(this);
-    createShortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    addAction(createShortcut);
-    connect(createShortcut, &QAction::triggered, insertRow, &QAction::trigger);
-
     auto *names = new MetaNameDelegate(this);
     connect(names, &MetaNameDelegate::signalNameRefused, this, &MetatypeEditor::showError);
     auto *checkBoxes = new MetaCheckBoxDelegate(this);
@@ -114,26 +97,50 @@ MetatypeEditor::MetatypeEditor(std::unique_ptr<MetaCatalogue> catalogue)
         createTab(m_metaTypeTree, createButton(tr("Save"), QStringLiteral("metaTypeSave"))),
         tr("Metatypes"));
 
-    m_statusLine = new QTextEdit(this);
-    m_statusLine->setObjectName(QStringLiteral("statusLine"));
-    m_statusLine->setStyleSheet(QStringLiteral("background-color: #656565; color: #f5f5f5; "));
-    m_statusLine->setFixedHeight(15);
-    m_statusLine->setReadOnly(true);
-    m_statusLine->document()->setDocumentMargin(0);
-    // One line of 15 pixels: no frame, no scroll bars, no wrapping; the whole text as tool tip.
-    m_statusLine->setFrameShape(QFrame::NoFrame);
-    m_statusLine->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_statusLine->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_statusLine->setLineWrapMode(QTextEdit::NoWrap);
-
+    m_statusLine = createStatusLine();
     auto *layout = new QVBoxLayout(this);
-    layout->setMenuBar(menuBar);
+    layout->setMenuBar(createMenuBar());
     layout->addWidget(m_tabs);
     layout->addWidget(m_statusLine);
 
     const QString notice = m_catalogue->unreadableNotice();
     if (!notice.isEmpty())
         showError(notice);
+}
+
+QMenuBar *MetatypeEditor::createMenuBar() {
+    auto *menuBar = new QMenuBar(this);
+    menuBar->setStyleSheet(QStringLiteral("background-color: transparent"));
+    QMenu *file = menuBar->addMenu(tr("File"));
+    connect(file->addAction(tr("Quit")), &QAction::triggered, this, &QWidget::close);
+    QMenu *actions = menuBar->addMenu(tr("Actions"));
+    QAction *insertRow = actions->addAction(tr("Insert row"));
+    insertRow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(insertRow, &QAction::triggered, this, [this] {
+        QTreeView *tree = currentTree();
+        createNode(tree, tree->currentIndex());
+    });
+    // The context menu shows Ctrl+M beside "create node"; it works outside the menu, too.
+    auto *createShortcut = new QAction(this);
+    createShortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    addAction(createShortcut);
+    connect(createShortcut, &QAction::triggered, insertRow, &QAction::trigger);
+    return menuBar;
+}
+
+QTextEdit *MetatypeEditor::createStatusLine() {
+    auto *line = new QTextEdit(this);
+    line->setObjectName(QStringLiteral("statusLine"));
+    line->setStyleSheet(QStringLiteral("background-color: #656565; color: #f5f5f5; "));
+    line->setFixedHeight(15);
+    line->setReadOnly(true);
+    line->document()->setDocumentMargin(0);
+    // One line of 15 pixels: no frame, no scroll bars, no wrapping; the whole text as tool tip.
+    line->setFrameShape(QFrame::NoFrame);
+    line->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    line->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    line->setLineWrapMode(QTextEdit::NoWrap);
+    return line;
 }
 
 QTreeView *MetatypeEditor::createTree(const QString &objectName) {

@@ -7,6 +7,7 @@
 
 class MetaCatalogue;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QTabWidget;
 class QTextEdit;
@@ -33,6 +34,8 @@ private:
     // Takes the catalogue over.
     explicit MetatypeEditor(std::unique_ptr<MetaCatalogue> catalogue);
 
+    QMenuBar *createMenuBar();
+    QTextEdit *createStatusLine();
     QTreeView *createTree(const QString &objectName);
     QWidget *createTab(QTreeView *tree, QPushButton *save);
     QPushButton *createButton(const QString &text, const QString &objectName);
