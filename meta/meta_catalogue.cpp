@@ -28,9 +28,12 @@ boost::property_tree::ptree section(const boost::property_tree::ptree &document,
 }
 
 QString recordFailure(const char *key, const std::exception &error) {
-    const QString *path = boost::get_error_info<MetaRecordPath>(error);
-    return MetaCatalogue::tr("The record \"%1\" of the section \"%2\" cannot be read: %3")
-        .arg(path ? *path : QString(), QLatin1String(key), QString::fromUtf8(error.what()));
+    const QString message = QString::fromUtf8(error.what());
+    if (const QString *path = boost::get_error_info<MetaRecordPath>(error))
+        return MetaCatalogue::tr("The record \"%1\" of the section \"%2\" cannot be read: %3")
+            .arg(*path, QLatin1String(key), message);
+    return MetaCatalogue::tr("The section \"%1\" cannot be read: %2")
+        .arg(QLatin1String(key), message);
 }
 
 } // namespace
