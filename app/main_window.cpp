@@ -9,6 +9,8 @@
 #include "editors/zef_tab_widget.h"
 #include "framework/environment_singleton.h"
 #include "framework/save_file.h"
+#include "meta/meta_catalogue.h"
+#include "meta/metatype_editor.h"
 #include "model/tree_object.h"
 #include "model/user_warning.h"
 #include "model/workspace.h"
@@ -110,6 +112,12 @@ void MainWindow::createMenus() {
     QAction *exit = file->addAction(QIcon(QStringLiteral(":/img/exit.png")), QObject::tr("Exit"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *tools = menuBar()->addMenu(QObject::tr("Tools"));
+    QAction *metatypes = tools->addAction(QObject::tr("Metatype editor..."));
+    metatypes->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+    connect(metatypes, &QAction::triggered, this,
+            [this] { MetatypeEditor::openEditor(MetaCatalogue::installationFile(), this); });
 
     QMenu *help = menuBar()->addMenu(QObject::tr("Help"));
     QAction *about = help->addAction(QIcon(QStringLiteral(":/img/log.png")), QObject::tr("About"));

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "editors/zef_settings_panel.h"
 #include "framework/environment_singleton.h"
+#include "meta/metatype_editor.h"
 #include "model/tree_object.h"
 #include "model/user_warning.h"
 #include "model/workspace.h"
@@ -18,6 +19,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -107,6 +109,7 @@ private slots:
     void modelWarningsShowABoxWhileTheWindowLives();
     void unsavedFileKeepsTheToolIdle();
     void settingsEditReachesTheFileAndRestoreDropsIt();
+    void toolsMenuOpensOneMetatypeEditor();
 
 private:
     QModelIndex indexOf(const QString &name) const;
@@ -527,6 +530,38 @@ void TestMainWindow::settingsEditReachesTheFileAndRestoreDropsIt() {
     tree->slotSaveMenu();
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), original);
+}
+
+void TestMainWindow::toolsMenuOpensOneMetatypeEditor() {
+    QAction *open = nullptr;
+    for (QAction *menu : m_window->menuBar()->actions()) {
+        for (QAction *action : menu->menu()->actions()) {
+            if (menu->text() == QLatin1String("Tools") &&
+                action->text() == QLatin1String("Metatype editor..."))
+                open = action;
+        }
+    }
+    QVERIFY(open);
+    QCOMPARE(open->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+    const auto editors = [] {
+        QList<QPointer<MetatypeEditor>> found;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *editor = qobject_cast<MetatypeEditor *>(widget))
+                found << editor;
+        }
+        return found;
+    };
+    open->trigger();
+    const QList<QPointer<MetatypeEditor>> first = editors();
+    QCOMPARE(first.size(), 1);
+    QVERIFY(first.first()->isVisible());
+    first.first()->hide();
+    open->trigger();
+    QCOMPARE(editors(), first);
+    QVERIFY(first.first()->isVisible());
+    first.first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first.first());
 }
 
 QTEST_MAIN(TestMainWindow)
