@@ -37,12 +37,30 @@ QString LogTable::iconResource(int type) {
     }
 }
 
+QString LogTable::kindName(int type) {
+    switch (type) {
+    case Error:
+        return QStringLiteral("Error");
+    case Warning:
+        return QStringLiteral("Warning");
+    case Save:
+        return QStringLiteral("Save");
+    case SaveToDB:
+        return QStringLiteral("SaveToDB");
+    case Success:
+        return QStringLiteral("Success");
+    default:
+        return QStringLiteral("Info");
+    }
+}
+
 void LogTable::addRecord(logType type, const QString &text) {
     const int row = rowCount();
     insertRow(row);
     auto *icon = new QTableWidgetItem;
     icon->setData(Qt::DecorationRole,
                   QPixmap(iconResource(type)).scaled(24, 24, Qt::IgnoreAspectRatio));
+    icon->setData(Qt::UserRole, kindName(type));
     setItem(row, 0, icon);
     const QLocale locale;
     setItem(row, 1,
@@ -55,8 +73,13 @@ void LogTable::addRecord(logType type, const QString &text) {
 
 QByteArray LogTable::savedText() const {
     QString text;
-    for (int row = 0; row < rowCount(); ++row)
-        text += item(row, 1)->text() + QLatin1Char('|') + item(row, 2)->text() + QLatin1Char('\n');
+    for (int row = 0; row < rowCount(); ++row) {
+        const QString stamp = item(row, 1)->text() % QLatin1Char('|') %
+                              item(row, 0)->data(Qt::UserRole).toString() % QLatin1Char('|');
+        const QStringList lines = item(row, 2)->text().split(QLatin1Char('\n'));
+        for (const QString &line : lines)
+            text += stamp % line % QLatin1Char('\n');
+    }
     return text.toUtf8();
 }
 

@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 
+#include <tuple>
+
 namespace {
 
 QString translated(const char *text) {
@@ -31,6 +33,15 @@ void ZefType::Properties::appendTo(QList<QVariant> &out) const {
     out << description << picture << prototypes << replicable << maxCountElements
         << maxCountChildren << platformType << state << statesMode << slave << disabled
         << sortPriority;
+}
+
+bool ZefType::Properties::operator==(const Properties &other) const {
+    const auto fields = [](const Properties &p) {
+        return std::tie(p.description, p.picture, p.prototypes, p.replicable, p.maxCountElements,
+                        p.maxCountChildren, p.platformType, p.state, p.statesMode, p.slave,
+                        p.disabled, p.sortPriority);
+    };
+    return fields(*this) == fields(other);
 }
 
 ZefType::ZefType(const QString &name)
@@ -140,6 +151,8 @@ void ZefType::load(const Properties &loaded, const QList<QSharedPointer<ZefColum
                    const QList<QSharedPointer<ZefLink>> &links) {
     m_loaded = loaded;
     m_current = loaded;
+    m_written = loaded;
+    recordWrittenName();
     m_columns = columns;
     m_links = links;
     m_fieldsModel.reset();
@@ -152,6 +165,20 @@ void ZefType::revert() {
     m_linksModel.reset();
     m_current = m_loaded;
     setChanged(false);
+    // A table that still differs marks the type again.
+    for (int row = 0; row < childCount(); ++row)
+        child(row)->revert();
+    if (differsFromFile())
+        setChanged(true);
+}
+
+void ZefType::markWritten() {
+    m_written = m_current;
+    TreeObject::markWritten();
+}
+
+bool ZefType::differsFromFile() const {
+    return TreeObject::differsFromFile() || m_current != m_written || m_metaData->hasPendingEdit();
 }
 
 void ZefType::resolveLinks() {

@@ -2,10 +2,12 @@
 // of its nodes.
 #include "zef_tree_model.h"
 
+#include "model/icon_cache.h"
 #include "model/name_rules.h"
 #include "model/workspace.h"
 #include "model/zef_chain.h"
 #include "model/zef_chain_file.h"
+#include "model/zef_file_node.h"
 #include "model/zef_files.h"
 #include "model/zef_link.h"
 #include "model/zef_module.h"
@@ -37,6 +39,26 @@ void collectMarked(TreeObject *node, QVector<TreeObject *> &out) {
         if (childNode->isChanged())
             collectMarked(childNode, out);
     }
+}
+
+// The types of a node: a type itself, or the types of a module.
+QVector<QSharedPointer<TreeObject>> typesIn(const QSharedPointer<TreeObject> &node) {
+    QVector<QSharedPointer<TreeObject>> types;
+    if (!node)
+        return types;
+    if (node->kind() == TreeObject::TypeKind)
+        types.append(node);
+    else if (node->kind() == TreeObject::ModuleKind) {
+        for (int row = 0; row < node->childCount(); ++row)
+            types.append(node->child(row));
+    }
+    return types;
+}
+
+// Why the file of a module or chain file node could not be read; null for a readable one.
+const ReadProblem *unreadable(const TreeObject *node) {
+    const auto *file = dynamic_cast<const ZefFileNode *>(node);
+    return file && !file->loadProblem().isNull() ? &file->loadProblem() : nullptr;
 }
 
 } // namespace
@@ -104,13 +126,19 @@ QVariant ZefTreeModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid())
         return {};
     const TreeObject *node = nodeAt(index);
+    const ReadProblem *problem = unreadable(node);
     switch (role) {
-    case Qt::DisplayRole:
     case Qt::ToolTipRole:
+        if (problem)
+            return problem->toString();
+        Q_FALLTHROUGH();
+    case Qt::DisplayRole:
         return node->isChanged() ? QString(node->name() % QLatin1String(" (*)")) : node->name();
     case Qt::EditRole:
         return node->name();
     case Qt::DecorationRole:
+        if (problem)
+            return IconCache::instance().resource(QStringLiteral(":/img/error_1.png"));
         return node->icon();
     case Qt::FontRole:
         if (node->isChanged()) {
@@ -156,8 +184,10 @@ bool ZefTreeModel::setData(const QModelIndex &index, const QVariant &value, int 
         names->remove(oldName);
         names->insert(name);
     }
-    if (node->kind() == TreeObject::TypeKind)
+    if (node->kind() == TreeObject::TypeKind) {
         reportLinks(index, false);
+        renameInChains({oldName}, name);
+    }
     emit dataChanged(index, index);
     if (const auto parentNode = node->parent())
         announceWithAncestors(parentNode.data());
@@ -179,7 +209,8 @@ bool ZefTreeModel::acceptName(const TreeObject &node, QString &name) {
 }
 
 bool ZefTreeModel::acceptFileName(const TreeObject &node, QString &name) {
-    if (!NameRules::isValidFileName(name)) {
+    // The loader does not list hidden files: such a file would vanish at the next start.
+    if (!NameRules::isValidFileName(name) || name.startsWith(QLatin1Char('.'))) {
         log(Warning, tr("File name contains invalid characters."));
         return false;
     }
@@ -255,7 +286,9 @@ bool ZefTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction action,
         return false;
     if (action == Qt::IgnoreAction)
         return true;
-    return parent.isValid() && nodeAt(parent)->kind() == TreeObject::ModuleKind;
+    // Nothing put into a module whose file could not be read could ever be saved.
+    return parent.isValid() && nodeAt(parent)->kind() == TreeObject::ModuleKind &&
+           !unreadable(nodeAt(parent));
 }
 
 bool ZefTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
@@ -314,6 +347,11 @@ bool ZefTreeModel::insertRows(int, int count, const QModelIndex &parent, bool ch
     // Tables and chains hold nothing: announcing rows that never come would corrupt the views.
     if (count < 1 || kind == TreeObject::TableKind || kind == TreeObject::ChainKind)
         return false;
+    if (const ReadProblem *problem = unreadable(parentNode)) {
+        log(Warning, tr("Nothing can be added to %1: its file could not be read (%2)")
+                         .arg(parentNode->name(), problem->toString()));
+        return false;
+    }
     const int first = parentNode->childCount();
     beginInsertRows(parent, first, first + count - 1);
     for (int i = 0; i < count; ++i)
@@ -372,10 +410,13 @@ bool ZefTreeModel::removeRows(int row, int count, const QModelIndex &parent) {
         return false;
     // The removed nodes live until the views have let go of their rows.
     QList<QSharedPointer<TreeObject>> removed;
+    QSet<QString> removedTypes;
     bool result = true;
     beginRemoveRows(parent, row, row + count - 1);
     for (int i = 0; i < count; ++i) {
         removed.append(parentNode->child(row));
+        for (const auto &type : typesIn(removed.last()))
+            removedTypes.insert(type->name());
         changeNames(*removed.last(), &NameSet::remove);
         forgetLinks(*removed.last());
         result = parentNode->removeChild(row) && result;
@@ -383,6 +424,7 @@ bool ZefTreeModel::removeRows(int row, int count, const QModelIndex &parent) {
     endRemoveRows();
     parentNode->setChanged(true);
     announceWithAncestors(parentNode);
+    renameInChains(removedTypes, QString());
     return result;
 }
 
@@ -391,14 +433,34 @@ void ZefTreeModel::reportLinks(const QModelIndex &type, bool deleted) {
         return;
     const TreeObject *target = nodeAt(type);
     const QString name = target->name();
-    // The index names the candidates; the holders' lists tell what they hold now.
+    QList<QSharedPointer<ZefLink>> links;
+    for (const auto &holder : holdersOf(*target)) {
+        holder->links(links);
+        for (const auto &link : qAsConst(links)) {
+            if (link->target().data() != target)
+                continue;
+            // "Type h: link <name> deleted" or "Type h: link renamed to <name>".
+            const QString deletedWord = tr("deleted", "f");
+            log(Info,
+                QStringLiteral("%1 %2: %3 %4 %5")
+                    .arg(QObject::tr("Type"), holder->name(), QObject::tr("link"),
+                         deleted ? name : tr("renamed to", "f"), deleted ? deletedWord : name));
+            // The holder's file names the target (or must drop the link) and must be written again.
+            holder->setChanged(true);
+            announceWithAncestors(holder.data());
+        }
+    }
+}
+
+QVector<QSharedPointer<TreeObject>> ZefTreeModel::holdersOf(const TreeObject &target) const {
+    // The index names the candidates, in no order; the holders' lists tell what they hold now.
     struct Holder {
         int moduleRow;
         int typeRow;
         QSharedPointer<TreeObject> node;
     };
     QVector<Holder> holders;
-    for (const auto &holder : m_links.holders(target)) {
+    for (const auto &holder : m_links.holders(&target)) {
         const auto module = holder->parent();
         if (module && module->parent() == m_root)
             holders.append({module->row(), holder->row(), holder});
@@ -406,27 +468,45 @@ void ZefTreeModel::reportLinks(const QModelIndex &type, bool deleted) {
     std::sort(holders.begin(), holders.end(), [](const Holder &a, const Holder &b) {
         return std::tie(a.moduleRow, a.typeRow) < std::tie(b.moduleRow, b.typeRow);
     });
+    QVector<QSharedPointer<TreeObject>> result;
+    result.reserve(holders.size());
+    for (const Holder &holder : qAsConst(holders))
+        result.append(holder.node);
+    return result;
+}
+
+QStringList ZefTreeModel::references(const QModelIndex &index) const {
+    if (!index.isValid())
+        return {};
+    const auto types = typesIn(node(index));
+    QSet<QString> names;
+    QSet<const TreeObject *> inside;
+    for (const auto &type : types) {
+        names.insert(type->name());
+        inside.insert(type.data());
+    }
+    QStringList lines;
     QList<QSharedPointer<ZefLink>> links;
-    for (const Holder &holder : qAsConst(holders)) {
-        holder.node->links(links);
-        for (const auto &link : qAsConst(links)) {
-            if (link->target().data() != target)
+    for (const auto &type : types) {
+        for (const auto &holder : holdersOf(*type)) {
+            if (inside.contains(holder.data()))
                 continue;
-            if (deleted) {
-                log(Info, QStringLiteral("%1 %2: %3 %4 %5")
-                              .arg(QObject::tr("Type"), holder.node->name(), QObject::tr("link"),
-                                   name, tr("deleted", "f")));
-                continue;
-            }
-            log(Info, QStringLiteral("%1 %2: %3 %4 %5")
-                          .arg(QObject::tr("Type"), holder.node->name(), QObject::tr("link"),
-                               tr("renamed to", "f"), name));
-            // The holder's file names the target and must be written again.
-            holder.node->setChanged(true);
-            holder.node->parent()->setChanged(true);
-            announceWithAncestors(holder.node.data());
+            holder->links(links);
+            const bool linked = std::any_of(links.cbegin(), links.cend(), [&](const auto &link) {
+                return link->target().data() == type.data();
+            });
+            if (linked)
+                lines << tr("Type %1 links to %2").arg(holder->name(), type->name());
         }
     }
+    for (const auto &chain : chainsHolding(names)) {
+        QStringList held = QSet<QString>(static_cast<const ZefChain &>(*chain).typeNames())
+                               .intersect(names)
+                               .values();
+        held.sort();
+        lines << tr("Link chain %1 holds %2").arg(chain->name(), held.join(QStringLiteral(", ")));
+    }
+    return lines;
 }
 
 QSharedPointer<TreeObject> ZefTreeModel::node(const QModelIndex &index) const {
@@ -460,9 +540,24 @@ bool ZefTreeModel::saveFile(const QModelIndex &file, QStringList &warnings) {
 void ZefTreeModel::revert(const QModelIndex &index) {
     if (!index.isValid())
         return;
+    TreeObject *node = nodeAt(index);
+    const QString written = node->writtenName();
+    // Renamed back through the checked rename, so that names, links and chains follow; a name
+    // taken meanwhile is refused with its reason and the node keeps its mark.
+    if ((node->kind() == TreeObject::TypeKind || node->kind() == TreeObject::TableKind) &&
+        !written.isEmpty() && written != node->name())
+        setData(index, written, Qt::EditRole);
     const QVector<TreeObject *> marked = markedSubtree(index);
-    nodeAt(index)->revert();
+    node->revert();
     announceMarks(marked);
+}
+
+bool ZefTreeModel::hasUnsavedChanges() const {
+    for (int row = 0; row < m_root->childCount(); ++row) {
+        if (m_root->child(row)->isChanged())
+            return true;
+    }
+    return false;
 }
 
 void ZefTreeModel::markChanged(const QModelIndex &index) {
@@ -483,6 +578,39 @@ void ZefTreeModel::forgetLinks(const TreeObject &node) {
     else if (node.kind() == TreeObject::ModuleKind) {
         for (int row = 0; row < node.childCount(); ++row)
             m_links.forget(*node.child(row));
+    }
+}
+
+QVector<QSharedPointer<TreeObject>>
+ZefTreeModel::chainsHolding(const QSet<QString> &typeNames) const {
+    // Chains are few beside types: one pass over them answers for any number of names.
+    QVector<QSharedPointer<TreeObject>> chains;
+    if (typeNames.isEmpty())
+        return chains;
+    for (int fileRow = 0; fileRow < m_root->childCount(); ++fileRow) {
+        const auto file = m_root->child(fileRow);
+        if (file->kind() != TreeObject::ChainFileKind)
+            continue;
+        for (int row = 0; row < file->childCount(); ++row) {
+            const auto chain = file->child(row);
+            if (chain->kind() == TreeObject::ChainKind &&
+                static_cast<const ZefChain &>(*chain).typeNames().intersects(typeNames))
+                chains.append(chain);
+        }
+    }
+    return chains;
+}
+
+void ZefTreeModel::renameInChains(const QSet<QString> &oldNames, const QString &newName) {
+    for (const auto &node : chainsHolding(oldNames)) {
+        auto &chain = static_cast<ZefChain &>(*node);
+        QSet<QString> names = chain.typeNames();
+        names.subtract(oldNames);
+        if (!newName.isEmpty())
+            names.insert(newName);
+        chain.setTypeNames(names);
+        chain.setChanged(true);
+        announceWithAncestors(&chain);
     }
 }
 

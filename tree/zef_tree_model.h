@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModel>
 #include <QList>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector>
@@ -53,14 +54,19 @@ public:
     bool insertRows(int row, int count, const QModelIndex &parent, bool chainFile);
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
-    // Logs every link that points at the type at index, holders in tree order;
-    // links reported as renamed mark their holders changed.
+    // Logs every link that points at the type at index, holders in tree order, and marks the
+    // holders changed: their files name the target and must be written again.
     void reportLinks(const QModelIndex &type, bool deleted);
+    // What outside the node at index refers to it or to a type inside it: the types that link
+    // to it and the chains that hold it, one line each, in tree order.
+    QStringList references(const QModelIndex &index) const;
 
     // The node behind index; null for an invalid index.
     QSharedPointer<TreeObject> node(const QModelIndex &index) const;
     QModelIndex indexOf(const TreeObject *node) const;
 
+    // True while a module or chain file holds a change that is not written.
+    bool hasUnsavedChanges() const;
     // Marks the node changed and announces the new marks of it and its ancestors.
     void markChanged(const QModelIndex &index);
     // Writes the module or chain file at index and announces the marks it cleared.
@@ -89,6 +95,11 @@ private:
     void announceMarks(const QVector<TreeObject *> &nodes);
     void announceWithAncestors(TreeObject *node);
     void forgetLinks(const TreeObject &node);
+    // Replaces a type's name in every chain that holds it (an empty newName removes it) and marks
+    // those chains changed.
+    void renameInChains(const QSet<QString> &oldNames, const QString &newName);
+    QVector<QSharedPointer<TreeObject>> holdersOf(const TreeObject &target) const;
+    QVector<QSharedPointer<TreeObject>> chainsHolding(const QSet<QString> &typeNames) const;
     void log(logType type, const QString &text);
 
     NameSet m_moduleNames;

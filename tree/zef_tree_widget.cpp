@@ -120,9 +120,7 @@ void ZefTreeWidget::slotRemoveRecord() {
     const auto node = m_model ? m_model->node(current) : QSharedPointer<TreeObject>();
     if (!node)
         return;
-    if (QMessageBox::warning(this, tr("Delete element"), tr("Do you want to delete element?"),
-                             QMessageBox::Yes | QMessageBox::No,
-                             QMessageBox::No) != QMessageBox::Yes)
+    if (!confirmDelete(current, *node))
         return;
     const int kind = node->kind();
     if (kind == TreeObject::TypeKind) {
@@ -142,6 +140,25 @@ void ZefTreeWidget::slotRemoveRecord() {
     // A hit inside the removed subtree is gone as well.
     if (validHits() < hitsBefore)
         emit signalRemoveRecord();
+}
+
+bool ZefTreeWidget::confirmDelete(const QModelIndex &index, const TreeObject &node) {
+    QMessageBox box(QMessageBox::Warning, tr("Delete element"),
+                    tr("Do you want to delete element?"), QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    QString details = tr("Element: %1").arg(node.name());
+    const QStringList references = m_model->references(index);
+    if (!references.isEmpty()) {
+        // A box taller than the screen hides its buttons: the first lines name the kind of loss.
+        const int shown = 20;
+        details += QLatin1Char('\n') % tr("Referred to by:");
+        for (const QString &line : references.mid(0, shown))
+            details += QLatin1Char('\n') % line;
+        if (references.size() > shown)
+            details += QLatin1Char('\n') % tr("and %1 more").arg(references.size() - shown);
+    }
+    box.setInformativeText(details);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void ZefTreeWidget::slotInsertChildRecord() {

@@ -55,6 +55,8 @@ protected:
 
 private:
     void fillCreateMenu(QMenu &create, const TreeObject &node);
+    // Asks before deleting, naming the node and what refers to it.
+    bool confirmDelete(const QModelIndex &index, const TreeObject &node);
     void insertRecord(const QModelIndex &parent, bool chainFile);
     void saveFile(const QModelIndex &fileIndex);
     void showHit();

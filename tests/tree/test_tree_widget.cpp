@@ -5,6 +5,8 @@
 #include "tree/zef_tree_model.h"
 #include "tree/zef_tree_widget.h"
 
+#include "model/zef_chain.h"
+#include "model/zef_link.h"
 #include "model/zef_type.h"
 
 #include "resources/zef_resources.h"
@@ -61,12 +63,16 @@ private slots:
     void saveAllFiles();
 
     void restoreDropsEdits();
+    void restoreKeepsMarkOrName_data();
+    void restoreKeepsMarkOrName();
     void changedFlagAnnounced();
 
     void deleteNode_data();
     void deleteNode();
     void deleteNeverSavedModule();
     void deleteKeyAsksOnce();
+    void referencesFollowDeleteAndRename_data();
+    void referencesFollowDeleteAndRename();
 
     void expandToIndex();
     void rowsHaveUniformHeight();
@@ -74,6 +80,9 @@ private slots:
 private:
     QModelIndex at(const QString &path) const { return indexAt(*m_model, path); }
     void select(const QString &path);
+    // The link targets of a type and the members of a chain, sorted, after a reload.
+    QStringList linkNames(const QString &type);
+    QStringList chainMembers(const QString &chain);
     // Opens the context menu of the current node, reads it and closes it,
     // optionally choosing the action with the given text, in the menu or under "Create".
     QStringList contextMenu(const QString &choose = QString());
@@ -394,6 +403,50 @@ void TestTreeWidget::restoreDropsEdits() {
     QCOMPARE(current.at(0).at(0).toModelIndex(), at(QStringLiteral("module_orders.zef/order")));
 }
 
+void TestTreeWidget::restoreKeepsMarkOrName_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("owner");
+    QTest::addColumn<QStringList>("log");
+    QTest::newRow("renamed, name free")
+        << "rename"
+        << "order" << QStringList{QStringLiteral("order"), QStringLiteral("person")}
+        << QStringList{QStringLiteral("2: Type order_line: link renamed to order"),
+                       QStringLiteral("2: Type person: link renamed to order")};
+    QTest::newRow("renamed, name taken meanwhile")
+        << "rename and take"
+        << "purchase (*)" << QStringList{QStringLiteral("person"), QStringLiteral("purchase")}
+        << QStringList{QStringLiteral("1: Type order exists.")};
+    QTest::newRow("never saved") << "create"
+                                 << "type_1 (*)"
+                                 << QStringList{QStringLiteral("order"), QStringLiteral("person")}
+                                 << QStringList();
+}
+
+void TestTreeWidget::restoreKeepsMarkOrName() {
+    QFETCH(QString, edit);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, owner);
+    QFETCH(QStringList, log);
+    QPersistentModelIndex node;
+    if (edit == QLatin1String("create")) {
+        QVERIFY(m_model->insertRows(0, 1, at(QStringLiteral("module_orders.zef"))));
+        node = at(QStringLiteral("module_orders.zef/type_1"));
+    } else {
+        node = at(QStringLiteral("module_orders.zef/order"));
+        QVERIFY(m_model->setData(node, QStringLiteral("purchase"), Qt::EditRole));
+        if (edit == QLatin1String("rename and take"))
+            QVERIFY(m_model->setData(at(QStringLiteral("module_people.zef/address")),
+                                     QStringLiteral("order"), Qt::EditRole));
+    }
+    m_widget->setCurrentIndex(node);
+    QSignalSpy modelLog(m_model.get(), &ZefTreeModel::signalLog);
+    m_widget->slotRestoreMenu();
+    QCOMPARE(node.data().toString(), shown);
+    QCOMPARE(chainMembers(QStringLiteral("chain_file_main.zeflcs/owner")), owner);
+    QCOMPARE(logLines(modelLog), log);
+}
+
 void TestTreeWidget::changedFlagAnnounced() {
     select(QStringLiteral("module_people.zef/person"));
     QSignalSpy announced(m_model.get(), &QAbstractItemModel::dataChanged);
@@ -468,6 +521,81 @@ void TestTreeWidget::deleteKeyAsksOnce() {
     QTest::keyClick(m_widget, Qt::Key_Delete);
     QCOMPARE(answerer.texts().size(), 1);
     QVERIFY(at(QStringLiteral("module_orders.zef/order")).isValid());
+}
+
+QStringList TestTreeWidget::linkNames(const QString &type) {
+    QList<QSharedPointer<ZefLink>> links;
+    m_model->node(at(type))->links(links);
+    QStringList names;
+    for (const auto &link : qAsConst(links))
+        names << link->name();
+    names.sort();
+    return names;
+}
+
+QStringList TestTreeWidget::chainMembers(const QString &chain) {
+    QStringList names = m_model->node(at(chain)).staticCast<ZefChain>()->typeNames().values();
+    names.sort();
+    return names;
+}
+
+void TestTreeWidget::referencesFollowDeleteAndRename_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<QString>("details");
+    QTest::addColumn<QStringList>("marked");
+    QTest::addColumn<QStringList>("personLinks");
+    QTest::addColumn<QStringList>("owner");
+    const QString person = QStringLiteral("module_people.zef/person");
+    const QString owner = QStringLiteral("chain_file_main.zeflcs/owner");
+    QTest::newRow("delete a type")
+        << "module_orders.zef/order" << QString()
+        << "Element: order\nReferred to by:\nType order_line links to order\n"
+           "Type person links to order\nLink chain owner holds order"
+        << QStringList{person, owner} << QStringList{QStringLiteral("order_line")}
+        << QStringList{QStringLiteral("person")};
+    QTest::newRow("delete a module")
+        << "module_orders.zef" << QString()
+        << "Element: module_orders.zef\nReferred to by:\nType person links to order\n"
+           "Type person links to order_line\nLink chain owner holds order"
+        << QStringList{person, owner} << QStringList() << QStringList{QStringLiteral("person")};
+    QTest::newRow("delete an unreferred type")
+        << "module_people.zef/address" << QString() << "Element: address" << QStringList()
+        << QStringList{QStringLiteral("order"), QStringLiteral("order_line")}
+        << QStringList{QStringLiteral("order"), QStringLiteral("person")};
+    QTest::newRow("rename a type")
+        << "module_orders.zef/order"
+        << "purchase" << QString() << QStringList{person, owner}
+        << QStringList{QStringLiteral("order_line"), QStringLiteral("purchase")}
+        << QStringList{QStringLiteral("person"), QStringLiteral("purchase")};
+}
+
+void TestTreeWidget::referencesFollowDeleteAndRename() {
+    QFETCH(QString, path);
+    QFETCH(QString, newName);
+    QFETCH(QString, details);
+    QFETCH(QStringList, marked);
+    QFETCH(QStringList, personLinks);
+    QFETCH(QStringList, owner);
+
+    select(path);
+    if (newName.isEmpty()) {
+        ModalAnswerer answerer(QMessageBox::Yes);
+        m_widget->slotRemoveRecord();
+        QCOMPARE(answerer.details(), QStringList{details});
+        QVERIFY(!at(path).isValid());
+    } else {
+        QVERIFY(m_model->setData(at(path), newName, Qt::EditRole));
+    }
+    for (const QString &node : marked)
+        QVERIFY2(m_model->node(at(node))->isChanged(), qPrintable(node));
+
+    // What the files say once saved is what the editor shows.
+    m_widget->slotSaveAllMenu();
+    QVERIFY(!m_model->hasUnsavedChanges());
+    m_model->load();
+    QCOMPARE(linkNames(QStringLiteral("module_people.zef/person")), personLinks);
+    QCOMPARE(chainMembers(QStringLiteral("chain_file_main.zeflcs/owner")), owner);
 }
 
 void TestTreeWidget::expandToIndex() {
