@@ -326,6 +326,8 @@ bool ZefTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, in
     }
     source->setChanged(true);
     target->setChanged(true);
+    if (source.data() != target)
+        m_moves.append({source, target->sharedFromThis()});
     announceWithAncestors(source.data());
     announceWithAncestors(target);
     emit signalSetIndex(index(target->childCount() - 1, 0, targetIndex));
@@ -534,7 +536,46 @@ bool ZefTreeModel::saveFile(const QModelIndex &file, QStringList &warnings) {
     for (int row = 0; row < node->childCount(); ++row)
         m_links.reindex(node->child(row));
     announceMarks(marked);
+    // A move is done once both of its files are written.
+    m_moves.erase(std::remove_if(m_moves.begin(), m_moves.end(),
+                                 [](const Move &move) {
+                                     const auto from = move.from.toStrongRef();
+                                     const auto to = move.to.toStrongRef();
+                                     return !from || !to ||
+                                            (!from->isChanged() && !to->isChanged());
+                                 }),
+                  m_moves.end());
     return saved;
+}
+
+QModelIndexList ZefTreeModel::saveGroup(const QModelIndex &file) const {
+    if (!file.isValid())
+        return {};
+    QVector<TreeObject *> group{nodeAt(file)};
+    QSet<const TreeObject *> receivers;
+    for (int i = 0; i < group.size(); ++i) {
+        for (const Move &move : m_moves) {
+            const auto from = move.from.toStrongRef();
+            const auto to = move.to.toStrongRef();
+            if (!from || !to)
+                continue;
+            receivers.insert(to.data());
+            if (from.data() == group.at(i) && !group.contains(to.data()))
+                group.append(to.data());
+            else if (to.data() == group.at(i) && !group.contains(from.data()))
+                group.append(from.data());
+        }
+    }
+    std::stable_partition(group.begin(), group.end(), [&receivers](const TreeObject *node) {
+        return receivers.contains(node);
+    });
+    QModelIndexList indexes;
+    for (const TreeObject *node : qAsConst(group)) {
+        const QModelIndex index = indexOf(node);
+        if (index.isValid())
+            indexes.append(index);
+    }
+    return indexes;
 }
 
 void ZefTreeModel::revert(const QModelIndex &index) {

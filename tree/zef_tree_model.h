@@ -71,6 +71,10 @@ public:
     void markChanged(const QModelIndex &index);
     // Writes the module or chain file at index and announces the marks it cleared.
     bool saveFile(const QModelIndex &file, QStringList &warnings);
+    // The files to write with the file at index, itself among them: a type moved between modules
+    // leaves one file and enters the other in the same save. Files that gained a type come first,
+    // so that a failed write never leaves the type in no file.
+    QModelIndexList saveGroup(const QModelIndex &file) const;
     // Drops the unsaved edits of the node at index and announces the marks it cleared.
     void revert(const QModelIndex &index);
 
@@ -109,4 +113,10 @@ private:
     QSharedPointer<ZefFiles> m_root;
     LinkIndex m_links;
     QList<ReadProblem> m_loadProblems;
+    // Moves between modules not yet written on both sides.
+    struct Move {
+        QWeakPointer<TreeObject> from;
+        QWeakPointer<TreeObject> to;
+    };
+    QVector<Move> m_moves;
 };

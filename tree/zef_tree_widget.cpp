@@ -212,9 +212,17 @@ void ZefTreeWidget::slotSaveAllMenu() {
 }
 
 void ZefTreeWidget::saveFile(const QModelIndex &fileIndex) {
+    const QModelIndexList group = m_model->saveGroup(fileIndex);
+    for (const QModelIndex &file : group) {
+        if (!writeFile(file))
+            return;
+    }
+}
+
+bool ZefTreeWidget::writeFile(const QModelIndex &fileIndex) {
     const auto node = m_model->node(fileIndex);
     if (!node->isChanged())
-        return;
+        return true;
     QStringList warnings;
     const bool saved = m_model->saveFile(fileIndex, warnings);
     const QString file = tr("File") % QLatin1Char(' ') % node->name() % QLatin1Char(' ');
@@ -229,6 +237,7 @@ void ZefTreeWidget::saveFile(const QModelIndex &fileIndex) {
     // After a failure the warnings hold the reason.
     for (const QString &warning : qAsConst(warnings))
         emit signalLog(Warning, warning);
+    return saved;
 }
 
 void ZefTreeWidget::slotSetChangedFlag() {

@@ -58,7 +58,10 @@ private:
     // Asks before deleting, naming the node and what refers to it.
     bool confirmDelete(const QModelIndex &index, const TreeObject &node);
     void insertRecord(const QModelIndex &parent, bool chainFile);
+    // Saves the file with the files a moved type ties to it; stops at the first failure.
     void saveFile(const QModelIndex &fileIndex);
+    // Writes one changed file and logs the outcome; false when it could not be written.
+    bool writeFile(const QModelIndex &fileIndex);
     void showHit();
     int validHits() const;
 

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -61,6 +62,8 @@ private slots:
     void saveUnchangedWritesNothing();
     void saveFailureReportsReason();
     void saveAllFiles();
+    void movedTypeSavedFromEitherSide_data();
+    void movedTypeSavedFromEitherSide();
 
     void restoreDropsEdits();
     void restoreKeepsMarkOrName_data();
@@ -372,6 +375,32 @@ void TestTreeWidget::saveFailureReportsReason() {
     QCOMPARE(readFile(definitionPath(QStringLiteral("module_broken.zef"))), QByteArray("{"));
     QCOMPARE(at(QStringLiteral("module_broken.zef")).data().toString(),
              QStringLiteral("module_broken.zef (*)"));
+}
+
+void TestTreeWidget::movedTypeSavedFromEitherSide_data() {
+    QTest::addColumn<QString>("saveFrom");
+    QTest::newRow("the module it left") << "module_orders.zef";
+    QTest::newRow("the module it entered") << "module_people.zef";
+    QTest::newRow("the moved type") << "module_people.zef/order";
+    QTest::newRow("a table of the moved type") << "module_people.zef/order/history";
+}
+
+void TestTreeWidget::movedTypeSavedFromEitherSide() {
+    QFETCH(QString, saveFrom);
+    std::unique_ptr<QMimeData> data(
+        m_model->mimeData({at(QStringLiteral("module_orders.zef/order"))}));
+    QVERIFY(m_model->dropMimeData(data.get(), Qt::CopyAction, -1, -1,
+                                  at(QStringLiteral("module_people.zef"))));
+    select(saveFrom);
+    m_widget->slotSaveMenu();
+    // The file that gained the type is written first.
+    QCOMPARE(logLines(*m_log), (QStringList{QStringLiteral("3: File module_people.zef saved"),
+                                            QStringLiteral("3: File module_orders.zef saved")}));
+    QVERIFY(!m_model->hasUnsavedChanges());
+    m_model->load();
+    QCOMPARE(describe(*m_model),
+             QStringLiteral("module_orders.zef\n  order_line\nmodule_people.zef\n  person\n"
+                            "  address\n  order\n    history\nchain_file_main.zeflcs\n  owner\n"));
 }
 
 void TestTreeWidget::saveAllFiles() {
