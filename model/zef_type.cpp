@@ -160,6 +160,21 @@ void ZefType::load(const Properties &loaded, const QList<QSharedPointer<ZefColum
     setIconPicture(loaded.picture);
 }
 
+void ZefType::takeContentOf(ZefType &other) {
+    load(other.m_loaded, other.m_columns, other.m_links);
+    // Committing first leaves no pending edit behind the value read.
+    m_metaData->commitPendingEdit();
+    m_metaData->setValue(other.m_metaData->value());
+    while (childCount() > 0)
+        removeChild(0);
+    while (other.childCount() > 0) {
+        const auto table = other.child(0);
+        other.removeChild(0);
+        appendChild(table);
+    }
+    setChanged(false);
+}
+
 void ZefType::revert() {
     m_fieldsModel.reset();
     m_linksModel.reset();

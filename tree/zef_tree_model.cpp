@@ -4,6 +4,7 @@
 
 #include "model/icon_cache.h"
 #include "model/name_rules.h"
+#include "model/type_name_index.h"
 #include "model/workspace.h"
 #include "model/zef_chain.h"
 #include "model/zef_chain_file.h"
@@ -68,6 +69,9 @@ ZefTreeModel::ZefTreeModel(QObject *parent)
     qRegisterMetaType<logType>("logType");
     refreshNameLists();
     m_links.rebuild(*m_root);
+    connect(&m_disk, &DiskWatch::signalChangedOnDisk, this, [this](const QString &fileName) {
+        log(Warning, tr("File %1 was changed on disk by another program").arg(fileName));
+    });
 }
 
 ZefTreeModel::~ZefTreeModel() = default;
@@ -80,6 +84,11 @@ void ZefTreeModel::load() {
     loadWorkspace(m_root, QDir(definitionDirectory()), &m_loadProblems);
     refreshNameLists();
     m_links.rebuild(*m_root);
+    m_moves.clear();
+    QStringList fileNames;
+    for (int row = 0; row < m_root->childCount(); ++row)
+        fileNames << m_root->child(row)->name();
+    m_disk.watch(definitionDirectory(), fileNames);
     endResetModel();
 }
 
@@ -255,7 +264,10 @@ bool ZefTreeModel::acceptTableName(const TreeObject &node, const QString &name) 
 void ZefTreeModel::renameOnDisk(const QString &oldName, const QString &newName) {
     const QDir directory(definitionDirectory());
     const QString from = directory.filePath(oldName);
-    if (QFile::rename(from, directory.filePath(newName))) {
+    const bool renamed = QFile::rename(from, directory.filePath(newName));
+    m_disk.forget(oldName);
+    m_disk.remember(newName);
+    if (renamed) {
         log(Info,
             QStringLiteral("%1 %2 %3 %4").arg(tr("File"), oldName, tr("renamed to"), newName));
     } else if (QFileInfo::exists(from)) {
@@ -421,6 +433,8 @@ bool ZefTreeModel::removeRows(int row, int count, const QModelIndex &parent) {
             removedTypes.insert(type->name());
         changeNames(*removed.last(), &NameSet::remove);
         forgetLinks(*removed.last());
+        if (!parent.isValid())
+            m_disk.forget(removed.last()->name());
         result = parentNode->removeChild(row) && result;
     }
     endRemoveRows();
@@ -536,7 +550,14 @@ bool ZefTreeModel::saveFile(const QModelIndex &file, QStringList &warnings) {
     for (int row = 0; row < node->childCount(); ++row)
         m_links.reindex(node->child(row));
     announceMarks(marked);
-    // A move is done once both of its files are written.
+    if (saved)
+        m_disk.remember(node->name());
+    pruneMoves();
+    return saved;
+}
+
+void ZefTreeModel::pruneMoves() {
+    // A move is done once both of its files are as written.
     m_moves.erase(std::remove_if(m_moves.begin(), m_moves.end(),
                                  [](const Move &move) {
                                      const auto from = move.from.toStrongRef();
@@ -545,7 +566,75 @@ bool ZefTreeModel::saveFile(const QModelIndex &file, QStringList &warnings) {
                                             (!from->isChanged() && !to->isChanged());
                                  }),
                   m_moves.end());
-    return saved;
+}
+
+bool ZefTreeModel::changedOnDisk(const QModelIndex &file) const {
+    return file.isValid() && m_disk.changedOnDisk(nodeAt(file)->name());
+}
+
+void ZefTreeModel::reloadFile(const QModelIndex &file) {
+    // Reloading one side of a move alone would leave the moved type in neither file.
+    const QModelIndexList group = saveGroup(file);
+    for (const QModelIndex &index : group)
+        reloadOne(index);
+    m_links.rebuild(*m_root);
+    pruneMoves();
+}
+
+void ZefTreeModel::reloadOne(const QModelIndex &file) {
+    auto *fileNode = dynamic_cast<ZefFileNode *>(nodeAt(file));
+    if (!fileNode)
+        return;
+    QList<ReadProblem> problems;
+    const auto fresh = loadDefinitionFile(
+        QFileInfo(QDir(definitionDirectory()).filePath(fileNode->name())), &problems);
+    QHash<QString, QSharedPointer<TreeObject>> kept;
+    if (fileNode->childCount() > 0) {
+        beginRemoveRows(file, 0, fileNode->childCount() - 1);
+        while (fileNode->childCount() > 0) {
+            const auto childNode = fileNode->child(0);
+            changeNames(*childNode, &NameSet::remove);
+            if (childNode->kind() == TreeObject::TypeKind)
+                kept.insert(childNode->name(), childNode);
+            fileNode->removeChild(0);
+        }
+        endRemoveRows();
+    }
+    QVector<QSharedPointer<TreeObject>> children;
+    for (int row = 0; fresh && row < fresh->childCount(); ++row) {
+        const auto childNode = fresh->child(row);
+        const auto old = kept.value(childNode->name());
+        if (old && childNode->kind() == TreeObject::TypeKind) {
+            old.staticCast<ZefType>()->takeContentOf(static_cast<ZefType &>(*childNode));
+            children.append(old);
+        } else {
+            children.append(childNode);
+        }
+    }
+    if (!children.isEmpty()) {
+        beginInsertRows(file, 0, children.size() - 1);
+        for (const auto &childNode : qAsConst(children)) {
+            fileNode->appendChild(childNode);
+            changeNames(*childNode, &NameSet::insert);
+        }
+        endInsertRows();
+        const TypeNameIndex types(*m_root);
+        for (const auto &childNode : qAsConst(children)) {
+            if (childNode->kind() == TreeObject::TypeKind)
+                childNode.staticCast<ZefType>()->resolveLinks(types);
+        }
+    }
+    ReadProblem problem;
+    if (const auto *freshFile = dynamic_cast<const ZefFileNode *>(fresh.data()))
+        problem = freshFile->loadProblem();
+    else if (!problems.isEmpty())
+        problem = problems.last();
+    fileNode->setLoadProblem(problem);
+    fileNode->setChanged(false);
+    fileNode->markWritten();
+    m_disk.remember(fileNode->name());
+    emit dataChanged(file, file);
+    log(Info, tr("File %1 reloaded").arg(fileNode->name()));
 }
 
 QModelIndexList ZefTreeModel::saveGroup(const QModelIndex &file) const {

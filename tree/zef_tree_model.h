@@ -2,6 +2,7 @@
 // of its nodes.
 #pragma once
 
+#include "disk_watch.h"
 #include "link_index.h"
 #include "log_type.h"
 #include "name_set.h"
@@ -75,6 +76,12 @@ public:
     // leaves one file and enters the other in the same save. Files that gained a type come first,
     // so that a failed write never leaves the type in no file.
     QModelIndexList saveGroup(const QModelIndex &file) const;
+    // True when the file of the module or chain file at index is not as the editor last read or
+    // wrote it: writing it would throw an outside change away.
+    bool changedOnDisk(const QModelIndex &file) const;
+    // Reads the file at index again, dropping its unsaved edits, with the files a moved type ties
+    // to it. Types keep their nodes where the file still holds them, so that links stay on them.
+    void reloadFile(const QModelIndex &file);
     // Drops the unsaved edits of the node at index and announces the marks it cleared.
     void revert(const QModelIndex &index);
 
@@ -105,6 +112,8 @@ private:
     QVector<QSharedPointer<TreeObject>> holdersOf(const TreeObject &target) const;
     QVector<QSharedPointer<TreeObject>> chainsHolding(const QSet<QString> &typeNames) const;
     void log(logType type, const QString &text);
+    void reloadOne(const QModelIndex &file);
+    void pruneMoves();
 
     NameSet m_moduleNames;
     NameSet m_typeNames;
@@ -112,6 +121,7 @@ private:
     NameSet m_chainNames;
     QSharedPointer<ZefFiles> m_root;
     LinkIndex m_links;
+    DiskWatch m_disk;
     QList<ReadProblem> m_loadProblems;
     // Moves between modules not yet written on both sides.
     struct Move {

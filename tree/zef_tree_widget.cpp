@@ -7,6 +7,7 @@
 #include "model/tree_object.h"
 #include "model/workspace.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -213,10 +214,37 @@ void ZefTreeWidget::slotSaveAllMenu() {
 
 void ZefTreeWidget::saveFile(const QModelIndex &fileIndex) {
     const QModelIndexList group = m_model->saveGroup(fileIndex);
+    // Asked before anything is written, so that no answer leaves half a move on disk.
+    for (const QModelIndex &file : group) {
+        if (!m_model->node(file)->isChanged() || !m_model->changedOnDisk(file))
+            continue;
+        switch (askAboutOutsideChange(m_model->node(file)->name())) {
+        case QMessageBox::Save:
+            break;
+        case QMessageBox::Discard:
+            m_model->reloadFile(file);
+            return;
+        default:
+            return;
+        }
+    }
     for (const QModelIndex &file : group) {
         if (!writeFile(file))
             return;
     }
+}
+
+int ZefTreeWidget::askAboutOutsideChange(const QString &fileName) {
+    QMessageBox box(QMessageBox::Warning, tr("File changed on disk"),
+                    tr("%1 was changed on disk since the editor read or saved it. Overwrite it, "
+                       "reload it (dropping the edits in it) or cancel?")
+                        .arg(fileName),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.button(QMessageBox::Save)->setText(tr("Overwrite"));
+    box.button(QMessageBox::Discard)->setText(tr("Reload"));
+    box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec();
 }
 
 bool ZefTreeWidget::writeFile(const QModelIndex &fileIndex) {

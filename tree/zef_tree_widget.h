@@ -62,6 +62,8 @@ private:
     void saveFile(const QModelIndex &fileIndex);
     // Writes one changed file and logs the outcome; false when it could not be written.
     bool writeFile(const QModelIndex &fileIndex);
+    // Overwrite (Save), reload (Discard) or cancel a save of a file changed on disk.
+    int askAboutOutsideChange(const QString &fileName);
     void showHit();
     int validHits() const;
 

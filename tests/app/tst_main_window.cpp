@@ -47,12 +47,13 @@ private:
     QTimer m_timer;
 };
 
-// Records "title|text" of each message box and presses Ok.
+// Records "title|text" of each message box with an Ok button and presses it.
 class BoxCloser : public ModalHandler {
 public:
     BoxCloser()
         : ModalHandler([this](QWidget *modal) {
-              if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+              auto *box = qobject_cast<QMessageBox *>(modal);
+              if (box && box->button(QMessageBox::Ok)) {
                   boxes << box->windowTitle() + QLatin1Char('|') + box->text();
                   box->button(QMessageBox::Ok)->click();
               }
@@ -473,6 +474,15 @@ void TestMainWindow::unsavedFileKeepsTheToolIdle() {
     qputenv("ZEF_FAKE_TOOL", "arguments");
     m_window->clearLog();
     BoxCloser closer;
+    // The directory is new on disk: each save asks first and is told to overwrite.
+    int overwrites = 0;
+    const ModalHandler overwriter([&overwrites](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (box && box->button(QMessageBox::Save)) {
+            ++overwrites;
+            box->button(QMessageBox::Save)->click();
+        }
+    });
 
     child<ZefTreeWidget>("treeWidget")->setCurrentIndex(m_model->index(0, 0, broken));
     m_window->saveTypeToDB();
@@ -482,6 +492,7 @@ void TestMainWindow::unsavedFileKeepsTheToolIdle() {
     const QString interrupted =
         QStringLiteral("Error!|Saving to DB was interrupted! See the log messages");
     QCOMPARE(closer.boxes, (QStringList{interrupted, interrupted}));
+    QCOMPARE(overwrites, 2);
     QVERIFY(!m_window->saveOk());
     QVERIFY(
         logTexts().contains(QStringLiteral("File ") + brokenName + QStringLiteral(" not saved")));

@@ -62,6 +62,9 @@ private slots:
     void saveUnchangedWritesNothing();
     void saveFailureReportsReason();
     void saveAllFiles();
+    void outsideChangeAsksBeforeSaving_data();
+    void outsideChangeAsksBeforeSaving();
+    void outsideChangeIsLogged();
     void movedTypeSavedFromEitherSide_data();
     void movedTypeSavedFromEitherSide();
 
@@ -340,7 +343,14 @@ void TestTreeWidget::saveFile() {
     writeFile(definitionPath(file), "before saving");
     QSignalSpy announced(m_model.get(), &QAbstractItemModel::dataChanged);
 
-    m_widget->slotSaveMenu();
+    {
+        // Written behind the editor's back: the save asks first.
+        ModalAnswerer answerer(QMessageBox::Save);
+        m_widget->slotSaveMenu();
+        QCOMPARE(answerer.texts().size(), 1);
+        QVERIFY(
+            answerer.texts().first().startsWith(QStringLiteral("File changed on disk|") + file));
+    }
     QCOMPARE(logLines(*m_log), log);
     QVERIFY(readFile(definitionPath(file)).startsWith('{'));
     QCOMPARE(at(file).data().toString(), file);
@@ -401,6 +411,79 @@ void TestTreeWidget::movedTypeSavedFromEitherSide() {
     QCOMPARE(describe(*m_model),
              QStringLiteral("module_orders.zef\n  order_line\nmodule_people.zef\n  person\n"
                             "  address\n  order\n    history\nchain_file_main.zeflcs\n  owner\n"));
+}
+
+void TestTreeWidget::outsideChangeAsksBeforeSaving_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("fileKeptOutside");
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QString>("description");
+    const QString edited = QStringLiteral(
+        "module_orders.zef\n  order\n    history\n  order_line\nmodule_people.zef\n  person\n"
+        "  address\nchain_file_main.zeflcs\n  owner\n");
+    QTest::newRow("overwrite") << int(QMessageBox::Save) << false << edited << "edited";
+    QTest::newRow("reload") << int(QMessageBox::Discard) << true
+                            << "module_orders.zef\n  order\n  fresh\nmodule_people.zef\n  person\n"
+                               "  address\nchain_file_main.zeflcs\n  owner\n"
+                            << "outside";
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << true
+                            << QString(edited).replace(QStringLiteral("zef\n  order\n"),
+                                                       QStringLiteral("zef (*)\n  order (*)\n"))
+                            << "edited";
+}
+
+void TestTreeWidget::outsideChangeAsksBeforeSaving() {
+    QFETCH(int, answer);
+    QFETCH(bool, fileKeptOutside);
+    QFETCH(QString, tree);
+    QFETCH(QString, description);
+    const QString file = definitionPath(QStringLiteral("module_orders.zef"));
+    const auto order = m_model->node(at(QStringLiteral("module_orders.zef/order")));
+    select(QStringLiteral("module_orders.zef/order"));
+    order->setProperty(ZefType::Description, QStringLiteral("edited"));
+    m_widget->slotSetChangedFlag();
+    const QByteArray outside = R"({"module": {"type": [{"name": "order", "description": "outside"},
+        {"name": "fresh"}]}})";
+    writeFile(file, outside);
+
+    {
+        ModalAnswerer answerer(static_cast<QMessageBox::StandardButton>(answer));
+        m_widget->slotSaveMenu();
+        QCOMPARE(answerer.texts().size(), 1);
+        QVERIFY(answerer.texts().first().startsWith(
+            QStringLiteral("File changed on disk|module_orders.zef was changed on disk")));
+    }
+    QCOMPARE(readFile(file) == outside, fileKeptOutside);
+    QCOMPARE(describe(*m_model), tree);
+    QList<QVariant> properties;
+    order->properties(properties);
+    QCOMPARE(properties.at(ZefType::Description).toString(), description);
+    QCOMPARE(m_model->hasUnsavedChanges(), answer == QMessageBox::Cancel);
+    // A reload keeps the type's node, so that the links of other files stay on it.
+    QCOMPARE(at(QStringLiteral("module_orders.zef/order")), m_model->indexOf(order.data()));
+    QList<QSharedPointer<ZefLink>> links;
+    m_model->node(at(QStringLiteral("module_people.zef/person")))->links(links);
+    QCOMPARE(links.first()->target().data(), order.data());
+    // Once answered, the next save asks no more.
+    if (answer != QMessageBox::Cancel) {
+        QVERIFY(!m_model->changedOnDisk(at(QStringLiteral("module_orders.zef"))));
+    }
+}
+
+void TestTreeWidget::outsideChangeIsLogged() {
+    QSignalSpy modelLog(m_model.get(), &ZefTreeModel::signalLog);
+    writeFile(definitionPath(QStringLiteral("module_orders.zef")), "{}");
+    const QString told =
+        QStringLiteral("1: File module_orders.zef was changed on disk by another program");
+    QTRY_VERIFY(logLines(modelLog).contains(told));
+    // The editor's own save is no outside change; a later outside change of another file is.
+    select(QStringLiteral("module_people.zef/person"));
+    m_widget->slotSetChangedFlag();
+    m_widget->slotSaveMenu();
+    writeFile(definitionPath(QStringLiteral("chain_file_main.zeflcs")), "{}");
+    QTRY_VERIFY(logLines(modelLog).contains(
+        QStringLiteral("1: File chain_file_main.zeflcs was changed on disk by another program")));
+    QVERIFY(logLines(modelLog).filter(QStringLiteral("module_people.zef was changed")).isEmpty());
 }
 
 void TestTreeWidget::saveAllFiles() {
