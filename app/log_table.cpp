@@ -7,6 +7,25 @@
 #include <QPixmap>
 #include <QTime>
 
+namespace {
+
+struct Kind {
+    const char *name;
+    const char *icon;
+};
+
+// The saved name and the icon of each log type, in the order of its values.
+const Kind &kindOf(int type) {
+    static const Kind kinds[] = {
+        {"Error", ":/img/error_0.png"},      {"Warning", ":/img/error_1.png"},
+        {"Info", ":/img/error_2.png"},       {"Save", ":/img/save.png"},
+        {"SaveToDB", ":/img/BDSaveAll.png"}, {"Success", ":/img/success.png"}};
+    const int count = int(sizeof(kinds) / sizeof(kinds[0]));
+    return type >= 0 && type < count ? kinds[type] : kinds[Info];
+}
+
+} // namespace
+
 LogTable::LogTable(QWidget *parent) : QTableWidget(0, 3, parent) {
     setHorizontalHeaderLabels(
         {QObject::tr("Icon"), QObject::tr("Date/Time"), QObject::tr("Description")});
@@ -21,37 +40,11 @@ LogTable::LogTable(QWidget *parent) : QTableWidget(0, 3, parent) {
 }
 
 QString LogTable::iconResource(int type) {
-    switch (type) {
-    case Error:
-        return QStringLiteral(":/img/error_0.png");
-    case Warning:
-        return QStringLiteral(":/img/error_1.png");
-    case Save:
-        return QStringLiteral(":/img/save.png");
-    case SaveToDB:
-        return QStringLiteral(":/img/BDSaveAll.png");
-    case Success:
-        return QStringLiteral(":/img/success.png");
-    default:
-        return QStringLiteral(":/img/error_2.png");
-    }
+    return QLatin1String(kindOf(type).icon);
 }
 
 QString LogTable::kindName(int type) {
-    switch (type) {
-    case Error:
-        return QStringLiteral("Error");
-    case Warning:
-        return QStringLiteral("Warning");
-    case Save:
-        return QStringLiteral("Save");
-    case SaveToDB:
-        return QStringLiteral("SaveToDB");
-    case Success:
-        return QStringLiteral("Success");
-    default:
-        return QStringLiteral("Info");
-    }
+    return QLatin1String(kindOf(type).name);
 }
 
 void LogTable::addRecord(logType type, const QString &text) {

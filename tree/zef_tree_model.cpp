@@ -135,10 +135,9 @@ QVariant ZefTreeModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid())
         return {};
     const TreeObject *node = nodeAt(index);
-    const ReadProblem *problem = unreadable(node);
     switch (role) {
     case Qt::ToolTipRole:
-        if (problem)
+        if (const ReadProblem *problem = unreadable(node))
             return problem->toString();
         Q_FALLTHROUGH();
     case Qt::DisplayRole:
@@ -146,7 +145,7 @@ QVariant ZefTreeModel::data(const QModelIndex &index, int role) const {
     case Qt::EditRole:
         return node->name();
     case Qt::DecorationRole:
-        if (problem)
+        if (unreadable(node))
             return IconCache::instance().resource(QStringLiteral(":/img/error_1.png"));
         return node->icon();
     case Qt::FontRole:

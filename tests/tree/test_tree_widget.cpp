@@ -14,6 +14,8 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,6 +69,7 @@ private slots:
     void outsideChangeIsLogged();
     void movedTypeSavedFromEitherSide_data();
     void movedTypeSavedFromEitherSide();
+    void movedTypeStaysInItsFileWhenTheOtherCannotBeWritten();
 
     void restoreDropsEdits();
     void restoreKeepsMarkOrName_data();
@@ -484,6 +487,24 @@ void TestTreeWidget::outsideChangeIsLogged() {
     QTRY_VERIFY(logLines(modelLog).contains(
         QStringLiteral("1: File chain_file_main.zeflcs was changed on disk by another program")));
     QVERIFY(logLines(modelLog).filter(QStringLiteral("module_people.zef was changed")).isEmpty());
+}
+
+void TestTreeWidget::movedTypeStaysInItsFileWhenTheOtherCannotBeWritten() {
+    const QString left = definitionPath(QStringLiteral("module_orders.zef"));
+    const QByteArray before = readFile(left);
+    std::unique_ptr<QMimeData> data(
+        m_model->mimeData({at(QStringLiteral("module_orders.zef/order"))}));
+    QVERIFY(m_model->dropMimeData(data.get(), Qt::CopyAction, -1, -1,
+                                  at(QStringLiteral("module_people.zef"))));
+    // A directory in the place of the gaining file: it cannot be written.
+    QVERIFY(QFile::remove(definitionPath(QStringLiteral("module_people.zef"))));
+    QVERIFY(QDir().mkdir(definitionPath(QStringLiteral("module_people.zef"))));
+    select(QStringLiteral("module_orders.zef"));
+    ModalAnswerer answerer(QMessageBox::Save);
+    m_widget->slotSaveMenu();
+    QCOMPARE(logLines(*m_log).value(0), QStringLiteral("1: File module_people.zef not saved"));
+    QCOMPARE(readFile(left), before);
+    QVERIFY(m_model->node(at(QStringLiteral("module_orders.zef")))->isChanged());
 }
 
 void TestTreeWidget::saveAllFiles() {
