@@ -161,6 +161,7 @@ void ZefType::load(const Properties &loaded, const QList<QSharedPointer<ZefColum
 }
 
 void ZefType::takeContentOf(ZefType &other) {
+    setData(0, other.name());
     load(other.m_loaded, other.m_columns, other.m_links);
     // Committing first leaves no pending edit behind the value read.
     m_metaData->commitPendingEdit();

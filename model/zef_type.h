@@ -70,8 +70,8 @@ public:
     // Fills the loaded and current copies as read from a module file.
     void load(const Properties &loaded, const QList<QSharedPointer<ZefColumn>> &columns,
               const QList<QSharedPointer<ZefLink>> &links);
-    // Becomes the type that other holds, read afresh from its file: properties, fields, links,
-    // metadata and tables; other is left without tables.
+    // Becomes the type that other holds, read afresh from its file: name, properties, fields,
+    // links, metadata and tables; other is left without tables.
     void takeContentOf(ZefType &other);
     const Properties &currentProperties() const;
     // Translations of "Type" and "Value", the headers of the metadata views.

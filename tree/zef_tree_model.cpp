@@ -360,9 +360,10 @@ bool ZefTreeModel::insertRows(int, int count, const QModelIndex &parent, bool ch
     // Tables and chains hold nothing: announcing rows that never come would corrupt the views.
     if (count < 1 || kind == TreeObject::TableKind || kind == TreeObject::ChainKind)
         return false;
-    if (const ReadProblem *problem = unreadable(parentNode)) {
-        log(Warning, tr("Nothing can be added to %1: its file could not be read (%2)")
-                         .arg(parentNode->name(), problem->toString()));
+    // The reason is the node's tool tip and was logged at load.
+    if (unreadable(parentNode)) {
+        log(Warning,
+            tr("Nothing can be added to %1: its file could not be read").arg(parentNode->name()));
         return false;
     }
     const int first = parentNode->childCount();
@@ -593,8 +594,11 @@ void ZefTreeModel::reloadOne(const QModelIndex &file) {
         while (fileNode->childCount() > 0) {
             const auto childNode = fileNode->child(0);
             changeNames(*childNode, &NameSet::remove);
+            // Found by the name its file gives it, so that a rename is undone on the same node.
             if (childNode->kind() == TreeObject::TypeKind)
-                kept.insert(childNode->name(), childNode);
+                kept.insert(childNode->writtenName().isEmpty() ? childNode->name()
+                                                               : childNode->writtenName(),
+                            childNode);
             fileNode->removeChild(0);
         }
         endRemoveRows();
@@ -604,7 +608,10 @@ void ZefTreeModel::reloadOne(const QModelIndex &file) {
         const auto childNode = fresh->child(row);
         const auto old = kept.value(childNode->name());
         if (old && childNode->kind() == TreeObject::TypeKind) {
+            const QString editedName = old->name();
             old.staticCast<ZefType>()->takeContentOf(static_cast<ZefType &>(*childNode));
+            if (editedName != old->name())
+                renameInChains({editedName}, old->name());
             children.append(old);
         } else {
             children.append(childNode);

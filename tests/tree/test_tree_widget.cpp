@@ -67,6 +67,7 @@ private slots:
     void outsideChangeAsksBeforeSaving_data();
     void outsideChangeAsksBeforeSaving();
     void outsideChangeIsLogged();
+    void reloadUndoesARenameOnTheSameNode();
     void movedTypeSavedFromEitherSide_data();
     void movedTypeSavedFromEitherSide();
     void movedTypeStaysInItsFileWhenTheOtherCannotBeWritten();
@@ -471,6 +472,19 @@ void TestTreeWidget::outsideChangeAsksBeforeSaving() {
     if (answer != QMessageBox::Cancel) {
         QVERIFY(!m_model->changedOnDisk(at(QStringLiteral("module_orders.zef"))));
     }
+}
+
+void TestTreeWidget::reloadUndoesARenameOnTheSameNode() {
+    const auto order = m_model->node(at(QStringLiteral("module_orders.zef/order")));
+    QVERIFY(m_model->setData(at(QStringLiteral("module_orders.zef/order")),
+                             QStringLiteral("purchase"), Qt::EditRole));
+    QCOMPARE(chainMembers(QStringLiteral("chain_file_main.zeflcs/owner")),
+             (QStringList{QStringLiteral("person"), QStringLiteral("purchase")}));
+    m_model->reloadFile(at(QStringLiteral("module_orders.zef")));
+    QCOMPARE(at(QStringLiteral("module_orders.zef/order")), m_model->indexOf(order.data()));
+    QCOMPARE(chainMembers(QStringLiteral("chain_file_main.zeflcs/owner")),
+             (QStringList{QStringLiteral("order"), QStringLiteral("person")}));
+    QVERIFY(!m_model->node(at(QStringLiteral("module_orders.zef")))->isChanged());
 }
 
 void TestTreeWidget::outsideChangeIsLogged() {
