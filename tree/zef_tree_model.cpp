@@ -577,7 +577,6 @@ void ZefTreeModel::reloadFile(const QModelIndex &file) {
     const QModelIndexList group = saveGroup(file);
     for (const QModelIndex &index : group)
         reloadOne(index);
-    m_links.rebuild(*m_root);
     pruneMoves();
 }
 
@@ -612,6 +611,7 @@ void ZefTreeModel::reloadOne(const QModelIndex &file) {
             old.staticCast<ZefType>()->takeContentOf(static_cast<ZefType &>(*childNode));
             if (editedName != old->name())
                 renameInChains({editedName}, old->name());
+            kept.remove(childNode->name());
             children.append(old);
         } else {
             children.append(childNode);
@@ -626,10 +626,15 @@ void ZefTreeModel::reloadOne(const QModelIndex &file) {
         endInsertRows();
         const TypeNameIndex types(*m_root);
         for (const auto &childNode : qAsConst(children)) {
-            if (childNode->kind() == TreeObject::TypeKind)
+            if (childNode->kind() == TreeObject::TypeKind) {
                 childNode.staticCast<ZefType>()->resolveLinks(types);
+                m_links.reindex(childNode);
+            }
         }
     }
+    // Types the file no longer holds are gone: the links to them are orphaned.
+    for (const auto &gone : qAsConst(kept))
+        m_links.forget(*gone);
     ReadProblem problem;
     if (const auto *freshFile = dynamic_cast<const ZefFileNode *>(fresh.data()))
         problem = freshFile->loadProblem();

@@ -65,6 +65,7 @@ private slots:
 
     void deletedLinksReported();
     void savedLinksReported();
+    void linksToATypeKnownAfterItsFileIsSaved();
 
     void dragDataHasNoMarker();
     void dropMovesType_data();
@@ -395,6 +396,18 @@ void TestTreeModel::deletedLinksReported() {
     // The holders' files must drop the link when they are written next.
     QVERIFY(at(QStringLiteral("module_people.zef/person")).data(Qt::FontRole).isValid());
     QVERIFY(at(QStringLiteral("module_orders.zef/order_line")).data(Qt::FontRole).isValid());
+}
+
+void TestTreeModel::linksToATypeKnownAfterItsFileIsSaved() {
+    const QModelIndex order = at(QStringLiteral("module_orders.zef/order"));
+    m_model->markChanged(order);
+    QStringList warnings;
+    QVERIFY(m_model->saveFile(order.parent(), warnings));
+    m_log->clear();
+    m_model->reportLinks(order, true);
+    QCOMPARE(logLines(*m_log),
+             (QStringList{QStringLiteral("2: Type order_line: link order deleted"),
+                          QStringLiteral("2: Type person: link order deleted")}));
 }
 
 void TestTreeModel::savedLinksReported() {

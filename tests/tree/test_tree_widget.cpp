@@ -485,6 +485,12 @@ void TestTreeWidget::reloadUndoesARenameOnTheSameNode() {
     QCOMPARE(chainMembers(QStringLiteral("chain_file_main.zeflcs/owner")),
              (QStringList{QStringLiteral("order"), QStringLiteral("person")}));
     QVERIFY(!m_model->node(at(QStringLiteral("module_orders.zef")))->isChanged());
+    // The links to the type are still known to a delete.
+    QSignalSpy modelLog(m_model.get(), &ZefTreeModel::signalLog);
+    m_model->reportLinks(at(QStringLiteral("module_orders.zef/order")), true);
+    QCOMPARE(logLines(modelLog),
+             (QStringList{QStringLiteral("2: Type order_line: link order deleted"),
+                          QStringLiteral("2: Type person: link order deleted")}));
 }
 
 void TestTreeWidget::outsideChangeIsLogged() {
