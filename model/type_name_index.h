@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QWeakPointer>
@@ -11,9 +12,13 @@ class TreeObject;
 class TypeNameIndex {
 public:
     explicit TypeNameIndex(const TreeObject &root);
+    // Only the given names: resolving a few links need not index every type.
+    TypeNameIndex(const TreeObject &root, const QSet<QString> &names);
 
     QSharedPointer<TreeObject> find(const QString &name) const;
 
 private:
+    void fill(const TreeObject &root, const QSet<QString> *names);
+
     QHash<QString, QWeakPointer<TreeObject>> m_types;
 };

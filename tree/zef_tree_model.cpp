@@ -624,7 +624,14 @@ void ZefTreeModel::reloadOne(const QModelIndex &file) {
             changeNames(*childNode, &NameSet::insert);
         }
         endInsertRows();
-        const TypeNameIndex types(*m_root);
+        QSet<QString> linked;
+        QList<QSharedPointer<ZefLink>> links;
+        for (const auto &childNode : qAsConst(children)) {
+            childNode->links(links);
+            for (const auto &link : qAsConst(links))
+                linked.insert(link->name());
+        }
+        const TypeNameIndex types(*m_root, linked);
         for (const auto &childNode : qAsConst(children)) {
             if (childNode->kind() == TreeObject::TypeKind) {
                 childNode.staticCast<ZefType>()->resolveLinks(types);

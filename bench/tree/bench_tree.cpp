@@ -144,6 +144,9 @@ int main(int argc, char *argv[]) {
            }),
            16);
 
+    report("reload a file (after an outside change)",
+           median([&](int i) { model.reloadFile(model.index(800 + i, 0)); }), 16);
+
     // The delete without its confirmation box: the link report and the removal.
     report("delete a type (link report and removal)", median([&](int) {
                const QModelIndex type = model.index(0, 0, model.index(100, 0));
