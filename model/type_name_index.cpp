@@ -27,6 +27,12 @@ void TypeNameIndex::fill(const TreeObject &root, const QSet<QString> *names) {
     }
 }
 
+void TypeNameIndex::add(const QSharedPointer<TreeObject> &type) {
+    const QString typeName = type->name();
+    if (!m_types.contains(typeName))
+        m_types.insert(typeName, type);
+}
+
 QSharedPointer<TreeObject> TypeNameIndex::find(const QString &name) const {
     return m_types.value(name).toStrongRef();
 }

@@ -587,6 +587,17 @@ void ZefTreeModel::reloadOne(const QModelIndex &file) {
     QList<ReadProblem> problems;
     const auto fresh = loadDefinitionFile(
         QFileInfo(QDir(definitionDirectory()).filePath(fileNode->name())), &problems);
+    // What the file's types linked to: a reload seldom changes the targets, and finding a name
+    // among every type of the workspace is a walk.
+    QVector<QSharedPointer<TreeObject>> oldTargets;
+    QList<QSharedPointer<ZefLink>> links;
+    for (int row = 0; row < fileNode->childCount(); ++row) {
+        fileNode->child(row)->links(links);
+        for (const auto &link : qAsConst(links)) {
+            if (const auto target = link->target())
+                oldTargets.append(target);
+        }
+    }
     QHash<QString, QSharedPointer<TreeObject>> kept;
     if (fileNode->childCount() > 0) {
         beginRemoveRows(file, 0, fileNode->childCount() - 1);
@@ -624,14 +635,31 @@ void ZefTreeModel::reloadOne(const QModelIndex &file) {
             changeNames(*childNode, &NameSet::insert);
         }
         endInsertRows();
-        QSet<QString> linked;
-        QList<QSharedPointer<ZefLink>> links;
+        TypeNameIndex types;
+        for (const auto &childNode : qAsConst(children)) {
+            if (childNode->kind() == TreeObject::TypeKind)
+                types.add(childNode);
+        }
+        for (const auto &target : qAsConst(oldTargets)) {
+            // A type that left the tree with this reload is no target.
+            if (target->parent() && target->row() >= 0)
+                types.add(target);
+        }
+        QSet<QString> missing;
         for (const auto &childNode : qAsConst(children)) {
             childNode->links(links);
-            for (const auto &link : qAsConst(links))
-                linked.insert(link->name());
+            for (const auto &link : qAsConst(links)) {
+                if (!types.find(link->name()))
+                    missing.insert(link->name());
+            }
         }
-        const TypeNameIndex types(*m_root, linked);
+        if (!missing.isEmpty()) {
+            const TypeNameIndex found(*m_root, missing);
+            for (const QString &name : qAsConst(missing)) {
+                if (const auto type = found.find(name))
+                    types.add(type);
+            }
+        }
         for (const auto &childNode : qAsConst(children)) {
             if (childNode->kind() == TreeObject::TypeKind) {
                 childNode.staticCast<ZefType>()->resolveLinks(types);

@@ -66,6 +66,8 @@ private slots:
     void deletedLinksReported();
     void savedLinksReported();
     void linksToATypeKnownAfterItsFileIsSaved();
+    void reloadResolvesLinks_data();
+    void reloadResolvesLinks();
 
     void dragDataHasNoMarker();
     void dropMovesType_data();
@@ -408,6 +410,43 @@ void TestTreeModel::linksToATypeKnownAfterItsFileIsSaved() {
     QCOMPARE(logLines(*m_log),
              (QStringList{QStringLiteral("2: Type order_line: link order deleted"),
                           QStringLiteral("2: Type person: link order deleted")}));
+}
+
+void TestTreeModel::reloadResolvesLinks_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QStringList>("targets");
+    QTest::newRow("file as it was") << QByteArray() << "module_people.zef/person"
+                                    << QStringList{QStringLiteral("module_orders.zef/order"),
+                                                   QStringLiteral("module_orders.zef/order_line")};
+    QTest::newRow("link added outside")
+        << QByteArray(R"({"module": {"type": [{"name": "person"},
+            {"name": "address", "links": [{"name": "order_line", "parent": "false", "count": 0}]}]}})")
+        << "module_people.zef/address"
+        << QStringList{QStringLiteral("module_orders.zef/order_line")};
+    QTest::newRow("link to a type of the same file")
+        << QByteArray(R"({"module": {"type": [{"name": "person"},
+            {"name": "address", "links": [{"name": "person", "parent": "false", "count": 0}]}]}})")
+        << "module_people.zef/address" << QStringList{QStringLiteral("module_people.zef/person")};
+}
+
+void TestTreeModel::reloadResolvesLinks() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, holder);
+    QFETCH(QStringList, targets);
+    if (!content.isEmpty())
+        writeFile(definitionPath(QStringLiteral("module_people.zef")), content);
+    m_model->reloadFile(at(QStringLiteral("module_people.zef")));
+    QList<QSharedPointer<ZefLink>> links;
+    m_model->node(at(holder))->links(links);
+    QStringList found;
+    for (const auto &link : qAsConst(links)) {
+        const auto target = link->target();
+        QVERIFY2(target, qPrintable(link->name()));
+        found << target->parent()->name() + QLatin1Char('/') + target->name();
+        QCOMPARE(m_model->indexOf(target.data()), at(found.last()));
+    }
+    QCOMPARE(found, targets);
 }
 
 void TestTreeModel::savedLinksReported() {
