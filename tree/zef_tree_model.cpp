@@ -210,7 +210,9 @@ bool ZefTreeModel::acceptName(const TreeObject &node, QString &name) {
     case TreeObject::TypeKind:
         return acceptTypeName(node, name);
     case TreeObject::TableKind:
-        return acceptTableName(node, name);
+        return acceptSiblingName(node, name, tr("Table"));
+    case TreeObject::ChainKind:
+        return acceptSiblingName(node, name, tr("Link chain"));
     default:
         return true;
     }
@@ -249,11 +251,12 @@ bool ZefTreeModel::acceptTypeName(const TreeObject &node, const QString &name) {
     return true;
 }
 
-bool ZefTreeModel::acceptTableName(const TreeObject &node, const QString &name) {
+bool ZefTreeModel::acceptSiblingName(const TreeObject &node, const QString &name,
+                                     const QString &word) {
     const auto owner = node.parent();
     for (int row = 0; owner && row < owner->childCount(); ++row) {
         if (owner->child(row)->name() == name) {
-            log(Warning, QStringLiteral("%1 %2 %3.").arg(tr("Table"), name, tr("exists")));
+            log(Warning, QStringLiteral("%1 %2 %3.").arg(word, name, tr("exists")));
             return false;
         }
     }

@@ -96,7 +96,8 @@ private:
     bool acceptName(const TreeObject &node, QString &name);
     bool acceptFileName(const TreeObject &node, QString &name);
     bool acceptTypeName(const TreeObject &node, const QString &name);
-    bool acceptTableName(const TreeObject &node, const QString &name);
+    // Tables of one type, and chains of one chain file (the reader would merge two of a name).
+    bool acceptSiblingName(const TreeObject &node, const QString &name, const QString &word);
     void renameOnDisk(const QString &oldName, const QString &newName);
     bool appendGenerated(TreeObject &parentNode, bool chainFile);
     // Adds or removes the names of node and of the nodes a file holds.

@@ -55,6 +55,7 @@ private slots:
     void renameOfNeverSavedFileIsSilent();
     void renameAcrossModulesNeedsFreeName();
     void tableNamesUniqueUnderTheirType();
+    void chainNamesUniqueInTheirFile();
 
     void generatedNamesFillGaps_data();
     void generatedNamesFillGaps();
@@ -308,6 +309,19 @@ void TestTreeModel::tableNamesUniqueUnderTheirType() {
     QVERIFY(m_model->insertRows(0, 1, line));
     QVERIFY(m_model->setData(at(QStringLiteral("module_orders.zef/order_line/table_1")),
                              QStringLiteral("history"), Qt::EditRole));
+}
+
+void TestTreeModel::chainNamesUniqueInTheirFile() {
+    QVERIFY(m_model->insertRows(0, 1, at(QStringLiteral("chain_file_main.zeflcs"))));
+    const QModelIndex chain = at(QStringLiteral("chain_file_main.zeflcs/chain_1"));
+    QVERIFY(!m_model->setData(chain, QStringLiteral("owner"), Qt::EditRole));
+    QCOMPARE(logLines(*m_log), QStringList{QStringLiteral("1: Link chain owner exists.")});
+
+    // The same chain name is fine in another chain file.
+    QVERIFY(m_model->insertRows(0, 1, QModelIndex(), true));
+    const QModelIndex other = at(QStringLiteral("chain_file_1.zeflcs"));
+    QVERIFY(m_model->insertRows(0, 1, other));
+    QVERIFY(m_model->setData(m_model->index(0, 0, other), QStringLiteral("owner"), Qt::EditRole));
 }
 
 void TestTreeModel::generatedNamesFillGaps_data() {
