@@ -19,6 +19,7 @@
 #include "tree/zef_tree_widget.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -105,6 +106,36 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::saveOk() const {
     return m_saveOk;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event) {
+    if (confirmClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool MainWindow::confirmClose() {
+    if (!m_model->hasUnsavedChanges())
+        return true;
+    QMessageBox box(QMessageBox::Warning, QObject::tr("Unsaved changes"),
+                    QObject::tr("Some changes are not saved. Save them before closing?"),
+                    QMessageBox::SaveAll | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.button(QMessageBox::SaveAll)->setText(QObject::tr("Save all"));
+    box.button(QMessageBox::Discard)->setText(QObject::tr("Discard"));
+    box.button(QMessageBox::Cancel)->setText(QObject::tr("Cancel"));
+    box.setDefaultButton(QMessageBox::SaveAll);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::SaveAll:
+        m_treeWidget->slotSaveAllMenu();
+        // A file that could not be written keeps the window open; the log says why.
+        return !m_model->hasUnsavedChanges();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void MainWindow::createMenus() {
