@@ -7,6 +7,25 @@
 #include <QPixmap>
 #include <QTime>
 
+namespace {
+
+struct Kind {
+    const char *name;
+    const char *icon;
+};
+
+// The saved name and the icon of each log type, in the order of its values.
+const Kind &kindOf(int type) {
+    static const Kind kinds[] = {
+        {"Error", ":/img/error_0.png"},      {"Warning", ":/img/error_1.png"},
+        {"Info", ":/img/error_2.png"},       {"Save", ":/img/save.png"},
+        {"SaveToDB", ":/img/BDSaveAll.png"}, {"Success", ":/img/success.png"}};
+    const int count = int(sizeof(kinds) / sizeof(kinds[0]));
+    return type >= 0 && type < count ? kinds[type] : kinds[Info];
+}
+
+} // namespace
+
 LogTable::LogTable(QWidget *parent) : QTableWidget(0, 3, parent) {
     setHorizontalHeaderLabels(
         {QObject::tr("Icon"), QObject::tr("Date/Time"), QObject::tr("Description")});
@@ -21,20 +40,11 @@ LogTable::LogTable(QWidget *parent) : QTableWidget(0, 3, parent) {
 }
 
 QString LogTable::iconResource(int type) {
-    switch (type) {
-    case Error:
-        return QStringLiteral(":/img/error_0.png");
-    case Warning:
-        return QStringLiteral(":/img/error_1.png");
-    case Save:
-        return QStringLiteral(":/img/save.png");
-    case SaveToDB:
-        return QStringLiteral(":/img/BDSaveAll.png");
-    case Success:
-        return QStringLiteral(":/img/success.png");
-    default:
-        return QStringLiteral(":/img/error_2.png");
-    }
+    return QLatin1String(kindOf(type).icon);
+}
+
+QString LogTable::kindName(int type) {
+    return QLatin1String(kindOf(type).name);
 }
 
 void LogTable::addRecord(logType type, const QString &text) {
@@ -43,6 +53,7 @@ void LogTable::addRecord(logType type, const QString &text) {
     auto *icon = new QTableWidgetItem;
     icon->setData(Qt::DecorationRole,
                   QPixmap(iconResource(type)).scaled(24, 24, Qt::IgnoreAspectRatio));
+    icon->setData(Qt::UserRole, kindName(type));
     setItem(row, 0, icon);
     const QLocale locale;
     setItem(row, 1,
@@ -55,8 +66,13 @@ void LogTable::addRecord(logType type, const QString &text) {
 
 QByteArray LogTable::savedText() const {
     QString text;
-    for (int row = 0; row < rowCount(); ++row)
-        text += item(row, 1)->text() + QLatin1Char('|') + item(row, 2)->text() + QLatin1Char('\n');
+    for (int row = 0; row < rowCount(); ++row) {
+        const QString stamp = item(row, 1)->text() % QLatin1Char('|') %
+                              item(row, 0)->data(Qt::UserRole).toString() % QLatin1Char('|');
+        const QStringList lines = item(row, 2)->text().split(QLatin1Char('\n'));
+        for (const QString &line : lines)
+            text += stamp % line % QLatin1Char('\n');
+    }
     return text.toUtf8();
 }
 

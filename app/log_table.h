@@ -14,9 +14,12 @@ public:
 
     // The icon of a log type; an unknown type shows the Info icon.
     static QString iconResource(int type);
+    // The name of a log type in the saved log; an unknown type is saved as Info.
+    static QString kindName(int type);
 
     void addRecord(logType type, const QString &text);
-    // The saved form: "date and time|description" and a line feed per row, in UTF-8.
+    // The saved form in UTF-8: "date and time|kind|text" and a line feed for every line of every
+    // row, so that each line carries its own time stamp.
     QByteArray savedText() const;
     void clearRecords();
 };

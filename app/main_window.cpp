@@ -13,6 +13,8 @@
 #include "editors/zef_tab_widget.h"
 #include "framework/environment_singleton.h"
 #include "framework/save_file.h"
+#include "meta/meta_catalogue.h"
+#include "meta/metatype_editor.h"
 #include "model/tree_object.h"
 #include "model/user_warning.h"
 #include "model/workspace.h"
@@ -21,6 +23,7 @@
 #include "tree/zef_tree_widget.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -121,6 +124,36 @@ bool MainWindow::saveOk() const {
     return m_saveOk;
 }
 
+void MainWindow::closeEvent(QCloseEvent *event) {
+    if (confirmClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool MainWindow::confirmClose() {
+    if (!m_model->hasUnsavedChanges())
+        return true;
+    QMessageBox box(QMessageBox::Warning, QObject::tr("Unsaved changes"),
+                    QObject::tr("Some changes are not saved. Save them before closing?"),
+                    QMessageBox::SaveAll | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.button(QMessageBox::SaveAll)->setText(QObject::tr("Save all"));
+    box.button(QMessageBox::Discard)->setText(QObject::tr("Discard"));
+    box.button(QMessageBox::Cancel)->setText(QObject::tr("Cancel"));
+    box.setDefaultButton(QMessageBox::SaveAll);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::SaveAll:
+        m_treeWidget->slotSaveAllMenu();
+        // A file that could not be written keeps the window open; the log says why.
+        return !m_model->hasUnsavedChanges();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void MainWindow::createMenus() {
     QMenu *file = menuBar()->addMenu(QObject::tr("File"));
     m_saveFileAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -132,6 +165,12 @@ void MainWindow::createMenus() {
     QAction *exit = file->addAction(QIcon(QStringLiteral(":/img/exit.png")), QObject::tr("Exit"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *tools = menuBar()->addMenu(QObject::tr("Tools"));
+    QAction *metatypes = tools->addAction(QObject::tr("Metatype editor..."));
+    metatypes->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+    connect(metatypes, &QAction::triggered, this,
+            [this] { MetatypeEditor::openEditor(MetaCatalogue::installationFile(), this); });
 
     auto *language = new LanguageMenu(QString::fromStdString(interfaceLanguage()),
                                       userSettingsFile(QStringLiteral("system.json")), this);

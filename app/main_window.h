@@ -42,7 +42,12 @@ public slots:
     void saveTypeToDB();
     void saveAllTypesToDB();
 
+protected:
+    // With unsaved changes, asks whether to save them all, discard them or stay.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    bool confirmClose();
     void createMenus();
     QWidget *createPropertyArea();
     QWidget *createInformationArea();

@@ -4,18 +4,6 @@
 #include <QCoreApplication>
 #include <QDir>
 
-namespace {
-
-// A chunk is one log row; the line break that ends it would only add an empty
-// line to a saved log.
-QString withoutLineEnd(QString text) {
-    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
-        text.chop(1);
-    return text;
-}
-
-} // namespace
-
 ZefConsoleProcess::ZefConsoleProcess() {
     m_process.setProgram(QCoreApplication::applicationDirPath() + QDir::separator() +
                          QStringLiteral("zef.exe"));
@@ -64,6 +52,8 @@ void ZefConsoleProcess::start(const QStringList &arguments) {
     m_markers.reset();
     m_outputDecoder.reset();
     m_errorDecoder.reset();
+    m_outputLines.reset();
+    m_errorLines.reset();
     m_process.setArguments(arguments);
     m_process.start(QIODevice::ReadWrite);
 }
@@ -76,18 +66,26 @@ void ZefConsoleProcess::slotReadOutput() {
         m_savedCount += finished;
         emit signalCountigProcess(m_savedCount);
     }
-    log(SaveToDB, text);
+    log(SaveToDB, m_outputLines.take(text));
 }
 
 void ZefConsoleProcess::slotReadError() {
-    log(Error, m_errorDecoder.decode(m_process.readAllStandardError()));
+    log(Error, m_errorLines.take(m_errorDecoder.decode(m_process.readAllStandardError())));
 }
 
-void ZefConsoleProcess::log(logType type, const QString &chunk) {
-    // A chunk that held only a line end or the first bytes of a character shows nothing.
-    const QString text = withoutLineEnd(chunk);
-    if (!text.isEmpty())
-        emit signalLog(type, text);
+void ZefConsoleProcess::log(logType type, const QStringList &lines) {
+    // One row per line, so that no line hides in the middle of another's row.
+    for (const QString &line : lines)
+        emit signalLog(type, line);
+}
+
+void ZefConsoleProcess::flushLines() {
+    const QString output = m_outputLines.flush();
+    const QString error = m_errorLines.flush();
+    if (!output.isEmpty())
+        emit signalLog(SaveToDB, output);
+    if (!error.isEmpty())
+        emit signalLog(Error, error);
 }
 
 void ZefConsoleProcess::slotError(QProcess::ProcessError code) {
@@ -98,6 +96,10 @@ void ZefConsoleProcess::slotError(QProcess::ProcessError code) {
 }
 
 void ZefConsoleProcess::slotFinished(int exitCode, QProcess::ExitStatus exitStatus) {
+    // A last line without its line end still belongs to the run.
+    slotReadOutput();
+    slotReadError();
+    flushLines();
     if (exitCode != 0 || exitStatus == QProcess::CrashExit) {
         emit signalLog(Error, QObject::tr("Update failed"));
         emit statusUpdate(false);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/chunk_decoder.h"
+#include "app/line_splitter.h"
 #include "app/marker_counter.h"
 #include "tree/log_type.h"
 
@@ -35,7 +36,8 @@ private:
     void start(const QStringList &arguments);
     void slotReadOutput();
     void slotReadError();
-    void log(logType type, const QString &chunk);
+    void log(logType type, const QStringList &lines);
+    void flushLines();
     void slotError(QProcess::ProcessError code);
     void slotFinished(int exitCode, QProcess::ExitStatus exitStatus);
 
@@ -43,5 +45,7 @@ private:
     MarkerCounter m_markers;
     ChunkDecoder m_outputDecoder;
     ChunkDecoder m_errorDecoder;
+    LineSplitter m_outputLines;
+    LineSplitter m_errorLines;
     QProcess m_process;
 };

@@ -1,6 +1,8 @@
 // Converts a property tree into a JSON value through its JSON text, as the meta models read it.
 #include "meta/property_tree_json.h"
 
+#include "meta/meta_catalogue_limits.h"
+
 #include <boost/json/stream_parser.hpp>
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -22,7 +24,10 @@ boost::json::value propertyTreeToJson(const boost::property_tree::ptree &tree) {
     wrapper.push_back({wrapperKey, tree});
     std::ostringstream text;
     boost::property_tree::write_json(text, wrapper, true);
-    boost::json::stream_parser parser;
+    // As deep as a catalogue may be; the wrapper stands where the catalogue document stands.
+    boost::json::parse_options options;
+    options.max_depth = maxCatalogueJsonDepth;
+    boost::json::stream_parser parser(boost::json::storage_ptr(), options);
     parser.write(text.str());
     parser.finish();
     boost::json::value document = parser.release();

@@ -98,23 +98,6 @@ struct ExactHandler {
 
 const char byteOrderMark[] = "\xEF\xBB\xBF";
 
-// 1-based line and column (in characters) of a byte offset.
-void locate(const QByteArray &bytes, int offset, ReadProblem &problem) {
-    int line = 1;
-    int column = 1;
-    for (int i = 0; i < offset && i < bytes.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(bytes.at(i));
-        if (byte == '\n') {
-            ++line;
-            column = 1;
-        } else if ((byte & 0xC0) != 0x80) {
-            ++column;
-        }
-    }
-    problem.line = line;
-    problem.column = column;
-}
-
 QString translated(const char *text) {
     return QCoreApplication::translate("JsonFileReader", text);
 }
@@ -180,7 +163,7 @@ const boost::json::value &JsonFileReader::parse(const QByteArray &bytes, ReadPro
         error = boost::json::error::extra_data;
     if (error) {
         problem.message = QString::fromStdString(error.message());
-        locate(bytes, start + static_cast<int>(used), problem);
+        problem.setPosition(bytes, start + static_cast<int>(used));
         return impl.result();
     }
     impl.document.emplace(impl.parser.handler().stack.release());

@@ -2,6 +2,7 @@
 // check`.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 struct ReadProblem {
@@ -15,6 +16,8 @@ struct ReadProblem {
     bool wholeFile = false;
 
     bool isNull() const { return message.isEmpty(); }
+    // Sets line and column (in characters) from a byte offset into the text that was parsed.
+    void setPosition(const QByteArray &bytes, int offset);
     // "FILE:LINE:COLUMN: message", or "FILE: message" without a position.
     QString toString() const;
 };

@@ -48,6 +48,16 @@ void TreeObject::write(JsonWriter &writer, QStringList &) {
 
 void TreeObject::revert() {}
 
+void TreeObject::markWritten() {
+    recordWrittenName();
+    for (const auto &childNode : qAsConst(m_children))
+        childNode->markWritten();
+}
+
+bool TreeObject::differsFromFile() const {
+    return m_writtenName.isEmpty() || m_writtenName != m_name;
+}
+
 void TreeObject::resolveLinks() {}
 
 QString TreeObject::picture() const {
@@ -109,6 +119,14 @@ bool TreeObject::setData(int column, const QVariant &value) {
     m_name = value.toString();
     setChanged(true);
     return true;
+}
+
+void TreeObject::recordWrittenName() {
+    m_writtenName = m_name;
+}
+
+const QString &TreeObject::writtenName() const {
+    return m_writtenName;
 }
 
 QPixmap TreeObject::icon() const {

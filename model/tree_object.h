@@ -46,7 +46,12 @@ public:
     virtual bool save(QStringList &warnings);
     // Writes the node's object as its file holds it; synchronises the node with its models first.
     virtual void write(JsonWriter &writer, QStringList &warnings);
+    // Drops unsaved edits; a node that still differs from its file afterwards keeps its mark.
     virtual void revert();
+    // Records the node and its children as their file now holds them.
+    virtual void markWritten();
+    // True while the node is not in its file as it is now: never written, renamed or edited.
+    virtual bool differsFromFile() const;
     virtual void resolveLinks();
     virtual QString picture() const;
 
@@ -61,6 +66,8 @@ public:
     void setChanged(bool changed);
 
     bool setData(int column, const QVariant &value);
+    // The name the node has in its file; empty while it was never read from or written to one.
+    const QString &writtenName() const;
     QPixmap icon() const;
 
     // How a node travels through models and signals.
@@ -72,11 +79,14 @@ protected:
     // a large workspace decodes nothing and each picture is decoded once.
     void setIconResource(const QString &resourcePath);
     void setIconPicture(const QString &pictureName);
+    // Records the current name as the one the node's file holds.
+    void recordWrittenName();
 
 private:
     enum class IconSource { None, Resource, Picture };
 
     QString m_name;
+    QString m_writtenName;
     QWeakPointer<TreeObject> m_parent;
     QList<QSharedPointer<TreeObject>> m_children;
     bool m_changed = false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QWeakPointer>
@@ -10,10 +11,17 @@ class TreeObject;
 
 class TypeNameIndex {
 public:
+    TypeNameIndex() = default;
     explicit TypeNameIndex(const TreeObject &root);
+    // Only the given names: resolving a few links need not index every type.
+    TypeNameIndex(const TreeObject &root, const QSet<QString> &names);
 
     QSharedPointer<TreeObject> find(const QString &name) const;
+    // Adds a type under its name unless the name is already taken.
+    void add(const QSharedPointer<TreeObject> &type);
 
 private:
+    void fill(const TreeObject &root, const QSet<QString> *names);
+
     QHash<QString, QWeakPointer<TreeObject>> m_types;
 };

@@ -63,7 +63,29 @@ void loadChainFiles(const QSharedPointer<TreeObject> &root, const QFileInfoList 
     }
 }
 
+// Holds the node of a file read on its own, as the root holds the files of a whole load.
+class FileHolder : public TreeObject {
+public:
+    FileHolder() : TreeObject(QString()) {}
+    int kind() const override { return RootKind; }
+};
+
 } // namespace
+
+QSharedPointer<TreeObject> loadDefinitionFile(const QFileInfo &entry,
+                                              QList<ReadProblem> *problems) {
+    const auto holder = QSharedPointer<FileHolder>::create();
+    if (entry.fileName().endsWith(QLatin1String(".zef")))
+        loadModules(holder, {entry}, problems);
+    else
+        loadChainFiles(holder, {entry}, problems);
+    const auto node = holder->child(0);
+    if (node) {
+        holder->removeChild(0);
+        node->setChanged(false);
+    }
+    return node;
+}
 
 void loadWorkspace(const QSharedPointer<TreeObject> &root, QDir directory,
                    QList<ReadProblem> *problems) {

@@ -24,3 +24,7 @@ QString definitionDirectory();
 // appended to problems; an unreadable module also keeps its reason itself.
 void loadWorkspace(const QSharedPointer<TreeObject> &root, QDir directory,
                    QList<ReadProblem> *problems = nullptr);
+// Reads one module file ("*.zef") or chain file as the loader does, without resolving links; null
+// for a chain file that the loader would leave out (its reason is appended to problems).
+QSharedPointer<TreeObject> loadDefinitionFile(const QFileInfo &entry,
+                                              QList<ReadProblem> *problems = nullptr);

@@ -57,6 +57,7 @@ bool ZefFileNode::saveTo(const QDir &directory, QStringList &warnings) {
         return false;
     }
     setChanged(false);
+    markWritten();
     return true;
 }
 

@@ -49,6 +49,8 @@ void ZefTable::setProperty(int index, const QVariant &value) {
 void ZefTable::load(const Properties &loaded, const QList<QSharedPointer<ZefColumn>> &columns) {
     m_loaded = loaded;
     m_current = loaded;
+    m_written = loaded;
+    recordWrittenName();
     m_columns = columns;
     m_fieldsModel.reset();
     updateIcon();
@@ -58,6 +60,18 @@ void ZefTable::revert() {
     m_fieldsModel.reset();
     m_current = m_loaded;
     setChanged(false);
+    if (differsFromFile())
+        setChanged(true);
+}
+
+void ZefTable::markWritten() {
+    m_written = m_current;
+    TreeObject::markWritten();
+}
+
+bool ZefTable::differsFromFile() const {
+    return TreeObject::differsFromFile() || m_current.description != m_written.description ||
+           m_current.continuous != m_written.continuous;
 }
 
 void ZefTable::updateIcon() {

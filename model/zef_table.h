@@ -25,6 +25,8 @@ public:
     void setProperty(int index, const QVariant &value) override;
     void write(JsonWriter &writer, QStringList &warnings) override;
     void revert() override;
+    void markWritten() override;
+    bool differsFromFile() const override;
 
     // Fills the loaded and current copies as read from a module file.
     void load(const Properties &loaded, const QList<QSharedPointer<ZefColumn>> &columns);
@@ -35,6 +37,7 @@ private:
 
     Properties m_loaded;
     Properties m_current;
+    Properties m_written;
     QList<QSharedPointer<ZefColumn>> m_columns;
     // Built from the columns on first use and dropped on revert.
     mutable QSharedPointer<collinkTableModel> m_fieldsModel;

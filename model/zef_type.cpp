@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 
+#include <tuple>
+
 namespace {
 
 QString translated(const char *text) {
@@ -31,6 +33,15 @@ void ZefType::Properties::appendTo(QList<QVariant> &out) const {
     out << description << picture << prototypes << replicable << maxCountElements
         << maxCountChildren << platformType << state << statesMode << slave << disabled
         << sortPriority;
+}
+
+bool ZefType::Properties::operator==(const Properties &other) const {
+    const auto fields = [](const Properties &p) {
+        return std::tie(p.description, p.picture, p.prototypes, p.replicable, p.maxCountElements,
+                        p.maxCountChildren, p.platformType, p.state, p.statesMode, p.slave,
+                        p.disabled, p.sortPriority);
+    };
+    return fields(*this) == fields(other);
 }
 
 ZefType::ZefType(const QString &name)
@@ -140,6 +151,8 @@ void ZefType::load(const Properties &loaded, const QList<QSharedPointer<ZefColum
                    const QList<QSharedPointer<ZefLink>> &links) {
     m_loaded = loaded;
     m_current = loaded;
+    m_written = loaded;
+    recordWrittenName();
     m_columns = columns;
     m_links = links;
     m_fieldsModel.reset();
@@ -147,11 +160,41 @@ void ZefType::load(const Properties &loaded, const QList<QSharedPointer<ZefColum
     setIconPicture(loaded.picture);
 }
 
+void ZefType::takeContentOf(ZefType &other) {
+    setData(0, other.name());
+    load(other.m_loaded, other.m_columns, other.m_links);
+    // Committing first leaves no pending edit behind the value read.
+    m_metaData->commitPendingEdit();
+    m_metaData->setValue(other.m_metaData->value());
+    while (childCount() > 0)
+        removeChild(0);
+    while (other.childCount() > 0) {
+        const auto table = other.child(0);
+        other.removeChild(0);
+        appendChild(table);
+    }
+    setChanged(false);
+}
+
 void ZefType::revert() {
     m_fieldsModel.reset();
     m_linksModel.reset();
     m_current = m_loaded;
     setChanged(false);
+    // A table that still differs marks the type again.
+    for (int row = 0; row < childCount(); ++row)
+        child(row)->revert();
+    if (differsFromFile())
+        setChanged(true);
+}
+
+void ZefType::markWritten() {
+    m_written = m_current;
+    TreeObject::markWritten();
+}
+
+bool ZefType::differsFromFile() const {
+    return TreeObject::differsFromFile() || m_current != m_written || m_metaData->hasPendingEdit();
 }
 
 void ZefType::resolveLinks() {

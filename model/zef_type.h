@@ -41,6 +41,8 @@ public:
         int sortPriority = INT_MAX;
 
         void appendTo(QList<QVariant> &out) const;
+        bool operator==(const Properties &other) const;
+        bool operator!=(const Properties &other) const { return !(*this == other); }
     };
 
     explicit ZefType(const QString &name);
@@ -58,6 +60,8 @@ public:
     void setProperty(int index, const QVariant &value) override;
     void write(JsonWriter &writer, QStringList &warnings) override;
     void revert() override;
+    void markWritten() override;
+    bool differsFromFile() const override;
     // Resolves against the type's own tree; the root resolves all types through one index.
     void resolveLinks() override;
     QString picture() const override;
@@ -66,6 +70,9 @@ public:
     // Fills the loaded and current copies as read from a module file.
     void load(const Properties &loaded, const QList<QSharedPointer<ZefColumn>> &columns,
               const QList<QSharedPointer<ZefLink>> &links);
+    // Becomes the type that other holds, read afresh from its file: name, properties, fields,
+    // links, metadata and tables; other is left without tables.
+    void takeContentOf(ZefType &other);
     const Properties &currentProperties() const;
     // Translations of "Type" and "Value", the headers of the metadata views.
     QStringList metaHeaderLabels() const;
@@ -76,6 +83,7 @@ private:
 
     Properties m_loaded;
     Properties m_current;
+    Properties m_written;
     QList<QSharedPointer<ZefColumn>> m_columns;
     QList<QSharedPointer<ZefLink>> m_links;
     // Built from the lists on first use and dropped on revert, so that an

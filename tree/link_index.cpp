@@ -20,11 +20,16 @@ void LinkIndex::rebuild(const TreeObject &root) {
 }
 
 void LinkIndex::reindex(const QSharedPointer<TreeObject> &type) {
-    forget(*type);
+    dropHolder(*type);
     add(type);
 }
 
 void LinkIndex::forget(const TreeObject &type) {
+    dropHolder(type);
+    m_holders.remove(&type);
+}
+
+void LinkIndex::dropHolder(const TreeObject &type) {
     const QVector<const TreeObject *> targets = m_targets.take(&type);
     for (const TreeObject *target : targets) {
         auto found = m_holders.find(target);
@@ -39,7 +44,6 @@ void LinkIndex::forget(const TreeObject &type) {
         if (found->isEmpty())
             m_holders.erase(found);
     }
-    m_holders.remove(&type);
 }
 
 void LinkIndex::add(const QSharedPointer<TreeObject> &type) {

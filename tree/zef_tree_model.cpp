@@ -2,10 +2,13 @@
 // of its nodes.
 #include "zef_tree_model.h"
 
+#include "model/icon_cache.h"
 #include "model/name_rules.h"
+#include "model/type_name_index.h"
 #include "model/workspace.h"
 #include "model/zef_chain.h"
 #include "model/zef_chain_file.h"
+#include "model/zef_file_node.h"
 #include "model/zef_files.h"
 #include "model/zef_link.h"
 #include "model/zef_module.h"
@@ -41,6 +44,26 @@ void collectMarked(TreeObject *node, QVector<TreeObject *> &out) {
     }
 }
 
+// The types of a node: a type itself, or the types of a module.
+QVector<QSharedPointer<TreeObject>> typesIn(const QSharedPointer<TreeObject> &node) {
+    QVector<QSharedPointer<TreeObject>> types;
+    if (!node)
+        return types;
+    if (node->kind() == TreeObject::TypeKind)
+        types.append(node);
+    else if (node->kind() == TreeObject::ModuleKind) {
+        for (int row = 0; row < node->childCount(); ++row)
+            types.append(node->child(row));
+    }
+    return types;
+}
+
+// Why the file of a module or chain file node could not be read; null for a readable one.
+const ReadProblem *unreadable(const TreeObject *node) {
+    const auto *file = dynamic_cast<const ZefFileNode *>(node);
+    return file && !file->loadProblem().isNull() ? &file->loadProblem() : nullptr;
+}
+
 } // namespace
 
 ZefTreeModel::ZefTreeModel(QObject *parent)
@@ -48,6 +71,9 @@ ZefTreeModel::ZefTreeModel(QObject *parent)
     qRegisterMetaType<logType>("logType");
     refreshNameLists();
     m_links.rebuild(*m_root);
+    connect(&m_disk, &DiskWatch::signalChangedOnDisk, this, [this](const QString &fileName) {
+        log(Warning, tr("File %1 was changed on disk by another program").arg(fileName));
+    });
 }
 
 ZefTreeModel::~ZefTreeModel() = default;
@@ -60,6 +86,11 @@ void ZefTreeModel::load() {
     loadWorkspace(m_root, QDir(definitionDirectory()), &m_loadProblems);
     refreshNameLists();
     m_links.rebuild(*m_root);
+    m_moves.clear();
+    QStringList fileNames;
+    for (int row = 0; row < m_root->childCount(); ++row)
+        fileNames << m_root->child(row)->name();
+    m_disk.watch(definitionDirectory(), fileNames);
     endResetModel();
 }
 
@@ -107,12 +138,17 @@ QVariant ZefTreeModel::data(const QModelIndex &index, int role) const {
         return {};
     const TreeObject *node = nodeAt(index);
     switch (role) {
-    case Qt::DisplayRole:
     case Qt::ToolTipRole:
+        if (const ReadProblem *problem = unreadable(node))
+            return problem->toString();
+        Q_FALLTHROUGH();
+    case Qt::DisplayRole:
         return node->isChanged() ? QString(node->name() % QLatin1String(" (*)")) : node->name();
     case Qt::EditRole:
         return node->name();
     case Qt::DecorationRole:
+        if (unreadable(node))
+            return IconCache::instance().resource(QStringLiteral(":/img/error_1.png"));
         return node->icon();
     case Qt::FontRole:
         if (node->isChanged()) {
@@ -158,8 +194,10 @@ bool ZefTreeModel::setData(const QModelIndex &index, const QVariant &value, int 
         names->remove(oldName);
         names->insert(name);
     }
-    if (node->kind() == TreeObject::TypeKind)
+    if (node->kind() == TreeObject::TypeKind) {
         reportLinks(index, false);
+        renameInChains({oldName}, name);
+    }
     emit dataChanged(index, index);
     if (const auto parentNode = node->parent())
         announceWithAncestors(parentNode.data());
@@ -174,14 +212,17 @@ bool ZefTreeModel::acceptName(const TreeObject &node, QString &name) {
     case TreeObject::TypeKind:
         return acceptTypeName(node, name);
     case TreeObject::TableKind:
-        return acceptTableName(node, name);
+        return acceptSiblingName(node, name, tr("Table"));
+    case TreeObject::ChainKind:
+        return acceptSiblingName(node, name, tr("Link chain"));
     default:
         return true;
     }
 }
 
 bool ZefTreeModel::acceptFileName(const TreeObject &node, QString &name) {
-    if (!NameRules::isValidFileName(name)) {
+    // The loader does not list hidden files: such a file would vanish at the next start.
+    if (!NameRules::isValidFileName(name) || name.startsWith(QLatin1Char('.'))) {
         log(Warning, tr("File name contains invalid characters."));
         return false;
     }
@@ -212,11 +253,12 @@ bool ZefTreeModel::acceptTypeName(const TreeObject &node, const QString &name) {
     return true;
 }
 
-bool ZefTreeModel::acceptTableName(const TreeObject &node, const QString &name) {
+bool ZefTreeModel::acceptSiblingName(const TreeObject &node, const QString &name,
+                                     const QString &word) {
     const auto owner = node.parent();
     for (int row = 0; owner && row < owner->childCount(); ++row) {
         if (owner->child(row)->name() == name) {
-            log(Warning, QStringLiteral("%1 %2 %3.").arg(tr("Table"), name, tr("exists")));
+            log(Warning, QStringLiteral("%1 %2 %3.").arg(word, name, tr("exists")));
             return false;
         }
     }
@@ -226,7 +268,10 @@ bool ZefTreeModel::acceptTableName(const TreeObject &node, const QString &name) 
 void ZefTreeModel::renameOnDisk(const QString &oldName, const QString &newName) {
     const QDir directory(definitionDirectory());
     const QString from = directory.filePath(oldName);
-    if (QFile::rename(from, directory.filePath(newName))) {
+    const bool renamed = QFile::rename(from, directory.filePath(newName));
+    m_disk.forget(oldName);
+    m_disk.remember(newName);
+    if (renamed) {
         log(Info,
             QStringLiteral("%1 %2 %3 %4").arg(tr("File"), oldName, tr("renamed to"), newName));
     } else if (QFileInfo::exists(from)) {
@@ -257,7 +302,9 @@ bool ZefTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction action,
         return false;
     if (action == Qt::IgnoreAction)
         return true;
-    return parent.isValid() && nodeAt(parent)->kind() == TreeObject::ModuleKind;
+    // Nothing put into a module whose file could not be read could ever be saved.
+    return parent.isValid() && nodeAt(parent)->kind() == TreeObject::ModuleKind &&
+           !unreadable(nodeAt(parent));
 }
 
 bool ZefTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
@@ -295,6 +342,8 @@ bool ZefTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, in
     }
     source->setChanged(true);
     target->setChanged(true);
+    if (source.data() != target)
+        m_moves.append({source, target->sharedFromThis()});
     announceWithAncestors(source.data());
     announceWithAncestors(target);
     emit signalSetIndex(index(target->childCount() - 1, 0, targetIndex));
@@ -316,6 +365,12 @@ bool ZefTreeModel::insertRows(int, int count, const QModelIndex &parent, bool ch
     // Tables and chains hold nothing: announcing rows that never come would corrupt the views.
     if (count < 1 || kind == TreeObject::TableKind || kind == TreeObject::ChainKind)
         return false;
+    // The reason is the node's tool tip and was logged at load.
+    if (unreadable(parentNode)) {
+        log(Warning,
+            tr("Nothing can be added to %1: its file could not be read").arg(parentNode->name()));
+        return false;
+    }
     const int first = parentNode->childCount();
     beginInsertRows(parent, first, first + count - 1);
     for (int i = 0; i < count; ++i)
@@ -374,17 +429,23 @@ bool ZefTreeModel::removeRows(int row, int count, const QModelIndex &parent) {
         return false;
     // The removed nodes live until the views have let go of their rows.
     QList<QSharedPointer<TreeObject>> removed;
+    QSet<QString> removedTypes;
     bool result = true;
     beginRemoveRows(parent, row, row + count - 1);
     for (int i = 0; i < count; ++i) {
         removed.append(parentNode->child(row));
+        for (const auto &type : typesIn(removed.last()))
+            removedTypes.insert(type->name());
         changeNames(*removed.last(), &NameSet::remove);
         forgetLinks(*removed.last());
+        if (!parent.isValid())
+            m_disk.forget(removed.last()->name());
         result = parentNode->removeChild(row) && result;
     }
     endRemoveRows();
     parentNode->setChanged(true);
     announceWithAncestors(parentNode);
+    renameInChains(removedTypes, QString());
     return result;
 }
 
@@ -393,14 +454,34 @@ void ZefTreeModel::reportLinks(const QModelIndex &type, bool deleted) {
         return;
     const TreeObject *target = nodeAt(type);
     const QString name = target->name();
-    // The index names the candidates; the holders' lists tell what they hold now.
+    QList<QSharedPointer<ZefLink>> links;
+    for (const auto &holder : holdersOf(*target)) {
+        holder->links(links);
+        for (const auto &link : qAsConst(links)) {
+            if (link->target().data() != target)
+                continue;
+            // "Type h: link <name> deleted" or "Type h: link renamed to <name>".
+            const QString deletedWord = tr("deleted", "f");
+            log(Info,
+                QStringLiteral("%1 %2: %3 %4 %5")
+                    .arg(QObject::tr("Type"), holder->name(), QObject::tr("link"),
+                         deleted ? name : tr("renamed to", "f"), deleted ? deletedWord : name));
+            // The holder's file names the target (or must drop the link) and must be written again.
+            holder->setChanged(true);
+            announceWithAncestors(holder.data());
+        }
+    }
+}
+
+QVector<QSharedPointer<TreeObject>> ZefTreeModel::holdersOf(const TreeObject &target) const {
+    // The index names the candidates, in no order; the holders' lists tell what they hold now.
     struct Holder {
         int moduleRow;
         int typeRow;
         QSharedPointer<TreeObject> node;
     };
     QVector<Holder> holders;
-    for (const auto &holder : m_links.holders(target)) {
+    for (const auto &holder : m_links.holders(&target)) {
         const auto module = holder->parent();
         if (module && module->parent() == m_root)
             holders.append({module->row(), holder->row(), holder});
@@ -408,27 +489,45 @@ void ZefTreeModel::reportLinks(const QModelIndex &type, bool deleted) {
     std::sort(holders.begin(), holders.end(), [](const Holder &a, const Holder &b) {
         return std::tie(a.moduleRow, a.typeRow) < std::tie(b.moduleRow, b.typeRow);
     });
+    QVector<QSharedPointer<TreeObject>> result;
+    result.reserve(holders.size());
+    for (const Holder &holder : qAsConst(holders))
+        result.append(holder.node);
+    return result;
+}
+
+QStringList ZefTreeModel::references(const QModelIndex &index) const {
+    if (!index.isValid())
+        return {};
+    const auto types = typesIn(node(index));
+    QSet<QString> names;
+    QSet<const TreeObject *> inside;
+    for (const auto &type : types) {
+        names.insert(type->name());
+        inside.insert(type.data());
+    }
+    QStringList lines;
     QList<QSharedPointer<ZefLink>> links;
-    for (const Holder &holder : qAsConst(holders)) {
-        holder.node->links(links);
-        for (const auto &link : qAsConst(links)) {
-            if (link->target().data() != target)
+    for (const auto &type : types) {
+        for (const auto &holder : holdersOf(*type)) {
+            if (inside.contains(holder.data()))
                 continue;
-            if (deleted) {
-                log(Info, QStringLiteral("%1 %2: %3 %4 %5")
-                              .arg(QObject::tr("Type"), holder.node->name(), QObject::tr("link"),
-                                   name, tr("deleted", "f")));
-                continue;
-            }
-            log(Info, QStringLiteral("%1 %2: %3 %4 %5")
-                          .arg(QObject::tr("Type"), holder.node->name(), QObject::tr("link"),
-                               tr("renamed to", "f"), name));
-            // The holder's file names the target and must be written again.
-            holder.node->setChanged(true);
-            holder.node->parent()->setChanged(true);
-            announceWithAncestors(holder.node.data());
+            holder->links(links);
+            const bool linked = std::any_of(links.cbegin(), links.cend(), [&](const auto &link) {
+                return link->target().data() == type.data();
+            });
+            if (linked)
+                lines << tr("Type %1 links to %2").arg(holder->name(), type->name());
         }
     }
+    for (const auto &chain : chainsHolding(names)) {
+        QStringList held = QSet<QString>(static_cast<const ZefChain &>(*chain).typeNames())
+                               .intersect(names)
+                               .values();
+        held.sort();
+        lines << tr("Link chain %1 holds %2").arg(chain->name(), held.join(QStringLiteral(", ")));
+    }
+    return lines;
 }
 
 QSharedPointer<TreeObject> ZefTreeModel::node(const QModelIndex &index) const {
@@ -456,19 +555,194 @@ bool ZefTreeModel::saveFile(const QModelIndex &file, QStringList &warnings) {
     for (int row = 0; row < node->childCount(); ++row)
         m_links.reindex(node->child(row));
     announceMarks(marked);
+    if (saved)
+        m_disk.remember(node->name());
+    pruneMoves();
     return saved;
+}
+
+void ZefTreeModel::pruneMoves() {
+    // A move is done once both of its files are as written.
+    m_moves.erase(std::remove_if(m_moves.begin(), m_moves.end(),
+                                 [](const Move &move) {
+                                     const auto from = move.from.toStrongRef();
+                                     const auto to = move.to.toStrongRef();
+                                     return !from || !to ||
+                                            (!from->isChanged() && !to->isChanged());
+                                 }),
+                  m_moves.end());
+}
+
+bool ZefTreeModel::changedOnDisk(const QModelIndex &file) const {
+    return file.isValid() && m_disk.changedOnDisk(nodeAt(file)->name());
+}
+
+void ZefTreeModel::reloadFile(const QModelIndex &file) {
+    // Reloading one side of a move alone would leave the moved type in neither file.
+    const QModelIndexList group = saveGroup(file);
+    for (const QModelIndex &index : group)
+        reloadOne(index);
+    pruneMoves();
+}
+
+void ZefTreeModel::reloadOne(const QModelIndex &file) {
+    auto *fileNode = dynamic_cast<ZefFileNode *>(nodeAt(file));
+    if (!fileNode)
+        return;
+    QList<ReadProblem> problems;
+    const auto fresh = loadDefinitionFile(
+        QFileInfo(QDir(definitionDirectory()).filePath(fileNode->name())), &problems);
+    // What the file's types linked to: a reload seldom changes the targets, and finding a name
+    // among every type of the workspace is a walk.
+    QVector<QSharedPointer<TreeObject>> oldTargets;
+    QList<QSharedPointer<ZefLink>> links;
+    for (int row = 0; row < fileNode->childCount(); ++row) {
+        fileNode->child(row)->links(links);
+        for (const auto &link : qAsConst(links)) {
+            if (const auto target = link->target())
+                oldTargets.append(target);
+        }
+    }
+    QHash<QString, QSharedPointer<TreeObject>> kept;
+    if (fileNode->childCount() > 0) {
+        beginRemoveRows(file, 0, fileNode->childCount() - 1);
+        while (fileNode->childCount() > 0) {
+            const auto childNode = fileNode->child(0);
+            changeNames(*childNode, &NameSet::remove);
+            // Found by the name its file gives it, so that a rename is undone on the same node.
+            if (childNode->kind() == TreeObject::TypeKind)
+                kept.insert(childNode->writtenName().isEmpty() ? childNode->name()
+                                                               : childNode->writtenName(),
+                            childNode);
+            fileNode->removeChild(0);
+        }
+        endRemoveRows();
+    }
+    QVector<QSharedPointer<TreeObject>> children;
+    for (int row = 0; fresh && row < fresh->childCount(); ++row) {
+        const auto childNode = fresh->child(row);
+        const auto old = kept.value(childNode->name());
+        if (old && childNode->kind() == TreeObject::TypeKind) {
+            const QString editedName = old->name();
+            old.staticCast<ZefType>()->takeContentOf(static_cast<ZefType &>(*childNode));
+            if (editedName != old->name())
+                renameInChains({editedName}, old->name());
+            kept.remove(childNode->name());
+            children.append(old);
+        } else {
+            children.append(childNode);
+        }
+    }
+    if (!children.isEmpty()) {
+        beginInsertRows(file, 0, children.size() - 1);
+        for (const auto &childNode : qAsConst(children)) {
+            fileNode->appendChild(childNode);
+            changeNames(*childNode, &NameSet::insert);
+        }
+        endInsertRows();
+        TypeNameIndex types;
+        for (const auto &childNode : qAsConst(children)) {
+            if (childNode->kind() == TreeObject::TypeKind)
+                types.add(childNode);
+        }
+        for (const auto &target : qAsConst(oldTargets)) {
+            // A type that left the tree with this reload is no target.
+            if (target->parent() && target->row() >= 0)
+                types.add(target);
+        }
+        QSet<QString> missing;
+        for (const auto &childNode : qAsConst(children)) {
+            childNode->links(links);
+            for (const auto &link : qAsConst(links)) {
+                if (!types.find(link->name()))
+                    missing.insert(link->name());
+            }
+        }
+        if (!missing.isEmpty()) {
+            const TypeNameIndex found(*m_root, missing);
+            for (const QString &name : qAsConst(missing)) {
+                if (const auto type = found.find(name))
+                    types.add(type);
+            }
+        }
+        for (const auto &childNode : qAsConst(children)) {
+            if (childNode->kind() == TreeObject::TypeKind) {
+                childNode.staticCast<ZefType>()->resolveLinks(types);
+                m_links.reindex(childNode);
+            }
+        }
+    }
+    // Types the file no longer holds are gone: the links to them are orphaned.
+    for (const auto &gone : qAsConst(kept))
+        m_links.forget(*gone);
+    ReadProblem problem;
+    if (const auto *freshFile = dynamic_cast<const ZefFileNode *>(fresh.data()))
+        problem = freshFile->loadProblem();
+    else if (!problems.isEmpty())
+        problem = problems.last();
+    fileNode->setLoadProblem(problem);
+    fileNode->setChanged(false);
+    fileNode->markWritten();
+    m_disk.remember(fileNode->name());
+    emit dataChanged(file, file);
+    log(Info, tr("File %1 reloaded").arg(fileNode->name()));
+}
+
+QModelIndexList ZefTreeModel::saveGroup(const QModelIndex &file) const {
+    if (!file.isValid())
+        return {};
+    QVector<TreeObject *> group{nodeAt(file)};
+    QSet<const TreeObject *> receivers;
+    for (int i = 0; i < group.size(); ++i) {
+        for (const Move &move : m_moves) {
+            const auto from = move.from.toStrongRef();
+            const auto to = move.to.toStrongRef();
+            if (!from || !to)
+                continue;
+            receivers.insert(to.data());
+            if (from.data() == group.at(i) && !group.contains(to.data()))
+                group.append(to.data());
+            else if (to.data() == group.at(i) && !group.contains(from.data()))
+                group.append(from.data());
+        }
+    }
+    std::stable_partition(group.begin(), group.end(), [&receivers](const TreeObject *node) {
+        return receivers.contains(node);
+    });
+    QModelIndexList indexes;
+    for (const TreeObject *node : qAsConst(group)) {
+        const QModelIndex index = indexOf(node);
+        if (index.isValid())
+            indexes.append(index);
+    }
+    return indexes;
 }
 
 void ZefTreeModel::revert(const QModelIndex &index) {
     if (!index.isValid())
         return;
+    TreeObject *node = nodeAt(index);
+    const QString written = node->writtenName();
+    // Renamed back through the checked rename, so that names, links and chains follow; a name
+    // taken meanwhile is refused with its reason and the node keeps its mark.
+    if ((node->kind() == TreeObject::TypeKind || node->kind() == TreeObject::TableKind) &&
+        !written.isEmpty() && written != node->name())
+        setData(index, written, Qt::EditRole);
     const QVector<TreeObject *> marked = markedSubtree(index);
-    nodeAt(index)->revert();
+    node->revert();
     announceMarks(marked);
 }
 
 QStringList ZefTreeModel::typeNames() const {
     return m_typeNames.names();
+}
+
+bool ZefTreeModel::hasUnsavedChanges() const {
+    for (int row = 0; row < m_root->childCount(); ++row) {
+        if (m_root->child(row)->isChanged())
+            return true;
+    }
+    return false;
 }
 
 void ZefTreeModel::markChanged(const QModelIndex &index) {
@@ -489,6 +763,39 @@ void ZefTreeModel::forgetLinks(const TreeObject &node) {
     else if (node.kind() == TreeObject::ModuleKind) {
         for (int row = 0; row < node.childCount(); ++row)
             m_links.forget(*node.child(row));
+    }
+}
+
+QVector<QSharedPointer<TreeObject>>
+ZefTreeModel::chainsHolding(const QSet<QString> &typeNames) const {
+    // Chains are few beside types: one pass over them answers for any number of names.
+    QVector<QSharedPointer<TreeObject>> chains;
+    if (typeNames.isEmpty())
+        return chains;
+    for (int fileRow = 0; fileRow < m_root->childCount(); ++fileRow) {
+        const auto file = m_root->child(fileRow);
+        if (file->kind() != TreeObject::ChainFileKind)
+            continue;
+        for (int row = 0; row < file->childCount(); ++row) {
+            const auto chain = file->child(row);
+            if (chain->kind() == TreeObject::ChainKind &&
+                static_cast<const ZefChain &>(*chain).typeNames().intersects(typeNames))
+                chains.append(chain);
+        }
+    }
+    return chains;
+}
+
+void ZefTreeModel::renameInChains(const QSet<QString> &oldNames, const QString &newName) {
+    for (const auto &node : chainsHolding(oldNames)) {
+        auto &chain = static_cast<ZefChain &>(*node);
+        QSet<QString> names = chain.typeNames();
+        names.subtract(oldNames);
+        if (!newName.isEmpty())
+            names.insert(newName);
+        chain.setTypeNames(names);
+        chain.setChanged(true);
+        announceWithAncestors(&chain);
     }
 }
 

@@ -2,6 +2,7 @@
 // of its nodes.
 #pragma once
 
+#include "disk_watch.h"
 #include "link_index.h"
 #include "log_type.h"
 #include "name_set.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractItemModel>
 #include <QList>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector>
@@ -55,18 +57,33 @@ public:
     bool insertRows(int row, int count, const QModelIndex &parent, bool chainFile);
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
-    // Logs every link that points at the type at index, holders in tree order;
-    // links reported as renamed mark their holders changed.
+    // Logs every link that points at the type at index, holders in tree order, and marks the
+    // holders changed: their files name the target and must be written again.
     void reportLinks(const QModelIndex &type, bool deleted);
+    // What outside the node at index refers to it or to a type inside it: the types that link
+    // to it and the chains that hold it, one line each, in tree order.
+    QStringList references(const QModelIndex &index) const;
 
     // The node behind index; null for an invalid index.
     QSharedPointer<TreeObject> node(const QModelIndex &index) const;
     QModelIndex indexOf(const TreeObject *node) const;
 
+    // True while a module or chain file holds a change that is not written.
+    bool hasUnsavedChanges() const;
     // Marks the node changed and announces the new marks of it and its ancestors.
     void markChanged(const QModelIndex &index);
     // Writes the module or chain file at index and announces the marks it cleared.
     bool saveFile(const QModelIndex &file, QStringList &warnings);
+    // The files to write with the file at index, itself among them: a type moved between modules
+    // leaves one file and enters the other in the same save. Files that gained a type come first,
+    // so that a failed write never leaves the type in no file.
+    QModelIndexList saveGroup(const QModelIndex &file) const;
+    // True when the file of the module or chain file at index is not as the editor last read or
+    // wrote it: writing it would throw an outside change away.
+    bool changedOnDisk(const QModelIndex &file) const;
+    // Reads the file at index again, dropping its unsaved edits, with the files a moved type ties
+    // to it. Types keep their nodes where the file still holds them, so that links stay on them.
+    void reloadFile(const QModelIndex &file);
     // Drops the unsaved edits of the node at index and announces the marks it cleared.
     void revert(const QModelIndex &index);
 
@@ -81,7 +98,8 @@ private:
     bool acceptName(const TreeObject &node, QString &name);
     bool acceptFileName(const TreeObject &node, QString &name);
     bool acceptTypeName(const TreeObject &node, const QString &name);
-    bool acceptTableName(const TreeObject &node, const QString &name);
+    // Tables of one type, and chains of one chain file (the reader would merge two of a name).
+    bool acceptSiblingName(const TreeObject &node, const QString &name, const QString &word);
     void renameOnDisk(const QString &oldName, const QString &newName);
     bool appendGenerated(TreeObject &parentNode, bool chainFile);
     // Adds or removes the names of node and of the nodes a file holds.
@@ -91,7 +109,14 @@ private:
     void announceMarks(const QVector<TreeObject *> &nodes);
     void announceWithAncestors(TreeObject *node);
     void forgetLinks(const TreeObject &node);
+    // Replaces a type's name in every chain that holds it (an empty newName removes it) and marks
+    // those chains changed.
+    void renameInChains(const QSet<QString> &oldNames, const QString &newName);
+    QVector<QSharedPointer<TreeObject>> holdersOf(const TreeObject &target) const;
+    QVector<QSharedPointer<TreeObject>> chainsHolding(const QSet<QString> &typeNames) const;
     void log(logType type, const QString &text);
+    void reloadOne(const QModelIndex &file);
+    void pruneMoves();
 
     NameSet m_moduleNames;
     NameSet m_typeNames;
@@ -99,5 +124,12 @@ private:
     NameSet m_chainNames;
     QSharedPointer<ZefFiles> m_root;
     LinkIndex m_links;
+    DiskWatch m_disk;
     QList<ReadProblem> m_loadProblems;
+    // Moves between modules not yet written on both sides.
+    struct Move {
+        QWeakPointer<TreeObject> from;
+        QWeakPointer<TreeObject> to;
+    };
+    QVector<Move> m_moves;
 };

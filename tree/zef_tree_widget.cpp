@@ -7,6 +7,7 @@
 #include "model/tree_object.h"
 #include "model/workspace.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -120,9 +121,7 @@ void ZefTreeWidget::slotRemoveRecord() {
     const auto node = m_model ? m_model->node(current) : QSharedPointer<TreeObject>();
     if (!node)
         return;
-    if (QMessageBox::warning(this, tr("Delete element"), tr("Do you want to delete element?"),
-                             QMessageBox::Yes | QMessageBox::No,
-                             QMessageBox::No) != QMessageBox::Yes)
+    if (!confirmDelete(current, *node))
         return;
     const int kind = node->kind();
     if (kind == TreeObject::TypeKind) {
@@ -142,6 +141,25 @@ void ZefTreeWidget::slotRemoveRecord() {
     // A hit inside the removed subtree is gone as well.
     if (validHits() < hitsBefore)
         emit signalRemoveRecord();
+}
+
+bool ZefTreeWidget::confirmDelete(const QModelIndex &index, const TreeObject &node) {
+    QMessageBox box(QMessageBox::Warning, tr("Delete element"),
+                    tr("Do you want to delete element?"), QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    QString details = tr("Element: %1").arg(node.name());
+    const QStringList references = m_model->references(index);
+    if (!references.isEmpty()) {
+        // A box taller than the screen hides its buttons: the first lines name the kind of loss.
+        const int shown = 20;
+        details += QLatin1Char('\n') % tr("Referred to by:");
+        for (const QString &line : references.mid(0, shown))
+            details += QLatin1Char('\n') % line;
+        if (references.size() > shown)
+            details += QLatin1Char('\n') % tr("and %1 more").arg(references.size() - shown);
+    }
+    box.setInformativeText(details);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void ZefTreeWidget::slotInsertChildRecord() {
@@ -195,9 +213,44 @@ void ZefTreeWidget::slotSaveAllMenu() {
 }
 
 void ZefTreeWidget::saveFile(const QModelIndex &fileIndex) {
+    const QModelIndexList group = m_model->saveGroup(fileIndex);
+    // Asked before anything is written, so that no answer leaves half a move on disk.
+    for (const QModelIndex &file : group) {
+        if (!m_model->node(file)->isChanged() || !m_model->changedOnDisk(file))
+            continue;
+        switch (askAboutOutsideChange(m_model->node(file)->name())) {
+        case QMessageBox::Save:
+            break;
+        case QMessageBox::Discard:
+            m_model->reloadFile(file);
+            return;
+        default:
+            return;
+        }
+    }
+    for (const QModelIndex &file : group) {
+        if (!writeFile(file))
+            return;
+    }
+}
+
+int ZefTreeWidget::askAboutOutsideChange(const QString &fileName) {
+    QMessageBox box(QMessageBox::Warning, tr("File changed on disk"),
+                    tr("%1 was changed on disk since the editor read or saved it. Overwrite it, "
+                       "reload it (dropping the edits in it) or cancel?")
+                        .arg(fileName),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.button(QMessageBox::Save)->setText(tr("Overwrite"));
+    box.button(QMessageBox::Discard)->setText(tr("Reload"));
+    box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec();
+}
+
+bool ZefTreeWidget::writeFile(const QModelIndex &fileIndex) {
     const auto node = m_model->node(fileIndex);
     if (!node->isChanged())
-        return;
+        return true;
     QStringList warnings;
     const bool saved = m_model->saveFile(fileIndex, warnings);
     const QString file = tr("File") % QLatin1Char(' ') % node->name() % QLatin1Char(' ');
@@ -212,6 +265,7 @@ void ZefTreeWidget::saveFile(const QModelIndex &fileIndex) {
     // After a failure the warnings hold the reason.
     for (const QString &warning : qAsConst(warnings))
         emit signalLog(Warning, warning);
+    return saved;
 }
 
 void ZefTreeWidget::slotSetChangedFlag() {

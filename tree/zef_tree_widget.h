@@ -55,8 +55,15 @@ protected:
 
 private:
     void fillCreateMenu(QMenu &create, const TreeObject &node);
+    // Asks before deleting, naming the node and what refers to it.
+    bool confirmDelete(const QModelIndex &index, const TreeObject &node);
     void insertRecord(const QModelIndex &parent, bool chainFile);
+    // Saves the file with the files a moved type ties to it; stops at the first failure.
     void saveFile(const QModelIndex &fileIndex);
+    // Writes one changed file and logs the outcome; false when it could not be written.
+    bool writeFile(const QModelIndex &fileIndex);
+    // Overwrite (Save), reload (Discard) or cancel a save of a file changed on disk.
+    int askAboutOutsideChange(const QString &fileName);
     void showHit();
     int validHits() const;
 

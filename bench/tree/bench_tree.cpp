@@ -118,6 +118,19 @@ int main(int argc, char *argv[]) {
            }),
            16);
 
+    report("list what refers to a type (delete box)",
+           median([&](int i) { model.references(model.index(i, 0, model.index(150, 0))); }), 16);
+
+    report("rename a type and restore it", median([&](int i) {
+               const QModelIndex type = model.index(i, 0, model.index(350, 0));
+               model.setData(type, QStringLiteral("restored_%1").arg(i));
+               model.revert(type);
+           }),
+           16);
+
+    report("reload a file (after an outside change)",
+           median([&](int i) { model.reloadFile(model.index(800 + i, 0)); }), 16);
+
     // The delete without its confirmation box: the link report and the removal.
     report("delete a type (link report and removal)", median([&](int) {
                const QModelIndex type = model.index(0, 0, model.index(100, 0));

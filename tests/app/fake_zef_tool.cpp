@@ -45,6 +45,12 @@ int main(int argc, char **argv) {
         for (int index = 1; index < argc; ++index)
             text += std::string("argument: ") + argv[index] + "\n";
         write(stdout, text);
+    } else if (mode == "lines") {
+        // Several lines in one write and one line cut in two, on both channels.
+        write(stdout, "one\r\n[V] two\n\nth");
+        write(stdout, "ree\n[V] four");
+        write(stderr, "first\nsec");
+        write(stderr, "ond\n");
     } else if (mode == "stderr") {
         write(stderr, "trouble\n");
     } else if (mode == "fail") {

@@ -48,6 +48,7 @@ private slots:
     void typeNameWithSpacesIsOneArgument();
     void ourToolSavesATypeWithSpaces();
     void outputAfterAZeroByteIsDropped();
+    void everyLineIsItsOwnRow();
 };
 
 void TestConsoleProcess::initTestCase() {
@@ -229,6 +230,19 @@ void TestConsoleProcess::outputAfterAZeroByteIsDropped() {
     QSignalSpy log(&runner, &ZefConsoleProcess::signalLog);
     runner.saveType(QStringLiteral("/definitions/module_a.zef"), QStringLiteral("alpha"));
     QCOMPARE(textsOf(log, SaveToDB), QStringList{QStringLiteral("visible")});
+}
+
+void TestConsoleProcess::everyLineIsItsOwnRow() {
+    useFakeTool("lines");
+    ZefConsoleProcess runner;
+    QSignalSpy log(&runner, &ZefConsoleProcess::signalLog);
+    QSignalSpy progress(&runner, &ZefConsoleProcess::signalCountigProcess);
+    runner.saveType(QStringLiteral("/definitions/module_a.zef"), QStringLiteral("alpha"));
+    QCOMPARE(textsOf(log, SaveToDB),
+             (QStringList{QStringLiteral("one"), QStringLiteral("[V] two"), QStringLiteral("three"),
+                          QStringLiteral("[V] four")}));
+    QCOMPARE(textsOf(log, Error), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    QCOMPARE(progress.last().first().toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestConsoleProcess)

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "editors/zef_settings_panel.h"
 #include "framework/environment_singleton.h"
+#include "meta/metatype_editor.h"
 #include "model/tree_object.h"
 #include "model/user_warning.h"
 #include "model/workspace.h"
@@ -16,6 +17,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,12 +57,13 @@ private:
     QTimer m_timer;
 };
 
-// Records "title|text" of each message box and presses Ok.
+// Records "title|text" of each message box with an Ok button and presses it.
 class BoxCloser : public ModalHandler {
 public:
     BoxCloser()
         : ModalHandler([this](QWidget *modal) {
-              if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+              auto *box = qobject_cast<QMessageBox *>(modal);
+              if (box && box->button(QMessageBox::Ok)) {
                   boxes << box->windowTitle() + QLatin1Char('|') + box->text();
                   box->button(QMessageBox::Ok)->click();
               }
@@ -112,12 +115,15 @@ private slots:
     void aboutBoxNamesTheProduct();
     void refusedRenameRestoresTheField();
     void modelWarningsShowABoxWhileTheWindowLives();
+    void closingAsksAboutUnsavedChanges_data();
+    void closingAsksAboutUnsavedChanges();
     void fileMenuSavesWithStandardShortcuts_data();
     void fileMenuSavesWithStandardShortcuts();
     void firstStartShowsTreeNamesAndSeveralLogRows();
     void arrangementKeptBetweenRuns();
     void unsavedFileKeepsTheToolIdle();
     void settingsEditReachesTheFileAndRestoreDropsIt();
+    void toolsMenuOpensOneMetatypeEditor();
 
 private:
     QModelIndex indexOf(const QString &name) const;
@@ -188,18 +194,21 @@ void TestMainWindow::unreadableModulesAreWarnings() {
 void TestMainWindow::logRowForEveryType_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("icon");
-    QTest::newRow("Error") << int(Error) << QStringLiteral(":/img/error_0.png");
-    QTest::newRow("Warning") << int(Warning) << QStringLiteral(":/img/error_1.png");
-    QTest::newRow("Info") << int(Info) << QStringLiteral(":/img/error_2.png");
-    QTest::newRow("Save") << int(Save) << QStringLiteral(":/img/save.png");
-    QTest::newRow("SaveToDB") << int(SaveToDB) << QStringLiteral(":/img/BDSaveAll.png");
-    QTest::newRow("Success") << int(Success) << QStringLiteral(":/img/success.png");
-    QTest::newRow("unknown") << 42 << QStringLiteral(":/img/error_2.png");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("Error") << int(Error) << QStringLiteral(":/img/error_0.png") << "Error";
+    QTest::newRow("Warning") << int(Warning) << QStringLiteral(":/img/error_1.png") << "Warning";
+    QTest::newRow("Info") << int(Info) << QStringLiteral(":/img/error_2.png") << "Info";
+    QTest::newRow("Save") << int(Save) << QStringLiteral(":/img/save.png") << "Save";
+    QTest::newRow("SaveToDB") << int(SaveToDB) << QStringLiteral(":/img/BDSaveAll.png")
+                              << "SaveToDB";
+    QTest::newRow("Success") << int(Success) << QStringLiteral(":/img/success.png") << "Success";
+    QTest::newRow("unknown") << 42 << QStringLiteral(":/img/error_2.png") << "Info";
 }
 
 void TestMainWindow::logRowForEveryType() {
     QFETCH(int, type);
     QFETCH(QString, icon);
+    QFETCH(QString, kind);
     auto *table = child<LogTable>("logTable");
     const int rows = table->rowCount();
     m_window->addLogRecord(static_cast<logType>(type), QStringLiteral("row text"));
@@ -209,6 +218,8 @@ void TestMainWindow::logRowForEveryType() {
     QCOMPARE(shown, iconImage(icon));
     QVERIFY(table->item(rows, 1)->text().contains(QLatin1String(" -- ")));
     QCOMPARE(table->item(rows, 2)->text(), QStringLiteral("row text"));
+    QVERIFY(table->savedText().endsWith(
+        QString(QLatin1Char('|') % kind % QStringLiteral("|row text\n")).toUtf8()));
 }
 
 void TestMainWindow::saveLogWritesUtf8Lines_data() {
@@ -227,7 +238,7 @@ void TestMainWindow::saveLogWritesUtf8Lines() {
     QFETCH(QString, written);
     m_window->clearLog();
     m_window->addLogRecord(Info, QStringLiteral("first"));
-    m_window->addLogRecord(Warning, QStringLiteral("zweite Gr\u00f6\u00dfe"));
+    m_window->addLogRecord(Warning, QStringLiteral("zweite Gr\u00f6\u00dfe\ndritte"));
     const QTemporaryDir target;
     const QString path = target.filePath(typed);
     QString title;
@@ -245,8 +256,9 @@ void TestMainWindow::saveLogWritesUtf8Lines() {
     QFile file(target.filePath(written));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray expected =
-        (table->item(0, 1)->text() + QStringLiteral("|first\n") + table->item(1, 1)->text() +
-         QStringLiteral("|zweite Gr\u00f6\u00dfe\n"))
+        (table->item(0, 1)->text() + QStringLiteral("|Info|first\n") + table->item(1, 1)->text() +
+         QStringLiteral("|Warning|zweite Gr\u00f6\u00dfe\n") + table->item(1, 1)->text() +
+         QStringLiteral("|Warning|dritte\n"))
             .toUtf8();
     QCOMPARE(file.readAll(), expected);
 }
@@ -388,8 +400,8 @@ void TestMainWindow::saveTypeToDB() {
     QCOMPARE(logTexts(),
              (QStringList{QStringLiteral("File ") + moduleName + QStringLiteral(" saved"),
                           QStringLiteral("type name is ") + typeName,
-                          QStringLiteral("argument: -i\nargument: ") + moduleFile +
-                              QStringLiteral("\nargument: -t\nargument: ") + typeName,
+                          QStringLiteral("argument: -i"), QStringLiteral("argument: ") + moduleFile,
+                          QStringLiteral("argument: -t"), QStringLiteral("argument: ") + typeName,
                           QStringLiteral("Update successfull")}));
     QVERIFY(m_window->saveOk());
 }
@@ -574,13 +586,26 @@ void TestMainWindow::arrangementKeptBetweenRuns() {
     QCOMPARE(child<QSplitter>("contentSplitter")->sizes(), sizes);
 }
 
-// Runs last: it leaves a changed type in the protected module behind.
+// Runs last: it leaves a changed type in a module that cannot be written behind.
 void TestMainWindow::unsavedFileKeepsTheToolIdle() {
-    const QModelIndex broken = indexOf(QStringLiteral("module_broken.zef"));
+    QVERIFY(m_model->insertRows(0, 1, QModelIndex()));
+    const QModelIndex broken = m_model->index(m_model->rowCount() - 1, 0);
+    const QString brokenName = broken.data(Qt::EditRole).toString();
     QVERIFY(m_model->insertRows(0, 1, broken));
+    // A directory in the file's place: the module cannot be written.
+    QVERIFY(QDir(definitionDirectory()).mkdir(brokenName));
     qputenv("ZEF_FAKE_TOOL", "arguments");
     m_window->clearLog();
     BoxCloser closer;
+    // The directory is new on disk: each save asks first and is told to overwrite.
+    int overwrites = 0;
+    const ModalHandler overwriter([&overwrites](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (box && box->button(QMessageBox::Save)) {
+            ++overwrites;
+            box->button(QMessageBox::Save)->click();
+        }
+    });
 
     child<ZefTreeWidget>("treeWidget")->setCurrentIndex(m_model->index(0, 0, broken));
     m_window->saveTypeToDB();
@@ -590,8 +615,10 @@ void TestMainWindow::unsavedFileKeepsTheToolIdle() {
     const QString interrupted =
         QStringLiteral("Error!|Saving to DB was interrupted! See the log messages");
     QCOMPARE(closer.boxes, (QStringList{interrupted, interrupted}));
+    QCOMPARE(overwrites, 2);
     QVERIFY(!m_window->saveOk());
-    QVERIFY(logTexts().contains(QStringLiteral("File module_broken.zef not saved")));
+    QVERIFY(
+        logTexts().contains(QStringLiteral("File ") + brokenName + QStringLiteral(" not saved")));
     for (const QString &text : logTexts())
         QVERIFY2(!text.startsWith(QLatin1String("type name is")) &&
                      !text.startsWith(QLatin1String("Start process")),
@@ -644,6 +671,97 @@ void TestMainWindow::settingsEditReachesTheFileAndRestoreDropsIt() {
     tree->slotSaveMenu();
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), original);
+}
+
+void TestMainWindow::toolsMenuOpensOneMetatypeEditor() {
+    QAction *open = nullptr;
+    for (QAction *menu : m_window->menuBar()->actions()) {
+        for (QAction *action : menu->menu()->actions()) {
+            if (menu->text() == QLatin1String("Tools") &&
+                action->text() == QLatin1String("Metatype editor..."))
+                open = action;
+        }
+    }
+    QVERIFY(open);
+    QCOMPARE(open->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+    const auto editors = [] {
+        QList<QPointer<MetatypeEditor>> found;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *editor = qobject_cast<MetatypeEditor *>(widget))
+                found << editor;
+        }
+        return found;
+    };
+    open->trigger();
+    const QList<QPointer<MetatypeEditor>> first = editors();
+    QCOMPARE(first.size(), 1);
+    QVERIFY(first.first()->isVisible());
+    first.first()->hide();
+    open->trigger();
+    QCOMPARE(editors(), first);
+    QVERIFY(first.first()->isVisible());
+    first.first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first.first());
+}
+
+void TestMainWindow::closingAsksAboutUnsavedChanges_data() {
+    QTest::addColumn<bool>("byShortcut");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("written");
+    for (const bool byShortcut : {true, false}) {
+        const char *how = byShortcut ? "Ctrl+Q, " : "window closed, ";
+        QTest::addRow("%snothing changed", how) << byShortcut << false << 0 << true << false;
+        QTest::addRow("%ssave all", how)
+            << byShortcut << true << int(QMessageBox::SaveAll) << true << true;
+        QTest::addRow("%sdiscard", how)
+            << byShortcut << true << int(QMessageBox::Discard) << true << false;
+        QTest::addRow("%scancel", how)
+            << byShortcut << true << int(QMessageBox::Cancel) << false << false;
+    }
+}
+
+void TestMainWindow::closingAsksAboutUnsavedChanges() {
+    QFETCH(bool, byShortcut);
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, written);
+    QString name;
+    if (changed) {
+        QVERIFY(m_model->insertRows(0, 1, QModelIndex()));
+        name = m_model->index(m_model->rowCount() - 1, 0).data(Qt::EditRole).toString();
+    }
+    const QString path = QDir(definitionDirectory()).filePath(name);
+    QStringList asked;
+    const ModalHandler answerer([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return;
+        QStringList buttons;
+        for (const auto button : {QMessageBox::SaveAll, QMessageBox::Discard, QMessageBox::Cancel})
+            buttons << (box->button(button) ? box->button(button)->text() : QString());
+        asked << buttons.join(QLatin1Char('|'));
+        box->button(static_cast<QMessageBox::StandardButton>(answer))->click();
+    });
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    if (byShortcut)
+        QTest::keyClick(m_window.get(), Qt::Key_Q, Qt::ControlModifier);
+    else
+        m_window->close();
+
+    QCOMPARE(m_window->isVisible(), !closes);
+    QCOMPARE(asked,
+             changed ? QStringList{QStringLiteral("Save all|Discard|Cancel")} : QStringList());
+    QCOMPARE(QFileInfo::exists(path) && !name.isEmpty(), written);
+    QCOMPARE(m_model->hasUnsavedChanges(), changed && !written);
+    if (changed) {
+        QVERIFY(m_model->removeRows(m_model->rowCount() - 1, 1));
+        QFile::remove(path);
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

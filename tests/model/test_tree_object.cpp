@@ -37,6 +37,8 @@ private slots:
     void resolveLinks();
     void synchroniseFromModels();
     void revertDropsEdits();
+    void revertKeepsMarkWhileNodeDiffersFromFile_data();
+    void revertKeepsMarkWhileNodeDiffersFromFile();
 
 private:
     QTemporaryDir m_pictures;
@@ -253,14 +255,55 @@ void TestTreeObject::revertDropsEdits() {
     QVERIFY(!table->isChanged());
     // The icon is not touched by reverting.
     QCOMPARE(type->icon().cacheKey(), editedIcon);
-    // Tables keep their edits until reverted themselves.
+    // Reverting a type reverts its tables, so that no cleared mark hides a table's edits.
     QList<QVariant> tableValues;
     table->properties(tableValues);
-    QCOMPARE(tableValues.at(ZefTable::Description), QVariant(QStringLiteral("tnew")));
-    table->revert();
-    tableValues.clear();
-    table->properties(tableValues);
     QCOMPARE(tableValues.at(ZefTable::Description), QVariant(QStringLiteral("td")));
+}
+
+void TestTreeObject::revertKeepsMarkWhileNodeDiffersFromFile_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("loaded, property edited") << "property" << false;
+    QTest::newRow("loaded, table edited") << "table" << false;
+    QTest::newRow("type never saved") << "new type" << true;
+    QTest::newRow("table never saved") << "new table" << true;
+    QTest::newRow("renamed") << "rename" << true;
+    QTest::newRow("property saved since load") << "saved property" << true;
+    QTest::newRow("metadata edit pending") << "metadata" << true;
+}
+
+void TestTreeObject::revertKeepsMarkWhileNodeDiffersFromFile() {
+    QFETCH(QString, edit);
+    QFETCH(bool, marked);
+    const auto module = moduleFromJson(
+        R"({"module":{"type":[{"name":"t","description":"old","additional_tables":[{"name":"x"}]}]}})");
+    QSharedPointer<TreeObject> type = module->child(0);
+    if (edit == QLatin1String("property")) {
+        type->setProperty(ZefType::Description, QStringLiteral("new"));
+    } else if (edit == QLatin1String("table")) {
+        type->child(0)->setProperty(ZefTable::Description, QStringLiteral("new"));
+    } else if (edit == QLatin1String("new type")) {
+        type = QSharedPointer<ZefType>::create(QStringLiteral("u"));
+        module->appendChild(type);
+    } else if (edit == QLatin1String("new table")) {
+        type->appendChild(QSharedPointer<ZefTable>::create(QStringLiteral("y")));
+    } else if (edit == QLatin1String("rename")) {
+        type->setData(0, QStringLiteral("u"));
+    } else if (edit == QLatin1String("saved property")) {
+        type->setProperty(ZefType::Description, QStringLiteral("new"));
+        module->markWritten();
+    } else if (edit == QLatin1String("metadata")) {
+        type->metaData()->setPendingEdit(boost::json::object{{"a", 1}});
+    }
+    type->setChanged(true);
+
+    type->revert();
+    QCOMPARE(type->isChanged(), marked);
+    // The node that differs is the one that keeps its mark.
+    const auto last = type->child(type->childCount() - 1);
+    if (last)
+        QCOMPARE(last->isChanged(), edit == QLatin1String("new table"));
 }
 
 QTEST_MAIN(TestTreeObject)

@@ -57,6 +57,7 @@ private slots:
     void renameOfNeverSavedFileIsSilent();
     void renameAcrossModulesNeedsFreeName();
     void tableNamesUniqueUnderTheirType();
+    void chainNamesUniqueInTheirFile();
 
     void generatedNamesFillGaps_data();
     void generatedNamesFillGaps();
@@ -67,6 +68,9 @@ private slots:
 
     void deletedLinksReported();
     void savedLinksReported();
+    void linksToATypeKnownAfterItsFileIsSaved();
+    void reloadResolvesLinks_data();
+    void reloadResolvesLinks();
 
     void dragDataHasNoMarker();
     void dropMovesType_data();
@@ -74,6 +78,8 @@ private slots:
     void dropOntoOwnModuleEndsLast();
     void dropRefused_data();
     void dropRefused();
+    void unreadableFileTakesNothing_data();
+    void unreadableFileTakesNothing();
 
 private:
     QModelIndex at(const QString &path) const { return indexAt(*m_model, path); }
@@ -205,6 +211,10 @@ void TestTreeModel::rename_data() {
         << orders << "a.b.c" << orders << QStringList{invalidFile};
     QTest::newRow("module hyphen") << orders << "or-ders" << orders << QStringList{invalidFile};
     QTest::newRow("module space") << orders << "or ders" << orders << QStringList{invalidFile};
+    QTest::newRow("module hidden") << orders << ".orders" << orders << QStringList{invalidFile};
+    QTest::newRow("chain file hidden") << "chain_file_main.zeflcs"
+                                       << ".links"
+                                       << "chain_file_main.zeflcs" << QStringList{invalidFile};
     QTest::newRow("module path") << orders << "../orders" << orders << QStringList{invalidFile};
     QTest::newRow("module slash") << orders << "sub/orders" << orders << QStringList{invalidFile};
     QTest::newRow("module exists")
@@ -327,6 +337,19 @@ void TestTreeModel::tableNamesUniqueUnderTheirType() {
                              QStringLiteral("history"), Qt::EditRole));
 }
 
+void TestTreeModel::chainNamesUniqueInTheirFile() {
+    QVERIFY(m_model->insertRows(0, 1, at(QStringLiteral("chain_file_main.zeflcs"))));
+    const QModelIndex chain = at(QStringLiteral("chain_file_main.zeflcs/chain_1"));
+    QVERIFY(!m_model->setData(chain, QStringLiteral("owner"), Qt::EditRole));
+    QCOMPARE(logLines(*m_log), QStringList{QStringLiteral("1: Link chain owner exists.")});
+
+    // The same chain name is fine in another chain file.
+    QVERIFY(m_model->insertRows(0, 1, QModelIndex(), true));
+    const QModelIndex other = at(QStringLiteral("chain_file_1.zeflcs"));
+    QVERIFY(m_model->insertRows(0, 1, other));
+    QVERIFY(m_model->setData(m_model->index(0, 0, other), QStringLiteral("owner"), Qt::EditRole));
+}
+
 void TestTreeModel::generatedNamesFillGaps_data() {
     QTest::addColumn<QString>("parent");
     QTest::addColumn<bool>("chainFile");
@@ -412,7 +435,58 @@ void TestTreeModel::deletedLinksReported() {
     QCOMPARE(logLines(*m_log),
              (QStringList{QStringLiteral("2: Type order_line: link order deleted"),
                           QStringLiteral("2: Type person: link order deleted")}));
-    QVERIFY(!at(QStringLiteral("module_people.zef/person")).data(Qt::FontRole).isValid());
+    // The holders' files must drop the link when they are written next.
+    QVERIFY(at(QStringLiteral("module_people.zef/person")).data(Qt::FontRole).isValid());
+    QVERIFY(at(QStringLiteral("module_orders.zef/order_line")).data(Qt::FontRole).isValid());
+}
+
+void TestTreeModel::linksToATypeKnownAfterItsFileIsSaved() {
+    const QModelIndex order = at(QStringLiteral("module_orders.zef/order"));
+    m_model->markChanged(order);
+    QStringList warnings;
+    QVERIFY(m_model->saveFile(order.parent(), warnings));
+    m_log->clear();
+    m_model->reportLinks(order, true);
+    QCOMPARE(logLines(*m_log),
+             (QStringList{QStringLiteral("2: Type order_line: link order deleted"),
+                          QStringLiteral("2: Type person: link order deleted")}));
+}
+
+void TestTreeModel::reloadResolvesLinks_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QStringList>("targets");
+    QTest::newRow("file as it was") << QByteArray() << "module_people.zef/person"
+                                    << QStringList{QStringLiteral("module_orders.zef/order"),
+                                                   QStringLiteral("module_orders.zef/order_line")};
+    QTest::newRow("link added outside")
+        << QByteArray(R"({"module": {"type": [{"name": "person"},
+            {"name": "address", "links": [{"name": "order_line", "parent": "false", "count": 0}]}]}})")
+        << "module_people.zef/address"
+        << QStringList{QStringLiteral("module_orders.zef/order_line")};
+    QTest::newRow("link to a type of the same file")
+        << QByteArray(R"({"module": {"type": [{"name": "person"},
+            {"name": "address", "links": [{"name": "person", "parent": "false", "count": 0}]}]}})")
+        << "module_people.zef/address" << QStringList{QStringLiteral("module_people.zef/person")};
+}
+
+void TestTreeModel::reloadResolvesLinks() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, holder);
+    QFETCH(QStringList, targets);
+    if (!content.isEmpty())
+        writeFile(definitionPath(QStringLiteral("module_people.zef")), content);
+    m_model->reloadFile(at(QStringLiteral("module_people.zef")));
+    QList<QSharedPointer<ZefLink>> links;
+    m_model->node(at(holder))->links(links);
+    QStringList found;
+    for (const auto &link : qAsConst(links)) {
+        const auto target = link->target();
+        QVERIFY2(target, qPrintable(link->name()));
+        found << target->parent()->name() + QLatin1Char('/') + target->name();
+        QCOMPARE(m_model->indexOf(target.data()), at(found.last()));
+    }
+    QCOMPARE(found, targets);
 }
 
 void TestTreeModel::savedLinksReported() {
@@ -530,6 +604,54 @@ void TestTreeModel::dropRefused() {
     QVERIFY(!m_model->dropMimeData(&data, Qt::CopyAction, -1, column, parent));
     QCOMPARE(describe(*m_model), before);
     QCOMPARE(dropped.count(), 0);
+}
+
+void TestTreeModel::unreadableFileTakesNothing_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("module not JSON")
+        << "module_bad.zef" << QByteArray("{\"module\": [") << "module_bad.zef:1:";
+    QTest::newRow("module of another shape")
+        << "module_bad.zef" << QByteArray("[1, 2]") << "module_bad.zef: ";
+    QTest::newRow("chain file of another shape")
+        << "chain_file_bad.zeflcs" << QByteArray("{\"possible_link_chains\": 5}")
+        << "chain_file_bad.zeflcs: ";
+}
+
+void TestTreeModel::unreadableFileTakesNothing() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    writeFile(definitionPath(file), content);
+    m_model->load();
+    const QModelIndex bad = at(file);
+    QVERIFY(bad.isValid());
+    m_log->clear();
+
+    // Shown with the warning icon, the reason as its tool tip.
+    QCOMPARE(bad.data(Qt::DecorationRole).value<QPixmap>().toImage(),
+             QPixmap(QStringLiteral(":/img/error_1.png"))
+                 .scaled(24, 24, Qt::IgnoreAspectRatio)
+                 .toImage());
+    QVERIFY2(bad.data(Qt::ToolTipRole).toString().contains(reason),
+             qPrintable(bad.data(Qt::ToolTipRole).toString()));
+    QCOMPARE(bad.data(Qt::DisplayRole).toString(), file);
+
+    // Neither a new node nor a dropped type goes in.
+    const QString before = describe(*m_model);
+    QVERIFY(!m_model->insertRows(0, 1, bad));
+    const QStringList log = logLines(*m_log);
+    QCOMPARE(log.size(), 1);
+    QVERIFY2(log.first().startsWith(QStringLiteral("1: Nothing can be added to ") + file),
+             qPrintable(log.first()));
+    std::unique_ptr<QMimeData> data(
+        m_model->mimeData({at(QStringLiteral("module_people.zef/address"))}));
+    QVERIFY(!m_model->canDropMimeData(data.get(), Qt::CopyAction, -1, -1, bad));
+    QVERIFY(!m_model->dropMimeData(data.get(), Qt::CopyAction, -1, -1, bad));
+    QCOMPARE(describe(*m_model), before);
+    QCOMPARE(bad.data(Qt::FontRole), QVariant());
+    QCOMPARE(readFile(definitionPath(file)), content);
 }
 
 QTEST_MAIN(TestTreeModel)

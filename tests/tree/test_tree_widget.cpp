@@ -5,6 +5,8 @@
 #include "tree/zef_tree_model.h"
 #include "tree/zef_tree_widget.h"
 
+#include "model/zef_chain.h"
+#include "model/zef_link.h"
 #include "model/zef_type.h"
 
 #include "resources/zef_resources.h"
@@ -12,9 +14,12 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -59,14 +64,25 @@ private slots:
     void saveUnchangedWritesNothing();
     void saveFailureReportsReason();
     void saveAllFiles();
+    void outsideChangeAsksBeforeSaving_data();
+    void outsideChangeAsksBeforeSaving();
+    void outsideChangeIsLogged();
+    void reloadUndoesARenameOnTheSameNode();
+    void movedTypeSavedFromEitherSide_data();
+    void movedTypeSavedFromEitherSide();
+    void movedTypeStaysInItsFileWhenTheOtherCannotBeWritten();
 
     void restoreDropsEdits();
+    void restoreKeepsMarkOrName_data();
+    void restoreKeepsMarkOrName();
     void changedFlagAnnounced();
 
     void deleteNode_data();
     void deleteNode();
     void deleteNeverSavedModule();
     void deleteKeyAsksOnce();
+    void referencesFollowDeleteAndRename_data();
+    void referencesFollowDeleteAndRename();
 
     void expandToIndex();
     void rowsHaveUniformHeight();
@@ -74,6 +90,9 @@ private slots:
 private:
     QModelIndex at(const QString &path) const { return indexAt(*m_model, path); }
     void select(const QString &path);
+    // The link targets of a type and the members of a chain, sorted, after a reload.
+    QStringList linkNames(const QString &type);
+    QStringList chainMembers(const QString &chain);
     // Opens the context menu of the current node, reads it and closes it,
     // optionally choosing the action with the given text, in the menu or under "Create".
     QStringList contextMenu(const QString &choose = QString());
@@ -328,7 +347,14 @@ void TestTreeWidget::saveFile() {
     writeFile(definitionPath(file), "before saving");
     QSignalSpy announced(m_model.get(), &QAbstractItemModel::dataChanged);
 
-    m_widget->slotSaveMenu();
+    {
+        // Written behind the editor's back: the save asks first.
+        ModalAnswerer answerer(QMessageBox::Save);
+        m_widget->slotSaveMenu();
+        QCOMPARE(answerer.texts().size(), 1);
+        QVERIFY(
+            answerer.texts().first().startsWith(QStringLiteral("File changed on disk|") + file));
+    }
     QCOMPARE(logLines(*m_log), log);
     QVERIFY(readFile(definitionPath(file)).startsWith('{'));
     QCOMPARE(at(file).data().toString(), file);
@@ -365,6 +391,142 @@ void TestTreeWidget::saveFailureReportsReason() {
              QStringLiteral("module_broken.zef (*)"));
 }
 
+void TestTreeWidget::movedTypeSavedFromEitherSide_data() {
+    QTest::addColumn<QString>("saveFrom");
+    QTest::newRow("the module it left") << "module_orders.zef";
+    QTest::newRow("the module it entered") << "module_people.zef";
+    QTest::newRow("the moved type") << "module_people.zef/order";
+    QTest::newRow("a table of the moved type") << "module_people.zef/order/history";
+}
+
+void TestTreeWidget::movedTypeSavedFromEitherSide() {
+    QFETCH(QString, saveFrom);
+    std::unique_ptr<QMimeData> data(
+        m_model->mimeData({at(QStringLiteral("module_orders.zef/order"))}));
+    QVERIFY(m_model->dropMimeData(data.get(), Qt::CopyAction, -1, -1,
+                                  at(QStringLiteral("module_people.zef"))));
+    select(saveFrom);
+    m_widget->slotSaveMenu();
+    // The file that gained the type is written first.
+    QCOMPARE(logLines(*m_log), (QStringList{QStringLiteral("3: File module_people.zef saved"),
+                                            QStringLiteral("3: File module_orders.zef saved")}));
+    QVERIFY(!m_model->hasUnsavedChanges());
+    m_model->load();
+    QCOMPARE(describe(*m_model),
+             QStringLiteral("module_orders.zef\n  order_line\nmodule_people.zef\n  person\n"
+                            "  address\n  order\n    history\nchain_file_main.zeflcs\n  owner\n"));
+}
+
+void TestTreeWidget::outsideChangeAsksBeforeSaving_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("fileKeptOutside");
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QString>("description");
+    const QString edited = QStringLiteral(
+        "module_orders.zef\n  order\n    history\n  order_line\nmodule_people.zef\n  person\n"
+        "  address\nchain_file_main.zeflcs\n  owner\n");
+    QTest::newRow("overwrite") << int(QMessageBox::Save) << false << edited << "edited";
+    QTest::newRow("reload") << int(QMessageBox::Discard) << true
+                            << "module_orders.zef\n  order\n  fresh\nmodule_people.zef\n  person\n"
+                               "  address\nchain_file_main.zeflcs\n  owner\n"
+                            << "outside";
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << true
+                            << QString(edited).replace(QStringLiteral("zef\n  order\n"),
+                                                       QStringLiteral("zef (*)\n  order (*)\n"))
+                            << "edited";
+}
+
+void TestTreeWidget::outsideChangeAsksBeforeSaving() {
+    QFETCH(int, answer);
+    QFETCH(bool, fileKeptOutside);
+    QFETCH(QString, tree);
+    QFETCH(QString, description);
+    const QString file = definitionPath(QStringLiteral("module_orders.zef"));
+    const auto order = m_model->node(at(QStringLiteral("module_orders.zef/order")));
+    select(QStringLiteral("module_orders.zef/order"));
+    order->setProperty(ZefType::Description, QStringLiteral("edited"));
+    m_widget->slotSetChangedFlag();
+    const QByteArray outside = R"({"module": {"type": [{"name": "order", "description": "outside"},
+        {"name": "fresh"}]}})";
+    writeFile(file, outside);
+
+    {
+        ModalAnswerer answerer(static_cast<QMessageBox::StandardButton>(answer));
+        m_widget->slotSaveMenu();
+        QCOMPARE(answerer.texts().size(), 1);
+        QVERIFY(answerer.texts().first().startsWith(
+            QStringLiteral("File changed on disk|module_orders.zef was changed on disk")));
+    }
+    QCOMPARE(readFile(file) == outside, fileKeptOutside);
+    QCOMPARE(describe(*m_model), tree);
+    QList<QVariant> properties;
+    order->properties(properties);
+    QCOMPARE(properties.at(ZefType::Description).toString(), description);
+    QCOMPARE(m_model->hasUnsavedChanges(), answer == QMessageBox::Cancel);
+    // A reload keeps the type's node, so that the links of other files stay on it.
+    QCOMPARE(at(QStringLiteral("module_orders.zef/order")), m_model->indexOf(order.data()));
+    QList<QSharedPointer<ZefLink>> links;
+    m_model->node(at(QStringLiteral("module_people.zef/person")))->links(links);
+    QCOMPARE(links.first()->target().data(), order.data());
+    // Once answered, the next save asks no more.
+    if (answer != QMessageBox::Cancel) {
+        QVERIFY(!m_model->changedOnDisk(at(QStringLiteral("module_orders.zef"))));
+    }
+}
+
+void TestTreeWidget::reloadUndoesARenameOnTheSameNode() {
+    const auto order = m_model->node(at(QStringLiteral("module_orders.zef/order")));
+    QVERIFY(m_model->setData(at(QStringLiteral("module_orders.zef/order")),
+                             QStringLiteral("purchase"), Qt::EditRole));
+    QCOMPARE(chainMembers(QStringLiteral("chain_file_main.zeflcs/owner")),
+             (QStringList{QStringLiteral("person"), QStringLiteral("purchase")}));
+    m_model->reloadFile(at(QStringLiteral("module_orders.zef")));
+    QCOMPARE(at(QStringLiteral("module_orders.zef/order")), m_model->indexOf(order.data()));
+    QCOMPARE(chainMembers(QStringLiteral("chain_file_main.zeflcs/owner")),
+             (QStringList{QStringLiteral("order"), QStringLiteral("person")}));
+    QVERIFY(!m_model->node(at(QStringLiteral("module_orders.zef")))->isChanged());
+    // The links to the type are still known to a delete.
+    QSignalSpy modelLog(m_model.get(), &ZefTreeModel::signalLog);
+    m_model->reportLinks(at(QStringLiteral("module_orders.zef/order")), true);
+    QCOMPARE(logLines(modelLog),
+             (QStringList{QStringLiteral("2: Type order_line: link order deleted"),
+                          QStringLiteral("2: Type person: link order deleted")}));
+}
+
+void TestTreeWidget::outsideChangeIsLogged() {
+    QSignalSpy modelLog(m_model.get(), &ZefTreeModel::signalLog);
+    writeFile(definitionPath(QStringLiteral("module_orders.zef")), "{}");
+    const QString told =
+        QStringLiteral("1: File module_orders.zef was changed on disk by another program");
+    QTRY_VERIFY(logLines(modelLog).contains(told));
+    // The editor's own save is no outside change; a later outside change of another file is.
+    select(QStringLiteral("module_people.zef/person"));
+    m_widget->slotSetChangedFlag();
+    m_widget->slotSaveMenu();
+    writeFile(definitionPath(QStringLiteral("chain_file_main.zeflcs")), "{}");
+    QTRY_VERIFY(logLines(modelLog).contains(
+        QStringLiteral("1: File chain_file_main.zeflcs was changed on disk by another program")));
+    QVERIFY(logLines(modelLog).filter(QStringLiteral("module_people.zef was changed")).isEmpty());
+}
+
+void TestTreeWidget::movedTypeStaysInItsFileWhenTheOtherCannotBeWritten() {
+    const QString left = definitionPath(QStringLiteral("module_orders.zef"));
+    const QByteArray before = readFile(left);
+    std::unique_ptr<QMimeData> data(
+        m_model->mimeData({at(QStringLiteral("module_orders.zef/order"))}));
+    QVERIFY(m_model->dropMimeData(data.get(), Qt::CopyAction, -1, -1,
+                                  at(QStringLiteral("module_people.zef"))));
+    // A directory in the place of the gaining file: it cannot be written.
+    QVERIFY(QFile::remove(definitionPath(QStringLiteral("module_people.zef"))));
+    QVERIFY(QDir().mkdir(definitionPath(QStringLiteral("module_people.zef"))));
+    select(QStringLiteral("module_orders.zef"));
+    ModalAnswerer answerer(QMessageBox::Save);
+    m_widget->slotSaveMenu();
+    QCOMPARE(logLines(*m_log).value(0), QStringLiteral("1: File module_people.zef not saved"));
+    QCOMPARE(readFile(left), before);
+    QVERIFY(m_model->node(at(QStringLiteral("module_orders.zef")))->isChanged());
+}
+
 void TestTreeWidget::saveAllFiles() {
     select(QStringLiteral("chain_file_main.zeflcs/owner"));
     m_widget->slotSetChangedFlag();
@@ -392,6 +554,50 @@ void TestTreeWidget::restoreDropsEdits() {
              QStringLiteral("order"));
     QCOMPARE(current.count(), 1);
     QCOMPARE(current.at(0).at(0).toModelIndex(), at(QStringLiteral("module_orders.zef/order")));
+}
+
+void TestTreeWidget::restoreKeepsMarkOrName_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("owner");
+    QTest::addColumn<QStringList>("log");
+    QTest::newRow("renamed, name free")
+        << "rename"
+        << "order" << QStringList{QStringLiteral("order"), QStringLiteral("person")}
+        << QStringList{QStringLiteral("2: Type order_line: link renamed to order"),
+                       QStringLiteral("2: Type person: link renamed to order")};
+    QTest::newRow("renamed, name taken meanwhile")
+        << "rename and take"
+        << "purchase (*)" << QStringList{QStringLiteral("person"), QStringLiteral("purchase")}
+        << QStringList{QStringLiteral("1: Type order exists.")};
+    QTest::newRow("never saved") << "create"
+                                 << "type_1 (*)"
+                                 << QStringList{QStringLiteral("order"), QStringLiteral("person")}
+                                 << QStringList();
+}
+
+void TestTreeWidget::restoreKeepsMarkOrName() {
+    QFETCH(QString, edit);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, owner);
+    QFETCH(QStringList, log);
+    QPersistentModelIndex node;
+    if (edit == QLatin1String("create")) {
+        QVERIFY(m_model->insertRows(0, 1, at(QStringLiteral("module_orders.zef"))));
+        node = at(QStringLiteral("module_orders.zef/type_1"));
+    } else {
+        node = at(QStringLiteral("module_orders.zef/order"));
+        QVERIFY(m_model->setData(node, QStringLiteral("purchase"), Qt::EditRole));
+        if (edit == QLatin1String("rename and take"))
+            QVERIFY(m_model->setData(at(QStringLiteral("module_people.zef/address")),
+                                     QStringLiteral("order"), Qt::EditRole));
+    }
+    m_widget->setCurrentIndex(node);
+    QSignalSpy modelLog(m_model.get(), &ZefTreeModel::signalLog);
+    m_widget->slotRestoreMenu();
+    QCOMPARE(node.data().toString(), shown);
+    QCOMPARE(chainMembers(QStringLiteral("chain_file_main.zeflcs/owner")), owner);
+    QCOMPARE(logLines(modelLog), log);
 }
 
 void TestTreeWidget::changedFlagAnnounced() {
@@ -468,6 +674,81 @@ void TestTreeWidget::deleteKeyAsksOnce() {
     QTest::keyClick(m_widget, Qt::Key_Delete);
     QCOMPARE(answerer.texts().size(), 1);
     QVERIFY(at(QStringLiteral("module_orders.zef/order")).isValid());
+}
+
+QStringList TestTreeWidget::linkNames(const QString &type) {
+    QList<QSharedPointer<ZefLink>> links;
+    m_model->node(at(type))->links(links);
+    QStringList names;
+    for (const auto &link : qAsConst(links))
+        names << link->name();
+    names.sort();
+    return names;
+}
+
+QStringList TestTreeWidget::chainMembers(const QString &chain) {
+    QStringList names = m_model->node(at(chain)).staticCast<ZefChain>()->typeNames().values();
+    names.sort();
+    return names;
+}
+
+void TestTreeWidget::referencesFollowDeleteAndRename_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<QString>("details");
+    QTest::addColumn<QStringList>("marked");
+    QTest::addColumn<QStringList>("personLinks");
+    QTest::addColumn<QStringList>("owner");
+    const QString person = QStringLiteral("module_people.zef/person");
+    const QString owner = QStringLiteral("chain_file_main.zeflcs/owner");
+    QTest::newRow("delete a type")
+        << "module_orders.zef/order" << QString()
+        << "Element: order\nReferred to by:\nType order_line links to order\n"
+           "Type person links to order\nLink chain owner holds order"
+        << QStringList{person, owner} << QStringList{QStringLiteral("order_line")}
+        << QStringList{QStringLiteral("person")};
+    QTest::newRow("delete a module")
+        << "module_orders.zef" << QString()
+        << "Element: module_orders.zef\nReferred to by:\nType person links to order\n"
+           "Type person links to order_line\nLink chain owner holds order"
+        << QStringList{person, owner} << QStringList() << QStringList{QStringLiteral("person")};
+    QTest::newRow("delete an unreferred type")
+        << "module_people.zef/address" << QString() << "Element: address" << QStringList()
+        << QStringList{QStringLiteral("order"), QStringLiteral("order_line")}
+        << QStringList{QStringLiteral("order"), QStringLiteral("person")};
+    QTest::newRow("rename a type")
+        << "module_orders.zef/order"
+        << "purchase" << QString() << QStringList{person, owner}
+        << QStringList{QStringLiteral("order_line"), QStringLiteral("purchase")}
+        << QStringList{QStringLiteral("person"), QStringLiteral("purchase")};
+}
+
+void TestTreeWidget::referencesFollowDeleteAndRename() {
+    QFETCH(QString, path);
+    QFETCH(QString, newName);
+    QFETCH(QString, details);
+    QFETCH(QStringList, marked);
+    QFETCH(QStringList, personLinks);
+    QFETCH(QStringList, owner);
+
+    select(path);
+    if (newName.isEmpty()) {
+        ModalAnswerer answerer(QMessageBox::Yes);
+        m_widget->slotRemoveRecord();
+        QCOMPARE(answerer.details(), QStringList{details});
+        QVERIFY(!at(path).isValid());
+    } else {
+        QVERIFY(m_model->setData(at(path), newName, Qt::EditRole));
+    }
+    for (const QString &node : marked)
+        QVERIFY2(m_model->node(at(node))->isChanged(), qPrintable(node));
+
+    // What the files say once saved is what the editor shows.
+    m_widget->slotSaveAllMenu();
+    QVERIFY(!m_model->hasUnsavedChanges());
+    m_model->load();
+    QCOMPARE(linkNames(QStringLiteral("module_people.zef/person")), personLinks);
+    QCOMPARE(chainMembers(QStringLiteral("chain_file_main.zeflcs/owner")), owner);
 }
 
 void TestTreeWidget::expandToIndex() {

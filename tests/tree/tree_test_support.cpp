@@ -114,11 +114,16 @@ const QStringList &ModalAnswerer::texts() const {
     return m_texts;
 }
 
+const QStringList &ModalAnswerer::details() const {
+    return m_details;
+}
+
 void ModalAnswerer::answer() {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (!box || !box->isVisible())
         return;
     m_texts << box->windowTitle() % QLatin1Char('|') % box->text();
+    m_details << box->informativeText();
     if (QAbstractButton *button = box->button(m_answer))
         button->click();
     else

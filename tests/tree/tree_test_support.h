@@ -41,6 +41,8 @@ public:
     explicit ModalAnswerer(QMessageBox::StandardButton answer);
 
     const QStringList &texts() const;
+    // The informative texts of the boxes, in the same order.
+    const QStringList &details() const;
 
 private:
     void answer();
@@ -48,6 +50,7 @@ private:
     QMessageBox::StandardButton m_answer;
     QTimer m_timer;
     QStringList m_texts;
+    QStringList m_details;
 };
 
 } // namespace TreeTestSupport
