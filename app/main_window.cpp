@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -51,6 +52,23 @@ const int visibleLogRows = 6;
 // A name typed without a suffix gets the one the dialog's filter offers.
 QString withTextSuffix(const QString &fileName) {
     return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".txt") : fileName;
+}
+
+// Wide enough for every file's name as a changed file shows it: bold, with its change mark.
+// Only the files are measured; a workspace may hold a great many types.
+int treeWidthForFiles(const QAbstractItemModel &model, const QTreeView &tree) {
+    QFont bold = tree.font();
+    bold.setWeight(75);
+    const QFontMetrics metrics(bold);
+    int widest = 0;
+    for (int row = 0; row < model.rowCount(); ++row)
+        widest = qMax(widest,
+                      metrics.horizontalAdvance(model.index(row, 0).data(Qt::EditRole).toString() %
+                                                QLatin1String(" (*)")));
+    const int decoration = 24 + 3 * tree.style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
+    const int chrome = tree.indentation() + 2 * tree.frameWidth() +
+                       tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return qBound(260, widest + decoration + chrome, 480);
 }
 
 bool isChainNode(int kind) {
@@ -236,8 +254,7 @@ QWidget *MainWindow::createContent() {
     splitter->addWidget(createPropertyArea());
     splitter->addWidget(createInformationArea());
     splitter->setObjectName(QStringLiteral("contentSplitter"));
-    // The tree shows a module's name with its change mark and a table two levels down.
-    splitter->setSizes({260, 0, 320});
+    splitter->setSizes({treeWidthForFiles(*m_model, *m_treeWidget), 0, 320});
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 2);
     splitter->setStretchFactor(2, 0);

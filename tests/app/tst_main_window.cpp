@@ -541,6 +541,11 @@ void TestMainWindow::firstStartShowsTreeNamesAndSeveralLogRows() {
     QVERIFY2(screen.contains(m_window->frameGeometry()),
              qPrintable(QStringLiteral("%1x%2").arg(m_window->width()).arg(m_window->height())));
 
+    // A changed file shows its longest form: bold, with the change mark.
+    const QSharedPointer<TreeObject> longest =
+        m_model->node(indexOf(QStringLiteral("module_broken.zef")));
+    longest->setChanged(true);
+    const auto unchanged = qScopeGuard([&longest] { longest->setChanged(false); });
     // The test screen is smaller than a desktop's; lay out at the window's own size.
     m_window = std::make_unique<MainWindow>(m_model.get());
     m_window->resize(1000, 600);
