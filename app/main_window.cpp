@@ -58,14 +58,16 @@ QString withTextSuffix(const QString &fileName) {
 // Only the files are measured; a workspace may hold a great many types.
 int treeWidthForFiles(const QAbstractItemModel &model, const QTreeView &tree) {
     QFont bold = tree.font();
-    bold.setWeight(75);
+    bold.setWeight(QFont::Bold);
     const QFontMetrics metrics(bold);
     int widest = 0;
     for (int row = 0; row < model.rowCount(); ++row)
         widest = qMax(widest,
                       metrics.horizontalAdvance(model.index(row, 0).data(Qt::EditRole).toString() %
                                                 QLatin1String(" (*)")));
-    const int decoration = 24 + 3 * tree.style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
+    // The icon and the text each keep a margin of the focus frame's width plus one on both sides.
+    const int decoration =
+        24 + 4 * (tree.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tree) + 1);
     const int chrome = tree.indentation() + 2 * tree.frameWidth() +
                        tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     return qBound(260, widest + decoration + chrome, 480);

@@ -128,6 +128,8 @@ private slots:
 private:
     QModelIndex indexOf(const QString &name) const;
     QStringList logTexts() const;
+    // Where the window keeps its arrangement for the test's own home directory.
+    static QString stateFile();
     template <typename T> T *child(const char *name) const {
         T *widget = m_window->findChild<T *>(QLatin1String(name));
         if (!widget)
@@ -159,6 +161,8 @@ void TestMainWindow::initTestCase() {
 
 void TestMainWindow::init() {
     qunsetenv("ZEF_FAKE_TOOL");
+    // Every test starts from a first start's arrangement, whatever an earlier close kept.
+    QFile::remove(stateFile());
     m_window = std::make_unique<MainWindow>(m_model.get());
     m_window->show();
 }
@@ -171,6 +175,11 @@ QModelIndex TestMainWindow::indexOf(const QString &name) const {
     const QModelIndexList found = m_model->match(m_model->index(0, 0), Qt::EditRole, name, 1,
                                                  Qt::MatchExactly | Qt::MatchRecursive);
     return found.value(0);
+}
+
+QString TestMainWindow::stateFile() {
+    return qEnvironmentVariable("HOME") +
+           QStringLiteral("/.narov/velmoric/demo/demo/settings/zef_editor.ini");
 }
 
 QStringList TestMainWindow::logTexts() const {
@@ -541,34 +550,38 @@ void TestMainWindow::firstStartShowsTreeNamesAndSeveralLogRows() {
     QVERIFY2(screen.contains(m_window->frameGeometry()),
              qPrintable(QStringLiteral("%1x%2").arg(m_window->width()).arg(m_window->height())));
 
-    // A changed file shows its longest form: bold, with the change mark.
-    const QSharedPointer<TreeObject> longest =
-        m_model->node(indexOf(QStringLiteral("module_broken.zef")));
+    // A long file name, changed: bold, with the change mark.
+    const QString longName = QStringLiteral("module_logistics_sites.zef");
+    QVERIFY(m_model->setData(indexOf(QStringLiteral("module_b.zef")), longName, Qt::EditRole));
+    const QSharedPointer<TreeObject> longest = m_model->node(indexOf(longName));
     longest->setChanged(true);
-    const auto unchanged = qScopeGuard([&longest] { longest->setChanged(false); });
-    // The test screen is smaller than a desktop's; lay out at the window's own size.
+    const auto unchanged = qScopeGuard([this, &longName, &longest] {
+        m_model->setData(indexOf(longName), QStringLiteral("module_b.zef"), Qt::EditRole);
+        longest->setChanged(false);
+    });
+    // The test screen is smaller than a desktop's; lay out at a desktop window's size.
     m_window = std::make_unique<MainWindow>(m_model.get());
-    m_window->resize(1000, 600);
+    m_window->resize(1400, 700);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     auto *tree = child<ZefTreeWidget>("treeWidget");
     tree->expandAll();
     QCoreApplication::processEvents();
-    const int shown = tree->viewport()->width();
-    // The column's width for its widest name, measured without the stretch to the view.
-    tree->header()->setStretchLastSection(false);
-    tree->resizeColumnToContents(0);
-    QVERIFY2(shown >= tree->columnWidth(0),
-             qPrintable(QStringLiteral("%1 < %2").arg(shown).arg(tree->columnWidth(0))));
+    // Every file's row, indentation included, fits the view without being elided.
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex file = m_model->index(row, 0);
+        const int needed = tree->visualRect(file).left() + tree->sizeHintForIndex(file).width();
+        QVERIFY2(needed <= tree->viewport()->width(),
+                 qPrintable(QStringLiteral("%1: %2 > %3")
+                                .arg(file.data().toString())
+                                .arg(needed)
+                                .arg(tree->viewport()->width())));
+    }
     auto *table = child<LogTable>("logTable");
     QVERIFY(table->viewport()->height() > 3 * table->verticalHeader()->defaultSectionSize());
 }
 
 void TestMainWindow::arrangementKeptBetweenRuns() {
-    const QString stateFile = qEnvironmentVariable("HOME") +
-                              QStringLiteral("/.narov/velmoric/demo/demo/settings/zef_editor.ini");
-    // Later tests start from the first-start arrangement again.
-    const auto forget = qScopeGuard([&] { QFile::remove(stateFile); });
     auto *tree = child<ZefTreeWidget>("treeWidget");
     tree->collapseAll();
     tree->expand(indexOf(QStringLiteral("module_b.zef")));
@@ -579,7 +592,7 @@ void TestMainWindow::arrangementKeptBetweenRuns() {
     content->setSizes({222, 200, 250});
     const QList<int> sizes = content->sizes();
     QVERIFY(m_window->close());
-    QVERIFY(QFile::exists(stateFile));
+    QVERIFY(QFile::exists(stateFile()));
 
     m_window = std::make_unique<MainWindow>(m_model.get());
     m_window->show();
