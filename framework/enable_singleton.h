@@ -8,7 +8,8 @@ namespace velmoric {
 // The instance is published from the base constructor, before the derived
 // members are built, so that the service's own construction can already look
 // itself up (the environment reads its private store while building).
-template <class T> class enable_singleton {
+template <class T>
+class enable_singleton {
 public:
     class singleton_derived final : public T {
     public:
@@ -23,7 +24,8 @@ public:
     static bool exists() noexcept { return current() != nullptr; }
 
     // Destroys any earlier instance first; a throwing constructor leaves none.
-    template <class... Args> static T &create(Args &&...args) {
+    template <class... Args>
+    static T &create(Args &&...args) {
         destroy();
         return *new singleton_derived(std::forward<Args>(args)...);
     }
