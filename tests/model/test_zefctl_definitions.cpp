@@ -56,6 +56,9 @@ private slots:
     void fmtLeavesUnreadableFilesAlone();
     void checkReports();
     void checkOnCleanDirectory();
+    void checkJudgesAsTheEditor_data();
+    void checkJudgesAsTheEditor();
+    void fmtNamesDuplicateKeys();
     void usageErrors_data();
     void usageErrors();
 };
@@ -161,6 +164,65 @@ void TestZefctlDefinitions::checkOnCleanDirectory() {
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
+}
+
+void TestZefctlDefinitions::checkJudgesAsTheEditor_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("finding"); // after "DIR/"; empty: nothing to report
+
+    const QByteArray module = R"({"module":{"type":[{"name":"a"}]}})";
+    QTest::newRow("file name the editor makes from or.ders")
+        << QStringLiteral("or.ders.zef") << module << QString();
+    QTest::newRow("file name typed whole") << QStringLiteral("orders.zef") << module << QString();
+    QTest::newRow("file name the editor refuses")
+        << QStringLiteral("a.b.c.zef") << module
+        << QStringLiteral("a.b.c.zef: the file name contains characters the editor refuses");
+    QTest::newRow("chain file name the editor makes")
+        << QStringLiteral("x.y.zeflcs") << QByteArray(R"({"possible_link_chains":[]})")
+        << QString();
+    QTest::newRow("duplicate key in a module")
+        << QStringLiteral("module_a.zef")
+        << QByteArray("{\"module\":{\"type\":[{\"name\":\"a\",\n \"name\":\"b\"}]}}")
+        << QStringLiteral("module_a.zef:2:2: duplicate key \"name\": only its last value is kept");
+    QTest::newRow("raw TAB in a chain file string")
+        << QStringLiteral("chain_file_x.zeflcs")
+        << QByteArray("{\"possible_link_chains\":[{\"link_chain_type\":\"c\td\",\"types\":[]}]}")
+        << QStringLiteral("chain_file_x.zeflcs:1:47: syntax error");
+    QTest::newRow("two chains of one name")
+        << QStringLiteral("chain_file_x.zeflcs")
+        << QByteArray(R"({"possible_link_chains":[{"link_chain_type":"c","types":[]},
+            {"link_chain_type":"c","types":[]}]})")
+        << QStringLiteral("chain_file_x.zeflcs: more than one chain is named c");
+}
+
+void TestZefctlDefinitions::checkJudgesAsTheEditor() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, finding);
+
+    QTemporaryDir directory;
+    writeFile(QDir(directory.path()).filePath(file), content);
+    const Run run = zefctl({QStringLiteral("check"), directory.path()});
+    QCOMPARE(run.err, QString());
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (finding.isEmpty()) {
+        QCOMPARE(lines, QStringList());
+        QCOMPARE(run.exitCode, 0);
+    } else {
+        QCOMPARE(lines, QStringList{QDir(directory.path()).filePath(finding)});
+        QCOMPARE(run.exitCode, 1);
+    }
+}
+
+void TestZefctlDefinitions::fmtNamesDuplicateKeys() {
+    QTemporaryDir directory;
+    const QString file = QDir(directory.path()).filePath(QStringLiteral("module_a.zef"));
+    writeFile(file, "{\"module\":{\"type\":[{\"name\":\"a\",\n \"name\":\"b\"}]}}");
+    const Run run = zefctl({QStringLiteral("fmt"), QStringLiteral("--check"), directory.path()});
+    QVERIFY2(run.err.contains(file + QStringLiteral(":2:2: duplicate key \"name\"")),
+             qPrintable(run.err));
+    QCOMPARE(run.exitCode, 1);
 }
 
 void TestZefctlDefinitions::usageErrors_data() {
