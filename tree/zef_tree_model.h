@@ -66,6 +66,7 @@ public:
     // Writes the module or chain file at index and announces the marks it cleared.
     bool saveFile(const QModelIndex &file, QStringList &warnings);
     // Drops the unsaved edits of the node at index and announces the marks it cleared.
+    using QAbstractItemModel::revert;
     void revert(const QModelIndex &index);
 
 signals:
