@@ -172,46 +172,35 @@ void TestMainWindow::unreadableModulesAreWarnings() {
 }
 
 void TestMainWindow::loadWarnings_data() {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("file");    // in tests/model/fixtures/load_findings
     QTest::addColumn<QString>("warning"); // after "DIR/"; empty: no row beyond the usual one
 
     QTest::newRow("key given twice")
         << QStringLiteral("module_twice.zef")
-        << QByteArray("{\"module\":{\"type\":[{\"name\":\"t_one\",\n\"name\":\"t_two\"}]}}")
         << QStringLiteral(
                "module_twice.zef:2:1: duplicate key \"name\": only its last value is kept");
     QTest::newRow("chain file that does not parse")
-        << QStringLiteral("chain_file_bad.zeflcs")
-        << QByteArray("{\"possible_link_chains\":[{\"link_chain_type\":\"c\td\",\"types\":[]}]}")
-        << QStringLiteral("chain_file_bad.zeflcs:1:47: syntax error");
+        << QStringLiteral("chain_file_tab.zeflcs")
+        << QStringLiteral("chain_file_tab.zeflcs:1:47: syntax error");
     QTest::newRow("two chains of one name")
         << QStringLiteral("chain_file_twice.zeflcs")
-        << QByteArray(R"({"possible_link_chains":[{"link_chain_type":"k","types":[]},
-            {"link_chain_type":"k","types":[]}]})")
         << QStringLiteral("chain_file_twice.zeflcs: more than one chain is named k");
-    QTest::newRow("skipped element")
-        << QStringLiteral("module_skip.zef") << QByteArray(R"({"module":{"type":[{"name":5}]}})")
-        << QString();
+    QTest::newRow("skipped element") << QStringLiteral("module_skip.zef") << QString();
 }
 
 void TestMainWindow::loadWarnings() {
     QFETCH(QString, file);
-    QFETCH(QByteArray, content);
     QFETCH(QString, warning);
 
     const QDir directory(m_installation->definitionDirectory());
-    {
-        QFile out(directory.filePath(file));
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        QCOMPARE(out.write(content), content.size());
-    }
+    QVERIFY(
+        QFile::copy(QStringLiteral(ZEF_SOURCE_DIR "/tests/model/fixtures/load_findings/") + file,
+                    directory.filePath(file)));
     // The other tests see the workspace as it was.
     const auto restore = qScopeGuard([&] {
         QFile::remove(directory.filePath(file));
         m_window.reset();
         m_model->load();
-        m_window = std::make_unique<MainWindow>(m_model.get());
     });
     m_window.reset();
     m_model->load();

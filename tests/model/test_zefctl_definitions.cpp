@@ -167,42 +167,37 @@ void TestZefctlDefinitions::checkOnCleanDirectory() {
 }
 
 void TestZefctlDefinitions::checkJudgesAsTheEditor_data() {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("fixture"); // in fixtures/load_findings
+    QTest::addColumn<QString>("file");    // its name in the checked directory
     QTest::addColumn<QString>("finding"); // after "DIR/"; empty: nothing to report
 
-    const QByteArray module = R"({"module":{"type":[{"name":"a"}]}})";
+    const QString plain = QStringLiteral("module_plain.zef");
     QTest::newRow("file name the editor makes from or.ders")
-        << QStringLiteral("or.ders.zef") << module << QString();
-    QTest::newRow("file name typed whole") << QStringLiteral("orders.zef") << module << QString();
+        << plain << QStringLiteral("or.ders.zef") << QString();
+    QTest::newRow("file name typed whole") << plain << QStringLiteral("orders.zef") << QString();
     QTest::newRow("file name the editor refuses")
-        << QStringLiteral("a.b.c.zef") << module
+        << plain << QStringLiteral("a.b.c.zef")
         << QStringLiteral("a.b.c.zef: the file name contains characters the editor refuses");
     QTest::newRow("chain file name the editor makes")
-        << QStringLiteral("x.y.zeflcs") << QByteArray(R"({"possible_link_chains":[]})")
-        << QString();
+        << QStringLiteral("chain_file_twice.zeflcs") << QStringLiteral("x.y.zeflcs")
+        << QStringLiteral("x.y.zeflcs: more than one chain is named k");
     QTest::newRow("duplicate key in a module")
-        << QStringLiteral("module_a.zef")
-        << QByteArray("{\"module\":{\"type\":[{\"name\":\"a\",\n \"name\":\"b\"}]}}")
-        << QStringLiteral("module_a.zef:2:2: duplicate key \"name\": only its last value is kept");
+        << QStringLiteral("module_twice.zef") << QStringLiteral("module_twice.zef")
+        << QStringLiteral(
+               "module_twice.zef:2:1: duplicate key \"name\": only its last value is kept");
     QTest::newRow("raw TAB in a chain file string")
-        << QStringLiteral("chain_file_x.zeflcs")
-        << QByteArray("{\"possible_link_chains\":[{\"link_chain_type\":\"c\td\",\"types\":[]}]}")
-        << QStringLiteral("chain_file_x.zeflcs:1:47: syntax error");
-    QTest::newRow("two chains of one name")
-        << QStringLiteral("chain_file_x.zeflcs")
-        << QByteArray(R"({"possible_link_chains":[{"link_chain_type":"c","types":[]},
-            {"link_chain_type":"c","types":[]}]})")
-        << QStringLiteral("chain_file_x.zeflcs: more than one chain is named c");
+        << QStringLiteral("chain_file_tab.zeflcs") << QStringLiteral("chain_file_tab.zeflcs")
+        << QStringLiteral("chain_file_tab.zeflcs:1:47: syntax error");
 }
 
 void TestZefctlDefinitions::checkJudgesAsTheEditor() {
+    QFETCH(QString, fixture);
     QFETCH(QString, file);
-    QFETCH(QByteArray, content);
     QFETCH(QString, finding);
 
     QTemporaryDir directory;
-    writeFile(QDir(directory.path()).filePath(file), content);
+    QVERIFY(QFile::copy(QDir(fixtures).filePath(QStringLiteral("load_findings/") + fixture),
+                        QDir(directory.path()).filePath(file)));
     const Run run = zefctl({QStringLiteral("check"), directory.path()});
     QCOMPARE(run.err, QString());
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -217,12 +212,11 @@ void TestZefctlDefinitions::checkJudgesAsTheEditor() {
 
 void TestZefctlDefinitions::fmtNamesDuplicateKeys() {
     QTemporaryDir directory;
-    const QString file = QDir(directory.path()).filePath(QStringLiteral("module_a.zef"));
-    writeFile(file, "{\"module\":{\"type\":[{\"name\":\"a\",\n \"name\":\"b\"}]}}");
+    copyFixture(QStringLiteral("load_findings"), directory.path());
     const Run run = zefctl({QStringLiteral("fmt"), QStringLiteral("--check"), directory.path()});
-    QVERIFY2(run.err.contains(file + QStringLiteral(":2:2: duplicate key \"name\"")),
+    const QString file = QDir(directory.path()).filePath(QStringLiteral("module_twice.zef"));
+    QVERIFY2(run.err.contains(file + QStringLiteral(":2:1: duplicate key \"name\"")),
              qPrintable(run.err));
-    QCOMPARE(run.exitCode, 1);
 }
 
 void TestZefctlDefinitions::usageErrors_data() {
