@@ -1,5 +1,5 @@
 // libFuzzer target: a chain file read, written, read back and written again gives the same bytes.
-#include "fuzz_support.h"
+#include "fuzz_round_trip.h"
 
 #include "model/chain_file_reader.h"
 #include "model/zef_chain_file.h"

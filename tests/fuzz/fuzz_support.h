@@ -1,13 +1,8 @@
 // What the libFuzzer targets share: the application object, the input as bytes, and checks.
 #pragma once
 
-#include "model/json_file_reader.h"
-#include "model/zef_file_node.h"
-
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QSharedPointer>
-#include <QStringList>
 
 #include <cstdint>
 #include <cstdio>
@@ -33,27 +28,6 @@ inline void check(bool condition, const char *what) {
         std::fprintf(stderr, "fuzz check failed: %s\n", what);
         std::abort();
     }
-}
-
-// Reads the input into a fresh node through read, writes it, reads what was written into
-// another fresh node and writes that: an editor that saves twice must write the same bytes.
-template <class Node, class Read>
-void checkRoundTrip(const QByteArray &input, const QString &name, Read read) {
-    JsonFileReader reader;
-    ReadProblem problem;
-    const auto &document = reader.parse(input, problem);
-    if (!problem.isNull())
-        return;
-    QStringList warnings;
-    auto first = QSharedPointer<Node>::create(name);
-    read(document, first);
-    const QByteArray written = first->fileContent(warnings);
-
-    const auto &again = reader.parse(written, problem);
-    check(problem.isNull(), "what the writer wrote parses again");
-    auto second = QSharedPointer<Node>::create(name);
-    read(again, second);
-    check(second->fileContent(warnings) == written, "writing what was read back gives the same bytes");
 }
 
 } // namespace fuzz

@@ -460,10 +460,12 @@ void TestModuleFormat::linkParentAdjustment() {
     ZefFiles::instance()->resolveLinks();
     QStringList warnings;
     const auto object = ModelTestSupport::writtenJson(module->child(0), warnings).as_object();
-    const auto &links = object.at("links").as_array();
     if (written.isEmpty()) {
-        QVERIFY(links.empty());
+        // No "links" at all: an empty one would be gone after the next read, and the next save
+        // would write other bytes.
+        QVERIFY(!object.contains("links"));
     } else {
+        const auto &links = object.at("links").as_array();
         QCOMPARE(links.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(std::string(links.at(0).at("parent").as_string())),
                  written);
