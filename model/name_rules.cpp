@@ -18,6 +18,19 @@ bool NameRules::isValidFileName(const QString &name) {
         QStringLiteral("[^._\\w]|([.])(.+)([.])|([.]){2,}|[-](.+)([-])|([-]){2,}"), name);
 }
 
+QString NameRules::completedFileName(const QString &name, const QString &extension) {
+    return name.endsWith(extension) ? name : name + extension;
+}
+
+bool NameRules::isMakeableFileName(const QString &fileName, const QString &extension) {
+    if (!fileName.endsWith(extension))
+        return false;
+    // Typed either whole or without the extension the editor then adds.
+    const QString typed = fileName.left(fileName.size() - extension.size());
+    return isValidFileName(fileName) ||
+           (isValidFileName(typed) && completedFileName(typed, extension) == fileName);
+}
+
 bool NameRules::isValidTypeName(const QString &name) {
     return !containsMatch(
         QStringLiteral("[^._\\w]|([.])(.+)([.])|([.]){1,}|[-](.+)([-])|([-]){2,}"), name);

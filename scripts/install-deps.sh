@@ -10,6 +10,7 @@ packages=(
   libboost-system1.81-dev
   libssl-dev openssl
   xvfb xauth xdotool imagemagick
+  clang libclang-rt-14-dev llvm-14
 )
 
 missing=()
