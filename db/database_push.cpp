@@ -75,8 +75,6 @@ bool DatabasePush::push(const QList<TypeDefinition> &types, bool wholeSystem,
 }
 
 bool DatabasePush::apply(const SchemaPlan &plan, QString &error) {
-    // One prepared query per distinct statement: the catalogue rows repeat a handful of them.
-    QHash<QString, QSqlQuery> prepared;
     for (const SchemaPlan::Group &group : plan.groups()) {
         for (const PlanStep &step : group.steps) {
             QSqlQuery direct(m_connection.database());
@@ -85,9 +83,9 @@ bool DatabasePush::apply(const SchemaPlan &plan, QString &error) {
             if (step.values.isEmpty()) {
                 done = direct.exec(step.sql);
             } else {
-                auto found = prepared.find(step.sql);
-                if (found == prepared.end()) {
-                    found = prepared.insert(step.sql, QSqlQuery(m_connection.database()));
+                auto found = m_prepared.find(step.sql);
+                if (found == m_prepared.end()) {
+                    found = m_prepared.insert(step.sql, QSqlQuery(m_connection.database()));
                     if (!found->prepare(step.sql)) {
                         query = &found.value();
                         error = translated("the database refused %1: %2")

@@ -4,7 +4,9 @@
 #include "chain_definition.h"
 #include "type_definition.h"
 
+#include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QStringList>
 
 class DatabaseConnection;
@@ -34,6 +36,9 @@ private:
     QString shown(const PlanStep &step) const;
 
     DatabaseConnection &m_connection;
+    // Prepared statements live until the transaction ends: PostgreSQL cannot free them
+    // inside a failed transaction.
+    QHash<QString, QSqlQuery> m_prepared;
     Options m_options;
     PushReport &m_report;
 };
