@@ -2,11 +2,11 @@
 #include "db_installation.h"
 
 #include "framework/private_text.h"
+#include "tests/framework/child_run.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
 
 namespace {
 
@@ -60,20 +60,12 @@ void DbInstallation::writeChainFile(const QString &fileName, const QJsonArray &c
 }
 
 DbInstallation::Run DbInstallation::run(const QStringList &arguments) const {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), base());
     environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(base());
-    process.start(QStringLiteral(ZEF_EXE_PROGRAM), arguments);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    const child_result result =
+        run_child(QStringLiteral(ZEF_EXE_PROGRAM), arguments, QByteArray(), environment, base());
+    return {result.exit_code, QString::fromUtf8(result.out), QString::fromUtf8(result.err)};
 }
 
 QJsonObject DbInstallation::field(const QString &name, const QString &type, bool isNull, int length,
