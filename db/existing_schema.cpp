@@ -63,29 +63,29 @@ bool ExistingSchema::read(DatabaseConnection &connection, const SqlDialect &dial
                           QStringLiteral(", ") + connection.quoted(QStringLiteral("digest")) +
                           QStringLiteral(" FROM ") +
                           connection.quoted(CatalogueSchema::name(CatalogueSchema::Types));
-    return readRows(connection, types, error,
-                    [this](const QSqlQuery &row) {
-                        m_digests.insert(row.value(0).toString(), row.value(1).toByteArray());
-                    }) &&
-           readRows(connection, catalogue.select(CatalogueSchema::PhysicalTables), error,
-                    [this](const QSqlQuery &row) {
-                        m_recorded.insert(row.value(0).toString(),
-                                          {row.value(1).toString(), row.value(2).toString()});
-                    }) &&
-           readRows(connection, catalogue.select(CatalogueSchema::Modules), error,
-                    [this](const QSqlQuery &row) { m_modules.insert(row.value(0).toString()); }) &&
-           readRows(connection, catalogue.select(CatalogueSchema::Chains), error,
-                    [this](const QSqlQuery &row) {
-                        m_chainRows.append(
-                            chainRow(row.value(0).toString(), row.value(1).toString()));
-                    }) &&
-           readRows(connection, catalogue.select(CatalogueSchema::ChainMembers), error,
-                    [this](const QSqlQuery &row) {
-                        m_chainRows.append(chainRow(row.value(0).toString(),
-                                                    row.value(1).toString(),
-                                                    row.value(2).toString()));
-                    }) &&
-           (m_chainRows.sort(), true);
+    const bool read =
+        readRows(connection, types, error,
+                 [this](const QSqlQuery &row) {
+                     m_digests.insert(row.value(0).toString(), row.value(1).toByteArray());
+                 }) &&
+        readRows(connection, catalogue.select(CatalogueSchema::PhysicalTables), error,
+                 [this](const QSqlQuery &row) {
+                     m_recorded.insert(row.value(0).toString(),
+                                       {row.value(1).toString(), row.value(2).toString()});
+                 }) &&
+        readRows(connection, catalogue.select(CatalogueSchema::Modules), error,
+                 [this](const QSqlQuery &row) { m_modules.insert(row.value(0).toString()); }) &&
+        readRows(connection, catalogue.select(CatalogueSchema::Chains), error,
+                 [this](const QSqlQuery &row) {
+                     m_chainRows.append(chainRow(row.value(0).toString(), row.value(1).toString()));
+                 }) &&
+        readRows(connection, catalogue.select(CatalogueSchema::ChainMembers), error,
+                 [this](const QSqlQuery &row) {
+                     m_chainRows.append(chainRow(row.value(0).toString(), row.value(1).toString(),
+                                                 row.value(2).toString()));
+                 });
+    m_chainRows.sort();
+    return read;
 }
 
 QString ExistingSchema::chainRow(const QString &file, const QString &chain, const QString &type) {

@@ -42,7 +42,7 @@ private:
     void planLeftTables(const QSet<QString> &typeNames, bool wholeSystem, SchemaPlan &plan);
     void planModules(const QStringList &modules, bool wholeSystem, SchemaPlan &plan) const;
     void planChains(const QList<ChainDefinition> &chains, SchemaPlan &plan) const;
-    // Lists a change that could lose data; true when it is to be planned all the same.
+    // Lists a change that could lose data: refused, or only noted under --allow-data-loss.
     void risk(const QString &what, SchemaPlan &plan) const;
     bool holds(const QString &table, const QString &column, const char *condition) const;
 
