@@ -47,7 +47,8 @@ bool DatabasePush::push(const QList<TypeDefinition> &types, bool wholeSystem,
     const SqlDialect dialect(m_connection);
     ExistingSchema existing;
     QString error;
-    if (!existing.read(m_connection, dialect, error))
+    const QString onlyType = wholeSystem || types.size() != 1 ? QString() : types.first().name;
+    if (!existing.read(m_connection, dialect, onlyType, error))
         return rollBack(errors, error);
     SchemaPlan plan;
     SchemaPlanner planner(m_connection, dialect, existing, m_options.allowDataLoss);
@@ -79,6 +80,7 @@ bool DatabasePush::apply(const SchemaPlan &plan, QString &error) {
         for (const PlanStep &step : group.steps) {
             QSqlQuery direct(m_connection.database());
             QSqlQuery *query = &direct;
+            bool prepared = true;
             bool done = false;
             if (step.values.isEmpty()) {
                 done = direct.exec(step.sql);
@@ -87,12 +89,12 @@ bool DatabasePush::apply(const SchemaPlan &plan, QString &error) {
                 auto found = m_prepared.find(step.sql);
                 if (found == m_prepared.end()) {
                     found = m_prepared.insert(step.sql, QSqlQuery(m_connection.database()));
-                    found->prepare(step.sql);
+                    prepared = found->prepare(step.sql);
                 }
                 query = &found.value();
                 for (int i = 0; i < step.values.size(); ++i)
                     query->bindValue(i, bindable(step.values.at(i)));
-                done = query->exec();
+                done = prepared && query->exec();
             }
             if (!done) {
                 error = translated("the database refused %1: %2")

@@ -19,10 +19,13 @@ QString translated(const char *text) {
 }
 
 bool readRows(DatabaseConnection &connection, const QString &sql, QString &error,
-              const std::function<void(const QSqlQuery &)> &take) {
+              const std::function<void(const QSqlQuery &)> &take, const QStringList &values = {}) {
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
-    if (!query.exec(sql)) {
+    const bool done = query.prepare(sql);
+    for (int i = 0; done && i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!done || !query.exec()) {
         error =
             translated("cannot read the database: %1").arg(connection.describe(query.lastError()));
         return false;
@@ -35,14 +38,24 @@ bool readRows(DatabaseConnection &connection, const QString &sql, QString &error
 } // namespace
 
 bool ExistingSchema::read(DatabaseConnection &connection, const SqlDialect &dialect,
-                          QString &error) {
-    const bool columnsRead =
-        readRows(connection, dialect.columnsQuery(), error, [this](const QSqlQuery &row) {
+                          const QString &onlyType, QString &error) {
+    // Bound as values: a name with other wildcards only widens this read, and the planner refuses
+    // it.
+    QString escaped = onlyType;
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    const QStringList patterns =
+        onlyType.isEmpty()
+            ? QStringList()
+            : QStringList{escaped, escaped + QStringLiteral("\\_\\_%"), QStringLiteral("zef\\_%")};
+    const bool columnsRead = readRows(
+        connection, dialect.columnsQuery(!patterns.isEmpty()), error,
+        [this](const QSqlQuery &row) {
             m_tables[row.value(0).toString()].append(
                 {row.value(1).toString(),
                  ColumnType::fromDeclared(row.value(2).toString(), row.value(3).toInt()),
                  row.value(4).toInt() != 0});
-        });
+        },
+        patterns);
     if (!columnsRead)
         return false;
     if (!hasCatalogue())

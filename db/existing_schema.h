@@ -26,9 +26,12 @@ public:
         QString owner;
     };
 
-    // False, with error set, when the database cannot be read or its catalogue
-    // is of a version this program does not know.
-    bool read(DatabaseConnection &connection, const SqlDialect &dialect, QString &error);
+    // With onlyType, the columns of that type's tables and the catalogue's only, so
+    // that one type costs the same in a small and a large database. False, with
+    // error set, when the database cannot be read or its catalogue is of a
+    // version this program does not know.
+    bool read(DatabaseConnection &connection, const SqlDialect &dialect, const QString &onlyType,
+              QString &error);
 
     // One comparable text per chain ("file, chain") and per member ("file, chain, type").
     static QString chainRow(const QString &file, const QString &chain, const QString &type = {});

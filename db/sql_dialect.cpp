@@ -107,18 +107,26 @@ QString SqlDialect::ownerColumnDefinition(const QString &ownerTable) const {
            QStringLiteral(") ON DELETE CASCADE");
 }
 
-QString SqlDialect::columnsQuery() const {
+QString SqlDialect::columnsQuery(bool scoped) const {
     if (m_engine == ConnectionSettings::Engine::SQLite)
         return QStringLiteral("SELECT m.name, p.name, p.type, 0, p.\"notnull\" "
                               "FROM sqlite_master AS m, pragma_table_info(m.name) AS p "
-                              "WHERE m.type = 'table' ORDER BY m.name, p.cid");
+                              "WHERE m.type = 'table'") +
+               (scoped ? QStringLiteral(" AND (m.name LIKE ? ESCAPE '\\' OR m.name LIKE ? "
+                                        "ESCAPE '\\' OR m.name LIKE ? ESCAPE '\\')")
+                       : QString()) +
+               QStringLiteral(" ORDER BY m.name, p.cid");
     return QStringLiteral(
-        "SELECT table_name, column_name, "
-        "CASE data_type WHEN 'character varying' THEN 'VARCHAR' "
-        "WHEN 'timestamp without time zone' THEN 'TIMESTAMP' ELSE upper(data_type) END, "
-        "coalesce(character_maximum_length, 0), CASE is_nullable WHEN 'NO' THEN 1 ELSE 0 END "
-        "FROM information_schema.columns WHERE table_schema = current_schema() "
-        "ORDER BY table_name, ordinal_position");
+               "SELECT table_name, column_name, "
+               "CASE data_type WHEN 'character varying' THEN 'VARCHAR' "
+               "WHEN 'timestamp without time zone' THEN 'TIMESTAMP' ELSE upper(data_type) END, "
+               "coalesce(character_maximum_length, 0), "
+               "CASE is_nullable WHEN 'NO' THEN 1 ELSE 0 END "
+               "FROM information_schema.columns WHERE table_schema = current_schema()") +
+           (scoped ? QStringLiteral(" AND (table_name LIKE ? ESCAPE '\\' OR table_name LIKE ? "
+                                    "ESCAPE '\\' OR table_name LIKE ? ESCAPE '\\')")
+                   : QString()) +
+           QStringLiteral(" ORDER BY table_name, ordinal_position");
 }
 
 bool SqlDialect::altersColumnsInPlace() const {

@@ -24,7 +24,8 @@ public:
     QString keyColumnDefinition() const;
     QString ownerColumnDefinition(const QString &ownerTable) const;
     // Columns: table name, column name, declared type, length, not-null flag, in column order.
-    QString columnsQuery() const;
+    // With scoped, only the tables whose name matches the three LIKE patterns bound to it.
+    QString columnsQuery(bool scoped) const;
     // False for SQLite, whose tables are rebuilt for any change but an added column.
     bool altersColumnsInPlace() const;
     bool fitsIdentifier(const QString &name) const;

@@ -449,6 +449,19 @@ void TestDbPush::singleTypeWritesOnlyThatType() {
              QStringList{QStringLiteral("rack|module_fleet.zef")});
     QVERIFY(m_database->tables().contains(QStringLiteral("rack__history")));
     QVERIFY(!m_database->tables().contains(QStringLiteral("truck")));
+    // A second push of the same type sees its tables and only adds what is new.
+    writeFleet(*m_installation, truckFields,
+               {DbInstallation::field(QStringLiteral("slot")),
+                DbInstallation::field(QStringLiteral("bay"))});
+    const DbInstallation::Run again =
+        push({QStringLiteral("-i"),
+              m_installation->definitionDirectory() + QStringLiteral("/module_fleet.zef"),
+              QStringLiteral("-t"), QStringLiteral("rack")});
+    QCOMPARE(again.err, QString());
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(
+        m_database->columns(QStringLiteral("rack")),
+        (QStringList{QStringLiteral("zef_id"), QStringLiteral("slot"), QStringLiteral("bay")}));
 }
 
 void TestDbPush::unreachableDatabaseFailsWithoutThePassword() {
