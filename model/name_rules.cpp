@@ -5,17 +5,26 @@
 
 namespace {
 
-// \w as Qt's older QRegExp knew it: Unicode letters and digits, not only ASCII.
-bool containsMatch(const QString &pattern, const QString &name) {
-    const QRegularExpression expression(pattern, QRegularExpression::UseUnicodePropertiesOption);
-    return expression.match(name).hasMatch();
+// \w as Qt's older QRegExp knew it: Unicode letters and digits, not only ASCII. Compiled once:
+// zef.exe checks every name of a large definition directory.
+const QRegularExpression &fileNameRefusal() {
+    static const QRegularExpression expression(
+        QStringLiteral("[^._\\w]|([.])(.+)([.])|([.]){2,}|[-](.+)([-])|([-]){2,}"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return expression;
+}
+
+const QRegularExpression &typeNameRefusal() {
+    static const QRegularExpression expression(
+        QStringLiteral("[^._\\w]|([.])(.+)([.])|([.]){1,}|[-](.+)([-])|([-]){2,}"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return expression;
 }
 
 } // namespace
 
 bool NameRules::isValidFileName(const QString &name) {
-    return !containsMatch(
-        QStringLiteral("[^._\\w]|([.])(.+)([.])|([.]){2,}|[-](.+)([-])|([-]){2,}"), name);
+    return !fileNameRefusal().match(name).hasMatch();
 }
 
 QString NameRules::completedFileName(const QString &name, const QString &extension) {
@@ -32,6 +41,5 @@ bool NameRules::isMakeableFileName(const QString &fileName, const QString &exten
 }
 
 bool NameRules::isValidTypeName(const QString &name) {
-    return !containsMatch(
-        QStringLiteral("[^._\\w]|([.])(.+)([.])|([.]){1,}|[-](.+)([-])|([-]){2,}"), name);
+    return !typeNameRefusal().match(name).hasMatch();
 }

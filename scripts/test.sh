@@ -23,7 +23,9 @@ if [ "$plain" -eq 1 ]; then
   build_dir=${ZEF_BUILD_DIR:-build}
   cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$build_dir" -j2
-  QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" -j2 --output-on-failure
+  # The database tests also run against a PostgreSQL server of their own, stopped afterwards.
+  QT_QPA_PLATFORM=offscreen scripts/with-postgres.sh \
+    ctest --test-dir "$build_dir" -j2 --output-on-failure
 fi
 
 if [ "$sanitize" -eq 1 ]; then
