@@ -180,7 +180,9 @@ void ZefType::takeContentOf(ZefType &other) {
 void ZefType::revert() {
     m_fieldsModel.reset();
     m_linksModel.reset();
-    m_current = m_loaded;
+    // Back to what the file holds: the values of the last load would undo a save.
+    m_current = m_written;
+    setIconPicture(m_current.picture);
     setChanged(false);
     // A table that still differs marks the type again.
     for (int row = 0; row < childCount(); ++row)
