@@ -15,10 +15,10 @@
 #include "framework/save_file.h"
 #include "meta/meta_catalogue.h"
 #include "meta/metatype_editor.h"
+#include "model/read_problem.h"
 #include "model/tree_object.h"
 #include "model/user_warning.h"
 #include "model/workspace.h"
-#include "model/zef_file_node.h"
 #include "tree/zef_tree_model.h"
 #include "tree/zef_tree_widget.h"
 
@@ -367,10 +367,11 @@ void MainWindow::connectSignals() {
 }
 
 void MainWindow::logLoadProblems() {
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        const auto module = m_model->node(m_model->index(row, 0)).dynamicCast<ZefFileNode>();
-        if (module && module->kind() == TreeObject::ModuleKind && !module->loadProblem().isNull())
-            addLogRecord(Warning, module->loadProblem().toString());
+    // Files not taken as a whole, and what the parser found inside a file it read (a key given
+    // twice, whose earlier value the next save drops); skipped elements are zefctl check's.
+    for (const ReadProblem &problem : m_model->loadProblems()) {
+        if (problem.wholeFile || problem.line > 0)
+            addLogRecord(Warning, problem.toString());
     }
 }
 

@@ -33,7 +33,9 @@ function(zef_test name)
     ZEF_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZEF_BUILD_DIR="${PROJECT_BINARY_DIR}")
   zef_defaults(${name})
   add_test(NAME ${name} COMMAND ${name})
+  set(environment QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES=*.debug=false
+                  ${ZEF_SANITIZER_ENVIRONMENT})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false"
+    ENVIRONMENT "${environment}"
     TIMEOUT 300)
 endfunction()

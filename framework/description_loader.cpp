@@ -1,6 +1,8 @@
 // Reads translation description files (JSON) into a lookup core.
 #include "framework/description_loader.h"
 
+#include "framework/bounded_json.h"
+
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
@@ -37,7 +39,7 @@ std::optional<ptree> readDescription(const QString &path) {
     std::istringstream stream(file.readAll().toStdString());
     ptree description;
     try {
-        boost::property_tree::read_json(stream, description);
+        read_bounded_json(stream, description, path.toStdString());
     } catch (const boost::property_tree::json_parser_error &error) {
         qDebug() << "translation description" << path << "line" << error.line() << ":"
                  << QString::fromStdString(error.message());
@@ -51,8 +53,30 @@ std::optional<ptree> readDescription(const QString &path) {
 description_loader::description_loader(quick_translator_t<QString> &target) : m_target(target) {}
 
 void description_loader::load(const QString &path, int depth) {
-    if (const auto description = readDescription(path))
-        loadDescription(*description, QFileInfo(path).absolutePath(), depth);
+    const QFileInfo file(path);
+    const QString canonical = file.canonicalFilePath();
+    const QString key = canonical.isEmpty() ? file.absoluteFilePath() : canonical;
+    if (m_loading.contains(key))
+        return;
+    const auto &description = document(key);
+    if (!description)
+        return;
+    // Loading again only helps where a deeper reach now follows includes cut off before.
+    const auto loaded = m_loadedDepth.constFind(key);
+    if (loaded != m_loadedDepth.constEnd() &&
+        (*loaded >= depth || !description->get_child_optional("include")))
+        return;
+    m_loading.insert(key);
+    loadDescription(*description, file.absolutePath(), depth);
+    m_loading.remove(key);
+    m_loadedDepth.insert(key, depth);
+}
+
+const std::optional<ptree> &description_loader::document(const QString &key) {
+    auto found = m_documents.find(key);
+    if (found == m_documents.end())
+        found = m_documents.emplace(key, readDescription(key)).first;
+    return found->second;
 }
 
 QByteArray description_loader::placeholder(const QByteArray &source) {

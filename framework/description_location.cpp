@@ -1,7 +1,10 @@
 // Where the translation descriptions of a program live, derived from the program's path.
 #include "framework/description_location.h"
 
+#include "framework/root_locator.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace velmoric {
@@ -20,7 +23,7 @@ description_location::description_location(const QString &programPath) {
     // Walks the path by name: directories below the root need not exist yet.
     QString candidate = programDirectory;
     for (int level = 0; level <= maxRootLevels; ++level) {
-        if (QFileInfo::exists(QDir(candidate).filePath(QStringLiteral(".root")))) {
+        if (holds_root_marker(QFile::encodeName(candidate).constData())) {
             m_rootFound = true;
             break;
         }

@@ -21,14 +21,13 @@ std::filesystem::path working_directory() {
     return directory;
 }
 
-// Any kind of entry counts, even a dangling link; an entry we cannot examine does not.
-bool holds_marker(const std::filesystem::path &directory) {
+} // namespace
+
+bool holds_root_marker(const std::filesystem::path &directory) {
     std::error_code error;
     const auto status = std::filesystem::symlink_status(directory / ".root", error);
     return !error && std::filesystem::exists(status);
 }
-
-} // namespace
 
 std::filesystem::path locate_root(const std::filesystem::path &start) {
     // A trailing separator would make the first parent step a no-op.
@@ -37,7 +36,7 @@ std::filesystem::path locate_root(const std::filesystem::path &start) {
         directory = directory.parent_path();
 
     for (int tested = 0; tested < max_tested_directories; ++tested) {
-        if (holds_marker(directory))
+        if (holds_root_marker(directory))
             return directory;
         directory = directory.parent_path();
     }

@@ -5,6 +5,10 @@
 
 namespace velmoric {
 
+// Any kind of ".root" entry counts, even a dangling link; an entry that cannot be examined does
+// not. The one rule for the installation root and the translation root.
+bool holds_root_marker(const std::filesystem::path &directory);
+
 // Tests start and at most nine of its ancestors; start itself when none holds ".root".
 // start is expected to be absolute.
 std::filesystem::path locate_root(const std::filesystem::path &start);

@@ -1,6 +1,8 @@
 // Settings lookup through the store helper and the property-tree JSON parser.
 #include "framework/setting_lookup.h"
 
+#include "framework/bounded_json.h"
+
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
@@ -19,7 +21,7 @@ boost::optional<std::string> lookup_setting(const system_file_helper &helper,
         std::stringstream text;
         helper.read(file, text);
         boost::property_tree::ptree tree;
-        boost::property_tree::read_json(text, tree);
+        read_bounded_json(text, tree, helper.path().string());
         return tree.get_optional<std::string>(boost::property_tree::ptree::path_type(key, '.'));
     } catch (const std::bad_alloc &) {
         throw;

@@ -47,11 +47,22 @@ std::filesystem::path user_settings_directory() {
     return home / user_relative_path() / "settings";
 }
 
+std::filesystem::path temporary_directory() {
+    // The variables std::filesystem::temp_directory_path honours, in its order; an empty one
+    // would otherwise name no directory at all and stop the start-up.
+    for (const char *name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
+        const char *value = std::getenv(name);
+        if (value && *value)
+            return value;
+    }
+    return "/tmp";
+}
+
 std::filesystem::path lock_base_directory() {
     // Start-up handles framework errors; a bare filesystem error would end the process.
+    const auto temporary = temporary_directory();
     std::error_code error;
-    const auto temporary = std::filesystem::temp_directory_path(error);
-    if (error)
+    if (!std::filesystem::is_directory(temporary, error))
         throw_error(error_codes::zef_filesystem_error);
     return temporary / lock_base_name(user_relative_path(), getuid());
 }

@@ -21,6 +21,8 @@ std::string lock_base_name(const std::filesystem::path &relative, uid_t uid);
 std::filesystem::path user_relative_path();
 // <home>/<relative>/settings; empty when there is no home directory.
 std::filesystem::path user_settings_directory();
+// The first non-empty of TMPDIR, TMP, TEMP and TEMPDIR, else /tmp: empty counts as unset.
+std::filesystem::path temporary_directory();
 // <temporary directory>/<lock base name> for the real user; velmoric_error 234 when the
 // temporary directory is unusable.
 std::filesystem::path lock_base_directory();

@@ -3,9 +3,10 @@
 
 #include "read_problem.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QSharedPointer>
+
+#include <boost/json/value.hpp>
 
 class TreeObject;
 
@@ -15,13 +16,11 @@ public:
     explicit ChainFileReader(const QString &file = QString(),
                              QList<ReadProblem> *problems = nullptr);
 
-    // Appends one chain per accepted chain object. False when the document has
-    // no "possible_link_chains" array.
-    bool read(const QJsonObject &document, const QSharedPointer<TreeObject> &chainFile) const;
-
-    // The document of a chain file, or a null object with problem set when it cannot be taken.
-    static QJsonObject parse(const QString &path, ReadProblem &problem);
-    static QString shapeMessage();
+    // Appends one chain per accepted chain object. A null problem when the file is taken as
+    // it is; otherwise why it must stay as it is on disk: the document has no
+    // "possible_link_chains" array (no chains added), or two chains share a name.
+    ReadProblem read(const boost::json::value &document,
+                     const QSharedPointer<TreeObject> &chainFile) const;
 
 private:
     void report(const QString &message) const;

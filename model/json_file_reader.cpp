@@ -11,8 +11,10 @@
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/value_stack.hpp>
 
+#include <cctype>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -25,15 +27,42 @@ struct ExactHandler {
     static constexpr std::size_t max_key_size = boost::json::string::max_size();
     static constexpr std::size_t max_string_size = boost::json::string::max_size();
 
+    // A key met again in the same object, which the value stack would silently drop;
+    // ordinal counts the keys of the document from 0 in reading order.
+    struct DuplicateKey {
+        std::size_t ordinal;
+        std::string key;
+    };
+
     boost::json::value_stack stack;
     std::string numberText;
+    std::string keyText;
+    // The keys of each open object; sets of closed objects are kept for reuse.
+    std::vector<std::unordered_set<std::string>> objectKeys;
+    std::size_t openObjects = 0;
+    std::size_t keysRead = 0;
+    std::vector<DuplicateKey> duplicates;
 
     explicit ExactHandler(boost::json::storage_ptr storage) : stack(std::move(storage)) {}
 
+    void reset() {
+        numberText.clear();
+        keyText.clear();
+        openObjects = 0;
+        keysRead = 0;
+        duplicates.clear();
+    }
+
     bool on_document_begin(boost::json::error_code &) { return true; }
     bool on_document_end(boost::json::error_code &) { return true; }
-    bool on_object_begin(boost::json::error_code &) { return true; }
+    bool on_object_begin(boost::json::error_code &) {
+        if (objectKeys.size() <= openObjects)
+            objectKeys.emplace_back();
+        objectKeys[openObjects++].clear();
+        return true;
+    }
     bool on_object_end(std::size_t n, boost::json::error_code &) {
+        --openObjects;
         stack.push_object(n);
         return true;
     }
@@ -43,10 +72,16 @@ struct ExactHandler {
         return true;
     }
     bool on_key_part(boost::json::string_view s, std::size_t, boost::json::error_code &) {
+        keyText.append(s.data(), s.size());
         stack.push_chars(s);
         return true;
     }
     bool on_key(boost::json::string_view s, std::size_t, boost::json::error_code &) {
+        keyText.append(s.data(), s.size());
+        if (!objectKeys[openObjects - 1].insert(keyText).second)
+            duplicates.push_back({keysRead, keyText});
+        ++keysRead;
+        keyText.clear();
         stack.push_key(s);
         return true;
     }
@@ -102,6 +137,37 @@ QString translated(const char *text) {
     return QCoreApplication::translate("JsonFileReader", text);
 }
 
+// The end of the string whose opening quote is at start (one past its closing quote).
+int skipString(const QByteArray &bytes, int start) {
+    for (int i = start + 1; i < bytes.size(); ++i) {
+        if (bytes.at(i) == '\\')
+            ++i;
+        else if (bytes.at(i) == '"')
+            return i + 1;
+    }
+    return bytes.size();
+}
+
+// Byte offsets of the opening quotes of the keys of a document that parsed, in reading order
+// up to the ordinal last; a key is a string followed by a colon.
+std::vector<int> keyOffsets(const QByteArray &bytes, int start, std::size_t last) {
+    std::vector<int> offsets;
+    for (int i = start; i < bytes.size() && offsets.size() <= last;) {
+        if (bytes.at(i) != '"') {
+            ++i;
+            continue;
+        }
+        const int quote = i;
+        i = skipString(bytes, i);
+        int next = i;
+        while (next < bytes.size() && std::isspace(static_cast<unsigned char>(bytes.at(next))))
+            ++next;
+        if (next < bytes.size() && bytes.at(next) == ':')
+            offsets.push_back(quote);
+    }
+    return offsets;
+}
+
 } // namespace
 
 struct JsonFileReader::Impl {
@@ -119,7 +185,8 @@ struct JsonFileReader::Impl {
     }
 };
 
-JsonFileReader::JsonFileReader() : m_impl(std::make_unique<Impl>()) {}
+JsonFileReader::JsonFileReader(QList<ReadProblem> *problems)
+    : m_impl(std::make_unique<Impl>()), m_problems(problems) {}
 
 JsonFileReader::~JsonFileReader() = default;
 
@@ -153,7 +220,7 @@ const boost::json::value &JsonFileReader::parse(const QByteArray &bytes, ReadPro
     impl.parser.handler().stack.reset(boost::json::storage_ptr());
     impl.memory.emplace(impl.buffer.data(), impl.buffer.size());
     impl.parser.handler().stack.reset(&*impl.memory);
-    impl.parser.handler().numberText.clear();
+    impl.parser.handler().reset();
 
     const int start = bytes.startsWith(byteOrderMark) ? 3 : 0;
     const std::size_t size = static_cast<std::size_t>(bytes.size() - start);
@@ -167,5 +234,22 @@ const boost::json::value &JsonFileReader::parse(const QByteArray &bytes, ReadPro
         return impl.result();
     }
     impl.document.emplace(impl.parser.handler().stack.release());
+    reportDuplicateKeys(bytes, start, problem.file);
     return impl.result();
+}
+
+void JsonFileReader::reportDuplicateKeys(const QByteArray &bytes, int start,
+                                         const QString &file) const {
+    const auto &duplicates = m_impl->parser.handler().duplicates;
+    if (!m_problems || duplicates.empty())
+        return;
+    const std::vector<int> offsets = keyOffsets(bytes, start, duplicates.back().ordinal);
+    for (const auto &duplicate : duplicates) {
+        ReadProblem problem{file, 0, 0, {}};
+        problem.message = translated("duplicate key \"%1\": only its last value is kept")
+                              .arg(QString::fromStdString(duplicate.key));
+        if (duplicate.ordinal < offsets.size())
+            problem.setPosition(bytes, offsets[duplicate.ordinal]);
+        m_problems->append(problem);
+    }
 }

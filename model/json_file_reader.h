@@ -4,6 +4,7 @@
 #include "read_problem.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <boost/json/value.hpp>
@@ -12,7 +13,9 @@
 
 class JsonFileReader {
 public:
-    JsonFileReader();
+    // problems, when given, collects every key that appears twice in one object of a
+    // document read, with its position; the document keeps only the last value.
+    explicit JsonFileReader(QList<ReadProblem> *problems = nullptr);
     ~JsonFileReader();
     JsonFileReader(const JsonFileReader &) = delete;
     JsonFileReader &operator=(const JsonFileReader &) = delete;
@@ -23,6 +26,9 @@ public:
     const boost::json::value &parse(const QByteArray &bytes, ReadProblem &problem);
 
 private:
+    void reportDuplicateKeys(const QByteArray &bytes, int start, const QString &file) const;
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    QList<ReadProblem> *m_problems;
 };

@@ -5,20 +5,41 @@
 
 namespace {
 
-// \w as Qt's older QRegExp knew it: Unicode letters and digits, not only ASCII.
-bool containsMatch(const QString &pattern, const QString &name) {
-    const QRegularExpression expression(pattern, QRegularExpression::UseUnicodePropertiesOption);
-    return expression.match(name).hasMatch();
+// \w as Qt's older QRegExp knew it: Unicode letters and digits, not only ASCII. Compiled once:
+// zef.exe checks every name of a large definition directory.
+const QRegularExpression &fileNameRefusal() {
+    static const QRegularExpression expression(
+        QStringLiteral("[^._\\w]|([.])(.+)([.])|([.]){2,}|[-](.+)([-])|([-]){2,}"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return expression;
+}
+
+const QRegularExpression &typeNameRefusal() {
+    static const QRegularExpression expression(
+        QStringLiteral("[^._\\w]|([.])(.+)([.])|([.]){1,}|[-](.+)([-])|([-]){2,}"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return expression;
 }
 
 } // namespace
 
 bool NameRules::isValidFileName(const QString &name) {
-    return !containsMatch(
-        QStringLiteral("[^._\\w]|([.])(.+)([.])|([.]){2,}|[-](.+)([-])|([-]){2,}"), name);
+    return !fileNameRefusal().match(name).hasMatch();
+}
+
+QString NameRules::completedFileName(const QString &name, const QString &extension) {
+    return name.endsWith(extension) ? name : name + extension;
+}
+
+bool NameRules::isMakeableFileName(const QString &fileName, const QString &extension) {
+    if (!fileName.endsWith(extension))
+        return false;
+    // Typed either whole or without the extension the editor then adds.
+    const QString typed = fileName.left(fileName.size() - extension.size());
+    return isValidFileName(fileName) ||
+           (isValidFileName(typed) && completedFileName(typed, extension) == fileName);
 }
 
 bool NameRules::isValidTypeName(const QString &name) {
-    return !containsMatch(
-        QStringLiteral("[^._\\w]|([.])(.+)([.])|([.]){1,}|[-](.+)([-])|([-]){2,}"), name);
+    return !typeNameRefusal().match(name).hasMatch();
 }

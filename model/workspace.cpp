@@ -5,6 +5,7 @@
 #include "json_file_reader.h"
 #include "module_reader.h"
 #include "zef_chain_file.h"
+#include "zef_file_node.h"
 #include "zef_module.h"
 
 #include "framework/environment_singleton.h"
@@ -21,30 +22,33 @@ QString definitionDirectory() {
 
 namespace {
 
+// Keeps the reason on the node, which is then never written over, and in problems.
+void keepLoadProblem(ZefFileNode &node, ReadProblem problem, QList<ReadProblem> *problems) {
+    problem.wholeFile = true;
+    node.setLoadProblem(problem);
+    if (problems)
+        problems->append(problem);
+}
+
 void loadModules(const QSharedPointer<TreeObject> &root, const QFileInfoList &entries,
-                 QList<ReadProblem> *problems) {
-    JsonFileReader reader;
+                 JsonFileReader &reader, QList<ReadProblem> *problems) {
     for (const QFileInfo &entry : entries) {
         ReadProblem problem;
         const boost::json::value &document = reader.read(entry.filePath(), problem);
         auto module = QSharedPointer<ZefModule>::create(entry.fileName());
         if (problem.isNull() && !ModuleReader(entry.filePath(), problems).read(document, module))
             problem = ReadProblem{entry.filePath(), 0, 0, ModuleReader::shapeMessage()};
-        if (!problem.isNull()) {
-            problem.wholeFile = true;
-            module->setLoadProblem(problem);
-            if (problems)
-                problems->append(problem);
-        }
+        if (!problem.isNull())
+            keepLoadProblem(*module, problem, problems);
         root->appendChild(module);
     }
 }
 
 void loadChainFiles(const QSharedPointer<TreeObject> &root, const QFileInfoList &entries,
-                    QList<ReadProblem> *problems) {
+                    JsonFileReader &reader, QList<ReadProblem> *problems) {
     for (const QFileInfo &entry : entries) {
         ReadProblem problem;
-        const QJsonObject document = ChainFileReader::parse(entry.filePath(), problem);
+        const boost::json::value &document = reader.read(entry.filePath(), problem);
         if (!problem.isNull()) {
             problem.wholeFile = true;
             if (problems)
@@ -52,13 +56,9 @@ void loadChainFiles(const QSharedPointer<TreeObject> &root, const QFileInfoList 
             continue;
         }
         auto chainFile = QSharedPointer<ZefChainFile>::create(entry.fileName());
-        if (!ChainFileReader(entry.filePath(), problems).read(document, chainFile)) {
-            // Kept in the tree, as a chain file without chains, but never overwritten.
-            problem = ReadProblem{entry.filePath(), 0, 0, ChainFileReader::shapeMessage(), true};
-            chainFile->setLoadProblem(problem);
-            if (problems)
-                problems->append(problem);
-        }
+        problem = ChainFileReader(entry.filePath(), problems).read(document, chainFile);
+        if (!problem.isNull())
+            keepLoadProblem(*chainFile, problem, problems);
         root->appendChild(chainFile);
     }
 }
@@ -75,10 +75,11 @@ public:
 QSharedPointer<TreeObject> loadDefinitionFile(const QFileInfo &entry,
                                               QList<ReadProblem> *problems) {
     const auto holder = QSharedPointer<FileHolder>::create();
+    JsonFileReader reader(problems);
     if (entry.fileName().endsWith(QLatin1String(".zef")))
-        loadModules(holder, {entry}, problems);
+        loadModules(holder, {entry}, reader, problems);
     else
-        loadChainFiles(holder, {entry}, problems);
+        loadChainFiles(holder, {entry}, reader, problems);
     const auto node = holder->child(0);
     if (node) {
         holder->removeChild(0);
@@ -89,11 +90,12 @@ QSharedPointer<TreeObject> loadDefinitionFile(const QFileInfo &entry,
 
 void loadWorkspace(const QSharedPointer<TreeObject> &root, QDir directory,
                    QList<ReadProblem> *problems) {
+    JsonFileReader reader(problems);
     directory.setNameFilters({QStringLiteral("*.zef")});
-    loadModules(root, directory.entryInfoList(), problems);
+    loadModules(root, directory.entryInfoList(), reader, problems);
     root->resolveLinks();
     directory.setNameFilters({QStringLiteral("*.zeflcs")});
-    loadChainFiles(root, directory.entryInfoList(), problems);
+    loadChainFiles(root, directory.entryInfoList(), reader, problems);
     for (int row = 0; row < root->childCount(); ++row)
         root->child(row)->setChanged(false);
 }

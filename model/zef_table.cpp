@@ -58,7 +58,9 @@ void ZefTable::load(const Properties &loaded, const QList<QSharedPointer<ZefColu
 
 void ZefTable::revert() {
     m_fieldsModel.reset();
-    m_current = m_loaded;
+    // Back to what the file holds: the values of the last load would undo a save.
+    m_current = m_written;
+    updateIcon();
     setChanged(false);
     if (differsFromFile())
         setChanged(true);

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -179,7 +180,9 @@ void ZefType::takeContentOf(ZefType &other) {
 void ZefType::revert() {
     m_fieldsModel.reset();
     m_linksModel.reset();
-    m_current = m_loaded;
+    // Back to what the file holds: the values of the last load would undo a save.
+    m_current = m_written;
+    setIconPicture(m_current.picture);
     setChanged(false);
     // A table that still differs marks the type again.
     for (int row = 0; row < childCount(); ++row)
@@ -223,7 +226,13 @@ void ZefType::synchronise() {
 void ZefType::writeLinks(JsonWriter &writer, QStringList &warnings) const {
     const QString trueValue = QStringLiteral("true");
     const QString slaveValue = QStringLiteral("slave");
-    writer.beginArray();
+    // An empty "links" would be gone after the next read, so the second save would differ.
+    const bool anyWritten = std::any_of(m_links.cbegin(), m_links.cend(),
+                                        [this](const auto &link) { return writesLink(*link); });
+    if (anyWritten) {
+        writer.key("links");
+        writer.beginArray();
+    }
     for (const auto &link : m_links) {
         if (link->isOrphaned())
             continue;
@@ -241,7 +250,7 @@ void ZefType::writeLinks(JsonWriter &writer, QStringList &warnings) const {
             parentValue = slaveValue;
             warnings << QStringLiteral("%1: %2 'slave'")
                             .arg(prefix(), translated("parent property changed to"));
-        } else if (m_current.slave && parentValue == QLatin1String("reference")) {
+        } else if (!writesLink(*link)) {
             warnings << QStringLiteral("%1 %2").arg(prefix(), translated("deleted"));
             continue;
         }
@@ -251,7 +260,13 @@ void ZefType::writeLinks(JsonWriter &writer, QStringList &warnings) const {
         writer.member("count", link->count());
         writer.endObject();
     }
-    writer.endArray();
+    if (anyWritten)
+        writer.endArray();
+}
+
+bool ZefType::writesLink(const ZefLink &link) const {
+    return !link.isOrphaned() &&
+           !(m_current.slave && link.parentValue() == QLatin1String("reference"));
 }
 
 void ZefType::write(JsonWriter &writer, QStringList &warnings) {
@@ -275,10 +290,7 @@ void ZefType::write(JsonWriter &writer, QStringList &warnings) {
         writer.key("fields");
         ZefColumn::writeArray(writer, m_columns);
     }
-    if (!m_links.isEmpty()) {
-        writer.key("links");
-        writeLinks(writer, warnings);
-    }
+    writeLinks(writer, warnings);
     writer.key("meta");
     writer.value(m_metaData->value());
     bool hasTables = false;

@@ -10,7 +10,9 @@ packages=(
   libboost1.81-dev libboost-json1.81-dev libboost-iostreams1.81-dev
   libboost-system1.81-dev
   libssl-dev openssl
+  libqt5sql5-sqlite libqt5sql5-psql sqlite3 postgresql-15
   xvfb xauth xdotool imagemagick
+  clang libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -85,6 +85,7 @@ public:
     // to it. Types keep their nodes where the file still holds them, so that links stay on them.
     void reloadFile(const QModelIndex &file);
     // Drops the unsaved edits of the node at index and announces the marks it cleared.
+    using QAbstractItemModel::revert;
     void revert(const QModelIndex &index);
 
 signals:

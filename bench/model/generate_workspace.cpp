@@ -30,12 +30,14 @@ std::string typeName(int index) {
 boost::json::object field(const std::string &name, int index) {
     const char *type = fieldTypes[index % 8];
     const bool sized = index % 8 == 1 || index % 8 == 2 || index % 8 == 7;
+    // Only numbers take "0" as a default; the database refuses it for dates, uuids and bytes.
+    const bool numeric = index % 8 == 0 || index % 8 == 5;
     return {{"name", name},
             {"description", "Field " + name + " of the generated workspace"},
             {"type", type},
             {"is_null", index % 3 == 0},
             {"length", sized ? 64 * (1 + index % 4) : 0},
-            {"default_value", index % 4 == 0 ? "0" : ""}};
+            {"default_value", numeric && index % 4 == 0 ? "0" : ""}};
 }
 
 boost::json::object type(int index, int typeCount, std::mt19937 &random) {

@@ -2,8 +2,10 @@
 #include "app/chunk_decoder.h"
 #include "app/marker_counter.h"
 #include "app/zef_console_process.h"
+#include "test_installation.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -46,7 +48,7 @@ private slots:
     void missingToolIsReportedOnce_data();
     void missingToolIsReportedOnce();
     void typeNameWithSpacesIsOneArgument();
-    void ourToolSavesATypeWithSpaces();
+    void ourToolRefusesATypeNameWithSpacesWhole();
     void outputAfterAZeroByteIsDropped();
     void everyLineIsItsOwnRow();
 };
@@ -211,17 +213,25 @@ void TestConsoleProcess::typeNameWithSpacesIsOneArgument() {
                             "argument: my type; rm -rf x"));
 }
 
-void TestConsoleProcess::ourToolSavesATypeWithSpaces() {
+void TestConsoleProcess::ourToolRefusesATypeNameWithSpacesWhole() {
+    // Our zef.exe finds its installation from the working directory, as under the editor.
+    const TestInstallation installation({});
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(installation.base()));
     ZefConsoleProcess runner;
     runner.setProgram(QStringLiteral(ZEF_EXE_PROGRAM));
     QSignalSpy log(&runner, &ZefConsoleProcess::signalLog);
     QSignalSpy status(&runner, &ZefConsoleProcess::statusUpdate);
     runner.saveType(QStringLiteral(ZEF_SOURCE_DIR "/tests/app/fixtures/modules/module_spaces.zef"),
                     QStringLiteral("my type"));
+    QVERIFY(QDir::setCurrent(previous));
     QCOMPARE(status.size(), 1);
-    QCOMPARE(status.first().first().toBool(), true);
-    QVERIFY(textsOf(log, Error).isEmpty());
-    QCOMPARE(textsOf(log, SaveToDB).join(QString()).count(QLatin1String("[V]")), 1);
+    QCOMPARE(status.first().first().toBool(), false);
+    QVERIFY2(textsOf(log, Error)
+                 .join(QString())
+                 .contains(QLatin1String("\"my type\" cannot be a table or column name")),
+             qPrintable(textsOf(log, Error).join(QString())));
+    QCOMPARE(textsOf(log, SaveToDB).join(QString()).count(QLatin1String("[V]")), 0);
 }
 
 void TestConsoleProcess::outputAfterAZeroByteIsDropped() {

@@ -96,6 +96,8 @@ private slots:
     void init();
     void cleanup();
     void unreadableModulesAreWarnings();
+    void loadWarnings_data();
+    void loadWarnings();
     void logRowForEveryType_data();
     void logRowForEveryType();
     void saveLogWritesUtf8Lines_data();
@@ -198,6 +200,52 @@ void TestMainWindow::unreadableModulesAreWarnings() {
              qPrintable(table->item(0, 2)->text()));
     QCOMPARE(table->item(0, 0)->data(Qt::DecorationRole).value<QPixmap>().toImage(),
              iconImage(QStringLiteral(":/img/error_1.png")));
+}
+
+void TestMainWindow::loadWarnings_data() {
+    QTest::addColumn<QString>("file");    // in tests/model/fixtures/load_findings
+    QTest::addColumn<QString>("warning"); // after "DIR/"; empty: no row beyond the usual one
+
+    QTest::newRow("key given twice")
+        << QStringLiteral("module_twice.zef")
+        << QStringLiteral(
+               "module_twice.zef:2:1: duplicate key \"name\": only its last value is kept");
+    QTest::newRow("chain file that does not parse")
+        << QStringLiteral("chain_file_tab.zeflcs")
+        << QStringLiteral("chain_file_tab.zeflcs:1:47: syntax error");
+    QTest::newRow("two chains of one name")
+        << QStringLiteral("chain_file_twice.zeflcs")
+        << QStringLiteral("chain_file_twice.zeflcs: more than one chain is named k");
+    QTest::newRow("skipped element") << QStringLiteral("module_skip.zef") << QString();
+}
+
+void TestMainWindow::loadWarnings() {
+    QFETCH(QString, file);
+    QFETCH(QString, warning);
+
+    const QDir directory(m_installation->definitionDirectory());
+    QVERIFY(
+        QFile::copy(QStringLiteral(ZEF_SOURCE_DIR "/tests/model/fixtures/load_findings/") + file,
+                    directory.filePath(file)));
+    // The other tests see the workspace as it was.
+    const auto restore = qScopeGuard([&] {
+        QFile::remove(directory.filePath(file));
+        m_window.reset();
+        m_model->load();
+    });
+    m_window.reset();
+    m_model->load();
+    m_window = std::make_unique<MainWindow>(m_model.get());
+
+    QStringList expected{directory.filePath(QStringLiteral("module_broken.zef"))};
+    if (!warning.isEmpty())
+        expected << directory.filePath(warning);
+    QStringList texts = logTexts();
+    for (QString &text : texts) {
+        if (text.startsWith(expected.first()))
+            text = expected.first();
+    }
+    QCOMPARE(texts, expected);
 }
 
 void TestMainWindow::logRowForEveryType_data() {

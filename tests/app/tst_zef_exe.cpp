@@ -2,6 +2,7 @@
 #include "test_installation.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -47,7 +48,7 @@ private slots:
     void singleTypeFailures();
     void allTypesReportsEveryTypeInOrder();
     void allTypesFindsTheRootAboveTheWorkingDirectory();
-    void allTypesReportsAnUnreadableModuleAndGoesOn();
+    void allTypesWritesNothingWhenAModuleIsUnreadable();
     void allTypesWithoutSystemTypeFails();
     void allTypesWithoutDefinitionDirectoryFails();
 };
@@ -85,15 +86,15 @@ void TestZefExe::singleTypeIsReported_data() {
                                  << QStringLiteral("beta");
     QTest::newRow("type with a table")
         << workspaceFile(QStringLiteral("module_a.zef")) << QStringLiteral("alpha");
-    QTest::newRow("name with spaces")
-        << TestInstallation::fixture(QStringLiteral("modules/module_spaces.zef"))
-        << QStringLiteral("my type");
 }
 
 void TestZefExe::singleTypeIsReported() {
     QFETCH(QString, moduleFile);
     QFETCH(QString, typeName);
-    const Run run = runTool({QStringLiteral("-i"), moduleFile, QStringLiteral("-t"), typeName});
+    // The type goes into the installation's default database, found from the working directory.
+    const TestInstallation installation({});
+    const Run run = runTool({QStringLiteral("-i"), moduleFile, QStringLiteral("-t"), typeName},
+                            installation.base());
     QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out.count(QLatin1String("[V]")), 1);
@@ -115,13 +116,20 @@ void TestZefExe::singleTypeFailures_data() {
     QTest::newRow("not a module") << TestInstallation::fixture(
                                          QStringLiteral("modules/module_shapeless.zef"))
                                   << QStringLiteral("alpha") << QStringLiteral("\"module\"");
+    // The name reaches the tool whole and is refused as a table name.
+    QTest::newRow("name with spaces")
+        << TestInstallation::fixture(QStringLiteral("modules/module_spaces.zef"))
+        << QStringLiteral("my type")
+        << QStringLiteral("\"my type\" cannot be a table or column name");
 }
 
 void TestZefExe::singleTypeFailures() {
     QFETCH(QString, moduleFile);
     QFETCH(QString, typeName);
     QFETCH(QString, reason);
-    const Run run = runTool({QStringLiteral("-i"), moduleFile, QStringLiteral("-t"), typeName});
+    const TestInstallation installation({});
+    const Run run = runTool({QStringLiteral("-i"), moduleFile, QStringLiteral("-t"), typeName},
+                            installation.base());
     QVERIFY(run.exitCode > 0);
     QVERIFY(!run.out.contains(QLatin1String("[V]")));
     QVERIFY2(run.err.startsWith(QLatin1String("zef.exe: ")) && run.err.contains(reason),
@@ -135,9 +143,9 @@ void TestZefExe::allTypesReportsEveryTypeInOrder() {
     const Run run = runTool({QStringLiteral("-x")}, installation.base());
     QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
-    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines =
+        run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).filter(QStringLiteral("[V]"));
     QCOMPARE(lines.size(), 3);
-    QCOMPARE(run.out.count(QLatin1String("[V]")), 3);
     QVERIFY(lines.at(0).contains(QLatin1String("alpha")));
     QVERIFY(lines.at(1).contains(QLatin1String("beta")));
     QVERIFY(lines.at(2).contains(QLatin1String("gamma")));
@@ -152,13 +160,14 @@ void TestZefExe::allTypesFindsTheRootAboveTheWorkingDirectory() {
     QCOMPARE(run.out.count(QLatin1String("[V]")), 1);
 }
 
-void TestZefExe::allTypesReportsAnUnreadableModuleAndGoesOn() {
+void TestZefExe::allTypesWritesNothingWhenAModuleIsUnreadable() {
     const TestInstallation installation({QStringLiteral("module_a.zef"),
                                          QStringLiteral("module_broken.zef"),
                                          QStringLiteral("module_b.zef")});
     const Run run = runTool({QStringLiteral("-x")}, installation.base());
     QVERIFY(run.exitCode > 0);
-    QCOMPARE(run.out.count(QLatin1String("[V]")), 3);
+    QCOMPARE(run.out.count(QLatin1String("[V]")), 0);
+    QVERIFY(!QFile::exists(installation.base() + QStringLiteral("/db/demo.sqlite")));
     QVERIFY2(run.err.contains(QLatin1String("module_broken.zef:6:")), qPrintable(run.err));
     QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
 }

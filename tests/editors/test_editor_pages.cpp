@@ -1,5 +1,5 @@
-// The right-hand pages of the main window: a type edited in its three tabs and saved to the byte,
-// restored, and a chain edited on the chain page.
+// The right-hand pages of the main window: a type edited in the settings panel and its three tabs,
+// saved to the byte and restored, and a chain edited on the chain page.
 #include "../app/test_installation.h"
 #include "editor_test_support.h"
 
@@ -188,6 +188,24 @@ void TestEditorPages::typeEditedSavedAndRestored() {
     select(QStringLiteral("basket"));
     QSignalSpy layouts(m_model.get(), &QAbstractItemModel::layoutChanged);
 
+    auto &settings = *m_window->findChild<QTreeView *>(QStringLiteral("infoTree"));
+    const auto description = [&settings] {
+        return settings.model()->index(2, 1, settings.model()->index(0, 0));
+    };
+    const auto describe = [&](const QString &text) {
+        settings.setCurrentIndex(description());
+        settings.edit(description());
+        auto *editor = settings.viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    QCOMPARE(description().data().toString(), QStringLiteral("a basket"));
+    describe(QStringLiteral("goods of one order"));
+
     QTableView &fields = *m_tabs->fieldsView();
     m_tabs->setCurrentWidget(&fields);
     typeInto(fields, fields.model()->index(fields.model()->rowCount() - 1, 0),
@@ -225,11 +243,13 @@ void TestEditorPages::typeEditedSavedAndRestored() {
     m_tabs->slotRemoveRecord();
     meta.textEdit()->setPlainText(QStringLiteral("[]"));
     meta.apply();
+    describe(QStringLiteral("words never saved"));
     m_tree->slotRestoreMenu();
     QCOMPARE(column(*m_tabs->fieldsView()->model(), 0),
              strings({"colour", "amount", "barcode", "delivered", "weight", ""}));
     QCOMPARE(column(*m_tabs->linksView()->model(), 0), strings({"order", "line_item", ""}));
     QVERIFY(meta.textEdit()->toPlainText().contains(QLatin1String("\"unit\" : \"kg\"")));
+    QCOMPARE(description().data().toString(), QStringLiteral("goods of one order"));
 }
 
 void TestEditorPages::chainEditedOnItsPage() {

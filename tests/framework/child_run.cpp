@@ -4,10 +4,12 @@
 #include <QProcess>
 
 child_result run_child(const QString &program, const QStringList &arguments,
-                       const QByteArray &input, const QProcessEnvironment &environment) {
+                       const QByteArray &input, const QProcessEnvironment &environment,
+                       const QString &workingDirectory) {
     child_result result;
     QProcess process;
     process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(workingDirectory);
     process.start(program, arguments);
     if (!process.waitForStarted())
         return result;

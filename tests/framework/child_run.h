@@ -11,6 +11,8 @@ struct child_result {
     QByteArray err;
 };
 
+// An empty workingDirectory keeps the test's own.
 child_result
 run_child(const QString &program, const QStringList &arguments, const QByteArray &input,
-          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+          const QString &workingDirectory = QString());

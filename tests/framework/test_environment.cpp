@@ -1,4 +1,5 @@
 // The environment in a temporary installation: root, identity, user paths and store lookups.
+#include "framework/bounded_json.h"
 #include "framework/environment_singleton.h"
 #include "framework/private_text.h"
 #include "framework/system_private_file_helper.h"
@@ -60,12 +61,16 @@ private slots:
     void systemIdentityComesFromPrivateStore();
     void userPathsOfConfiguredSystem();
     void unusableTemporaryDirectoryIsFrameworkError();
+    void emptyTemporaryVariableCountsAsUnset_data();
+    void emptyTemporaryVariableCountsAsUnset();
     void get_data();
     void get();
     void getWithDefault();
     void damagedPrivateStoreGivesNothing_data();
     void damagedPrivateStoreGivesNothing();
     void unusableKeyGivesNothing();
+    void nestingDepth_data();
+    void nestingDepth();
     void stores_data();
     void stores();
     void readOnlyStoreWritesNothing();
@@ -135,6 +140,35 @@ void TestEnvironment::unusableTemporaryDirectoryIsFrameworkError() {
     } catch (const velmoric::velmoric_error &error) {
         QCOMPARE(error.code().value(), 234);
     }
+}
+
+void TestEnvironment::emptyTemporaryVariableCountsAsUnset_data() {
+    QTest::addColumn<QByteArray>("tmp");
+    QTest::addColumn<QString>("expected"); // relative to m_temp when not absolute
+
+    QTest::newRow("nothing else set") << QByteArray() << QStringLiteral("/tmp");
+    QTest::newRow("next variable set") << QByteArray("next") << QStringLiteral("next");
+}
+
+void TestEnvironment::emptyTemporaryVariableCountsAsUnset() {
+    QFETCH(QByteArray, tmp);
+    QFETCH(QString, expected);
+
+    const char *const names[] = {"TMPDIR", "TMP", "TEMP", "TEMPDIR"};
+    std::vector<std::unique_ptr<variable_guard>> guards;
+    for (const char *name : names) {
+        guards.push_back(std::make_unique<variable_guard>(name));
+        qunsetenv(name);
+    }
+    qputenv("TMPDIR", QByteArray());
+    fs::path directory = expected.toStdString();
+    if (!tmp.isEmpty()) {
+        directory = m_temp / tmp.toStdString();
+        fs::create_directories(directory);
+        qputenv("TMP", QByteArray::fromStdString(directory.string()));
+    }
+    QCOMPARE(text(velmoric::lock_base_directory()),
+             text(directory / (".narov_velmoric_demo_alpha_" + std::to_string(getuid()))));
 }
 
 void TestEnvironment::get_data() {
@@ -215,6 +249,43 @@ void TestEnvironment::unusableKeyGivesNothing() {
     QVERIFY(!velmoric::get(velmoric::store::installation_private, "db.host"));
     // Plain stores do not need the key.
     QVERIFY(velmoric::get(velmoric::store::installation_settings, "locale"));
+}
+
+void TestEnvironment::nestingDepth_data() {
+    QTest::addColumn<velmoric::store>("store");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("readable");
+
+    using velmoric::store;
+    for (const store kind : {store::user_settings, store::user_dynamic_private}) {
+        const char *name = kind == store::user_settings ? "plain" : "private";
+        QTest::addRow("%s, at the limit", name) << kind << velmoric::max_json_depth << true;
+        QTest::addRow("%s, one above the limit", name)
+            << kind << velmoric::max_json_depth + 1 << false;
+        QTest::addRow("%s, 100000 nested arrays", name) << kind << 100000 << false;
+    }
+}
+
+void TestEnvironment::nestingDepth() {
+    QFETCH(velmoric::store, store);
+    QFETCH(int, depth);
+    QFETCH(bool, readable);
+
+    const auto *helper = velmoric::environment_singleton::instance()->helper(store);
+    QVERIFY(helper);
+    std::ifstream original_file(helper->path(), std::ios::binary);
+    const std::string original{std::istreambuf_iterator<char>(original_file),
+                               std::istreambuf_iterator<char>()};
+    original_file.close();
+
+    // The object itself is the first level; the arrays under "deep" make up the rest.
+    const std::string document = R"({"deep":)" + std::string(depth - 1, '[') +
+                                 std::string(depth - 1, ']') + R"(,"key":"value"})";
+    const bool enciphered = store == velmoric::store::user_dynamic_private;
+    write_file(helper->path(), enciphered ? velmoric::encrypt_private(document) : document);
+    const auto found = velmoric::get(store, "key");
+    write_file(helper->path(), original);
+    QCOMPARE(found.has_value(), readable);
 }
 
 void TestEnvironment::stores_data() {

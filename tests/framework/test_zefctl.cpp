@@ -213,6 +213,12 @@ void TestZefctl::failuresWriteNothing_data() {
     QTest::newRow("get from a missing file")
         << QByteArray() << QStringList{p, QStringLiteral("get"), file, QStringLiteral("x")}
         << QByteArray();
+    const QByteArray deep =
+        encipher("{\"k\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}");
+    QTest::newRow("get from 100000 nested arrays")
+        << deep << QStringList{p, QStringLiteral("get"), file, QStringLiteral("k")} << QByteArray();
+    QTest::newRow("set in 100000 nested arrays")
+        << deep << QStringList{p, set, file, QStringLiteral("x"), v} << QByteArray();
     QTest::newRow("decrypt a cut file")
         << settings.chopped(5) << QStringList{p, QStringLiteral("decrypt"), file} << QByteArray();
 }

@@ -55,6 +55,10 @@ private slots:
     void removedTargetDropsLink();
 
     void chainReading();
+    void chainsOfOneName_data();
+    void chainsOfOneName();
+    void duplicateKeys_data();
+    void duplicateKeys();
     void chainWritingSortsNames();
 };
 
@@ -456,10 +460,12 @@ void TestModuleFormat::linkParentAdjustment() {
     ZefFiles::instance()->resolveLinks();
     QStringList warnings;
     const auto object = ModelTestSupport::writtenJson(module->child(0), warnings).as_object();
-    const auto &links = object.at("links").as_array();
     if (written.isEmpty()) {
-        QVERIFY(links.empty());
+        // No "links" at all: an empty one would be gone after the next read, and the next save
+        // would write other bytes.
+        QVERIFY(!object.contains("links"));
     } else {
+        const auto &links = object.at("links").as_array();
         QCOMPARE(links.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(std::string(links.at(0).at("parent").as_string())),
                  written);
@@ -503,17 +509,21 @@ void TestModuleFormat::removedTargetDropsLink() {
 }
 
 void TestModuleFormat::chainReading() {
-    const QJsonObject document = QJsonDocument::fromJson(R"({"possible_link_chains":[
+    JsonFileReader reader;
+    ReadProblem parsed;
+    const boost::json::value &document = reader.parse(R"({"possible_link_chains":[
         {"link_chain_type":"c","types":["a","b","a",4]},
         {"link_chain_type":"d","types":"a"},
         {"link_chain_type":5,"types":["a"]},
         "e",
-        {"link_chain_type":"f","types":[]}]})")
-                                     .object();
+        {"link_chain_type":"f","types":[]}]})",
+                                                      parsed);
+    QVERIFY(parsed.isNull());
     auto chainFile = QSharedPointer<ZefChainFile>::create(QStringLiteral("chain_file_x.zeflcs"));
     QList<ReadProblem> problems;
     QVERIFY(ChainFileReader(QStringLiteral("chain_file_x.zeflcs"), &problems)
-                .read(document, chainFile));
+                .read(document, chainFile)
+                .isNull());
     QCOMPARE(chainFile->childCount(), 2);
     const auto chain = chainFile->child(0).staticCast<ZefChain>();
     QCOMPARE(chain->name(), QStringLiteral("c"));
@@ -522,9 +532,96 @@ void TestModuleFormat::chainReading() {
     QCOMPARE(problems.size(), 4);
 
     auto other = QSharedPointer<ZefChainFile>::create(QStringLiteral("chain_file_y.zeflcs"));
-    QVERIFY(!ChainFileReader().read(
-        QJsonDocument::fromJson(R"({"possible_link_chains":{}})").object(), other));
+    const ReadProblem shape =
+        ChainFileReader().read(reader.parse(R"({"possible_link_chains":{}})", parsed), other);
+    QVERIFY(shape.wholeFile);
+    QVERIFY(!shape.isNull());
     QCOMPARE(other->childCount(), 0);
+}
+
+void TestModuleFormat::chainsOfOneName_data() {
+    QTest::addColumn<QByteArray>("chains");
+    QTest::addColumn<QString>("named"); // empty: the file is taken
+
+    QTest::newRow("distinct names") << QByteArray(R"({"link_chain_type":"c","types":["a"]},
+        {"link_chain_type":"d","types":["b"]})")
+                                    << QString();
+    QTest::newRow("same name twice") << QByteArray(R"({"link_chain_type":"c","types":["a"]},
+        {"link_chain_type":"c","types":["b"]})")
+                                     << QStringLiteral("c");
+    QTest::newRow("two names twice") << QByteArray(R"({"link_chain_type":"c","types":[]},
+        {"link_chain_type":"d","types":[]},{"link_chain_type":"d","types":[]},
+        {"link_chain_type":"c","types":[]},{"link_chain_type":"c","types":[]})")
+                                     << QStringLiteral("d, c");
+    QTest::newRow("names differ in case") << QByteArray(R"({"link_chain_type":"c","types":[]},
+        {"link_chain_type":"C","types":[]})")
+                                          << QString();
+}
+
+void TestModuleFormat::chainsOfOneName() {
+    QFETCH(QByteArray, chains);
+    QFETCH(QString, named);
+
+    JsonFileReader reader;
+    ReadProblem parsed;
+    const auto &document = reader.parse("{\"possible_link_chains\":[" + chains + "]}", parsed);
+    QVERIFY(parsed.isNull());
+    auto chainFile = QSharedPointer<ZefChainFile>::create(QStringLiteral("chain_file_x.zeflcs"));
+    const ReadProblem problem =
+        ChainFileReader(QStringLiteral("chain_file_x.zeflcs")).read(document, chainFile);
+    QCOMPARE(problem.isNull(), named.isEmpty());
+    if (named.isEmpty())
+        return;
+    QVERIFY(problem.wholeFile);
+    QVERIFY2(problem.message.endsWith(named), qPrintable(problem.message));
+    // Every chain stays visible, with the members it was written with.
+    QCOMPARE(chainFile->childCount(), chains.count("link_chain_type"));
+    QCOMPARE(chainFile->child(1).staticCast<ZefChain>()->typeNames().isEmpty(),
+             !chains.contains(R"("types":["b"])"));
+}
+
+void TestModuleFormat::duplicateKeys_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QStringList>("problems");
+
+    const auto duplicate = [](const char *key, int line, int column) {
+        return QStringLiteral("f:%1:%2: duplicate key \"%3\": only its last value is kept")
+            .arg(line)
+            .arg(column)
+            .arg(QLatin1String(key));
+    };
+    QTest::newRow("none") << QByteArray(R"({"a":1,"b":{"a":2},"c":[{"a":3},{"a":4}]})")
+                          << QStringList();
+    QTest::newRow("same object") << QByteArray(R"({"a":1,"a":2})")
+                                 << QStringList{duplicate("a", 1, 8)};
+    QTest::newRow("nested, on a later line")
+        << QByteArray("{\"o\" : {\n\t\"k\" : 1,\n\t\"k\" : 2\n}}")
+        << QStringList{duplicate("k", 3, 2)};
+    QTest::newRow("three times") << QByteArray(R"({"a":1,"a":2,"a":3})")
+                                 << QStringList{duplicate("a", 1, 8), duplicate("a", 1, 14)};
+    QTest::newRow("escaped spelling of the same key")
+        << QByteArray(R"({"\u0061":1,"a":2})") << QStringList{duplicate("a", 1, 13)};
+    QTest::newRow("colon and quote inside a value")
+        << QByteArray(R"({"x":"a\":b","y":{"x":1,"x":2}})") << QStringList{duplicate("x", 1, 25)};
+    QTest::newRow("after a non-ASCII value")
+        << QByteArray("{\"t\":\"\xC3\xA9\xC3\xA9\",\"t\":1}") << QStringList{duplicate("t", 1, 11)};
+}
+
+void TestModuleFormat::duplicateKeys() {
+    QFETCH(QByteArray, document);
+    QFETCH(QStringList, problems);
+
+    QList<ReadProblem> found;
+    JsonFileReader reader(&found);
+    ReadProblem parsed{QStringLiteral("f"), 0, 0, {}};
+    reader.parse(document, parsed);
+    QVERIFY2(parsed.isNull(), qPrintable(parsed.toString()));
+    QStringList texts;
+    for (const ReadProblem &problem : qAsConst(found)) {
+        QVERIFY(!problem.wholeFile);
+        texts << problem.toString();
+    }
+    QCOMPARE(texts, problems);
 }
 
 void TestModuleFormat::chainWritingSortsNames() {

@@ -237,11 +237,12 @@ void TestTreeObject::revertDropsEdits() {
         "fields":[{"name":"f","type":"string"}],"additional_tables":[{"name":"x","description":"td"}]}]}})");
     const auto type = module->child(0);
     const auto table = type->child(0);
+    const qint64 loadedIcon = type->icon().cacheKey();
     const auto oldModel = type->fieldsModel();
     oldModel->setData(oldModel->index(1, 0), QStringLiteral("g"));
     type->setProperty(ZefType::Description, QStringLiteral("new"));
     type->setProperty(ZefType::Picture, QStringLiteral("missing.png"));
-    const qint64 editedIcon = type->icon().cacheKey();
+    QVERIFY(type->icon().cacheKey() != loadedIcon);
     table->setProperty(ZefTable::Description, QStringLiteral("tnew"));
     table->setChanged(true);
 
@@ -253,8 +254,8 @@ void TestTreeObject::revertDropsEdits() {
     QVERIFY(type->fieldsModel() != oldModel);
     QVERIFY(!type->isChanged());
     QVERIFY(!table->isChanged());
-    // The icon is not touched by reverting.
-    QCOMPARE(type->icon().cacheKey(), editedIcon);
+    // The icon follows the picture back, or the tree would show a picture the type no longer has.
+    QCOMPARE(type->icon().cacheKey(), loadedIcon);
     // Reverting a type reverts its tables, so that no cleared mark hides a table's edits.
     QList<QVariant> tableValues;
     table->properties(tableValues);
@@ -269,7 +270,7 @@ void TestTreeObject::revertKeepsMarkWhileNodeDiffersFromFile_data() {
     QTest::newRow("type never saved") << "new type" << true;
     QTest::newRow("table never saved") << "new table" << true;
     QTest::newRow("renamed") << "rename" << true;
-    QTest::newRow("property saved since load") << "saved property" << true;
+    QTest::newRow("property saved, then edited") << "saved property" << false;
     QTest::newRow("metadata edit pending") << "metadata" << true;
 }
 
@@ -291,8 +292,9 @@ void TestTreeObject::revertKeepsMarkWhileNodeDiffersFromFile() {
     } else if (edit == QLatin1String("rename")) {
         type->setData(0, QStringLiteral("u"));
     } else if (edit == QLatin1String("saved property")) {
-        type->setProperty(ZefType::Description, QStringLiteral("new"));
+        type->setProperty(ZefType::Description, QStringLiteral("saved"));
         module->markWritten();
+        type->setProperty(ZefType::Description, QStringLiteral("never saved"));
     } else if (edit == QLatin1String("metadata")) {
         type->metaData()->setPendingEdit(boost::json::object{{"a", 1}});
     }
@@ -300,6 +302,12 @@ void TestTreeObject::revertKeepsMarkWhileNodeDiffersFromFile() {
 
     type->revert();
     QCOMPARE(type->isChanged(), marked);
+    // Restore goes back to what the file holds, never to the values before a save.
+    if (edit == QLatin1String("saved property")) {
+        QList<QVariant> values;
+        type->properties(values);
+        QCOMPARE(values.at(ZefType::Description), QVariant(QStringLiteral("saved")));
+    }
     // The node that differs is the one that keeps its mark.
     const auto last = type->child(type->childCount() - 1);
     if (last)

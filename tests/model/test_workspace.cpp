@@ -60,6 +60,11 @@ private slots:
     void unreadableFilesReported();
     void unreadableFileNeverOverwritten_data();
     void unreadableFileNeverOverwritten();
+    void chainFileParsedStrictly_data();
+    void chainFileParsedStrictly();
+    void chainsOfOneNameNeverOverwritten();
+    void duplicateKeysReported_data();
+    void duplicateKeysReported();
     void saveWritesLayoutAndClearsFlags();
     void failedSaveKeepsFlags();
     void formatsOddForms();
@@ -144,7 +149,8 @@ void TestWorkspace::unreadableFilesReported() {
     QVERIFY2(all.contains(QStringLiteral("module_broken.zef:2:83: syntax error")), qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("module_shape.zef: the document is not an object")),
              qPrintable(all));
-    QVERIFY2(all.contains(QStringLiteral("chain_file_bad.zeflcs:1:70: ")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("chain_file_bad.zeflcs:1:69: syntax error")),
+             qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("module_A.zef: type #3 skipped")), qPrintable(all));
     // The unreadable chain file is left out; the unreadable modules are shown empty.
     QVERIFY(!fileNode(QStringLiteral("chain_file_bad.zeflcs")));
@@ -174,6 +180,102 @@ void TestWorkspace::unreadableFileNeverOverwritten() {
     QVERIFY2(warnings.at(0).contains(file), qPrintable(warnings.at(0)));
     QCOMPARE(readFile(directory.filePath(file)), before);
     QVERIFY(node->isChanged());
+}
+
+void TestWorkspace::chainFileParsedStrictly_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("position"); // "line:column" of the syntax error; empty: read
+
+    // In the editor's layout, so that writing it back must give the same bytes.
+    QTest::newRow("valid") << QByteArray(
+                                  "{\n\t\"possible_link_chains\" : [\n\t    {\n\t    \t"
+                                  "\"link_chain_type\" : \"c\xC3\xA9\\t\",\n\t    \t\"types\" : "
+                                  "[\n\t    \t    \"a\"\n\t    \t]\n\t    }\n\t]\n}\n")
+                           << QString();
+    QTest::newRow("raw TAB in a string")
+        << QByteArray("{\"possible_link_chains\" : [\n\t{\"link_chain_type\" : \"c\td\", "
+                      "\"types\" : []}\n]}\n")
+        << QStringLiteral("2:25");
+    QTest::newRow("number ending in a point")
+        << QByteArray("{\"possible_link_chains\" : [],\n \"x\" : -2.}") << QStringLiteral("2:11");
+    QTest::newRow("number starting with a point")
+        << QByteArray("{\"possible_link_chains\" : [],\n \"x\" : .5}") << QStringLiteral("2:8");
+    QTest::newRow("100000 nested arrays")
+        << QByteArray("{\"possible_link_chains\" : [],\n \"x\" : " + QByteArray(100000, '[') +
+                      QByteArray(100000, ']') + "}")
+        << QStringLiteral("2:");
+}
+
+void TestWorkspace::chainFileParsedStrictly() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, position);
+
+    QTemporaryDir directory;
+    const QString file = directory.filePath(QStringLiteral("chain_file_x.zeflcs"));
+    writeFile(file, content);
+    const QList<ReadProblem> problems = load(directory.path());
+    if (position.isEmpty()) {
+        QVERIFY(problems.isEmpty());
+        QCOMPARE(fileNode(QStringLiteral("chain_file_x.zeflcs"))->childCount(), 1);
+        QStringList warnings;
+        QCOMPARE(fileNode(QStringLiteral("chain_file_x.zeflcs"))->fileContent(warnings), content);
+        return;
+    }
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems.at(0).toString().startsWith(file + QLatin1Char(':') + position),
+             qPrintable(problems.at(0).toString()));
+    QVERIFY(problems.at(0).wholeFile);
+    QVERIFY(!fileNode(QStringLiteral("chain_file_x.zeflcs")));
+}
+
+void TestWorkspace::chainsOfOneNameNeverOverwritten() {
+    QTemporaryDir directory;
+    const QString file = directory.filePath(QStringLiteral("chain_file_x.zeflcs"));
+    const QByteArray content = R"({"possible_link_chains":[{"link_chain_type":"c","types":["a"]},
+        {"link_chain_type":"c","types":["b"]}]})";
+    writeFile(file, content);
+    const QList<ReadProblem> problems = load(directory.path());
+    QCOMPARE(problems.size(), 1);
+    QCOMPARE(problems.at(0).toString(), file + QStringLiteral(": more than one chain is named c"));
+    const auto node = fileNode(QStringLiteral("chain_file_x.zeflcs"));
+    QCOMPARE(node->childCount(), 2);
+    QCOMPARE(node->loadProblem().toString(), problems.at(0).toString());
+    node->setChanged(true);
+    QStringList warnings;
+    QVERIFY(!node->saveTo(QDir(directory.path()), warnings));
+    QCOMPARE(readFile(file), content);
+}
+
+void TestWorkspace::duplicateKeysReported_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("module file")
+        << QStringLiteral("module_a.zef")
+        << QByteArray("{\"module\" : {\"type\" : [{\"name\" : \"a\",\n\"name\" : \"b\"}]}}")
+        << QStringLiteral("module_a.zef:2:1: duplicate key \"name\": only its last value is kept");
+    QTest::newRow("chain file")
+        << QStringLiteral("chain_file_x.zeflcs")
+        << QByteArray("{\"possible_link_chains\" : [{\"link_chain_type\" : \"c\", \"types\" : "
+                      "[\"a\"],\n  \"types\" : [\"b\"]}]}")
+        << QStringLiteral(
+               "chain_file_x.zeflcs:2:3: duplicate key \"types\": only its last value is kept");
+}
+
+void TestWorkspace::duplicateKeysReported() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+
+    QTemporaryDir directory;
+    writeFile(directory.filePath(file), content);
+    const QList<ReadProblem> problems = load(directory.path());
+    QCOMPARE(problems.size(), 1);
+    QCOMPARE(problems.at(0).toString(), directory.filePath(problem));
+    // The file is loaded with the last value; only the earlier one is lost, and said so.
+    QVERIFY(!problems.at(0).wholeFile);
+    QCOMPARE(fileNode(file)->childCount(), 1);
 }
 
 void TestWorkspace::saveWritesLayoutAndClearsFlags() {

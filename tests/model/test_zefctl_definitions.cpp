@@ -56,6 +56,9 @@ private slots:
     void fmtLeavesUnreadableFilesAlone();
     void checkReports();
     void checkOnCleanDirectory();
+    void checkJudgesAsTheEditor_data();
+    void checkJudgesAsTheEditor();
+    void fmtNamesDuplicateKeys();
     void usageErrors_data();
     void usageErrors();
 };
@@ -161,6 +164,59 @@ void TestZefctlDefinitions::checkOnCleanDirectory() {
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
+}
+
+void TestZefctlDefinitions::checkJudgesAsTheEditor_data() {
+    QTest::addColumn<QString>("fixture"); // in fixtures/load_findings
+    QTest::addColumn<QString>("file");    // its name in the checked directory
+    QTest::addColumn<QString>("finding"); // after "DIR/"; empty: nothing to report
+
+    const QString plain = QStringLiteral("module_plain.zef");
+    QTest::newRow("file name the editor makes from or.ders")
+        << plain << QStringLiteral("or.ders.zef") << QString();
+    QTest::newRow("file name typed whole") << plain << QStringLiteral("orders.zef") << QString();
+    QTest::newRow("file name the editor refuses")
+        << plain << QStringLiteral("a.b.c.zef")
+        << QStringLiteral("a.b.c.zef: the file name contains characters the editor refuses");
+    QTest::newRow("chain file name the editor makes")
+        << QStringLiteral("chain_file_twice.zeflcs") << QStringLiteral("x.y.zeflcs")
+        << QStringLiteral("x.y.zeflcs: more than one chain is named k");
+    QTest::newRow("duplicate key in a module")
+        << QStringLiteral("module_twice.zef") << QStringLiteral("module_twice.zef")
+        << QStringLiteral(
+               "module_twice.zef:2:1: duplicate key \"name\": only its last value is kept");
+    QTest::newRow("raw TAB in a chain file string")
+        << QStringLiteral("chain_file_tab.zeflcs") << QStringLiteral("chain_file_tab.zeflcs")
+        << QStringLiteral("chain_file_tab.zeflcs:1:47: syntax error");
+}
+
+void TestZefctlDefinitions::checkJudgesAsTheEditor() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, file);
+    QFETCH(QString, finding);
+
+    QTemporaryDir directory;
+    QVERIFY(QFile::copy(QDir(fixtures).filePath(QStringLiteral("load_findings/") + fixture),
+                        QDir(directory.path()).filePath(file)));
+    const Run run = zefctl({QStringLiteral("check"), directory.path()});
+    QCOMPARE(run.err, QString());
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (finding.isEmpty()) {
+        QCOMPARE(lines, QStringList());
+        QCOMPARE(run.exitCode, 0);
+    } else {
+        QCOMPARE(lines, QStringList{QDir(directory.path()).filePath(finding)});
+        QCOMPARE(run.exitCode, 1);
+    }
+}
+
+void TestZefctlDefinitions::fmtNamesDuplicateKeys() {
+    QTemporaryDir directory;
+    copyFixture(QStringLiteral("load_findings"), directory.path());
+    const Run run = zefctl({QStringLiteral("fmt"), QStringLiteral("--check"), directory.path()});
+    const QString file = QDir(directory.path()).filePath(QStringLiteral("module_twice.zef"));
+    QVERIFY2(run.err.contains(file + QStringLiteral(":2:1: duplicate key \"name\"")),
+             qPrintable(run.err));
 }
 
 void TestZefctlDefinitions::usageErrors_data() {

@@ -1,4 +1,6 @@
 // Tests of the translation engine: description files, lookups, locations and installation.
+#include "framework/bounded_json.h"
+#include "framework/description_loader.h"
 #include "framework/description_location.h"
 #include "framework/quick_translator.h"
 #include "framework/translation_engine.h"
@@ -57,12 +59,18 @@ private slots:
     void includeDepth_data();
     void includeDepth();
     void absoluteIncludeKeepsItsOwnDirectory();
+    void includesReadOnce_data();
+    void includesReadOnce();
+    void nestingDepth_data();
+    void nestingDepth();
     void emptyAndStatus_data();
     void emptyAndStatus();
     void shippedEnglishDescription();
 
     void location_data();
     void location();
+    void rootMarkerOfAnyKind_data();
+    void rootMarkerOfAnyKind();
 
     void engineLayers_data();
     void engineLayers();
@@ -204,6 +212,79 @@ void tst_translation::absoluteIncludeKeepsItsOwnDirectory() {
     QCOMPARE(translator.translate(nullptr, "Next"), QStringLiteral("from elsewhere"));
 }
 
+void tst_translation::includesReadOnce_data() {
+    // Each file as "name.tr" followed by its description; the first is loaded.
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("filesRead");
+
+    const QByteArray tenTimes = "\"a.tr\", \"a.tr\", \"a.tr\", \"a.tr\", \"a.tr\", "
+                                "\"a.tr\", \"a.tr\", \"a.tr\", \"a.tr\", \"a.tr\"";
+    QTest::newRow("includes itself ten times")
+        << QByteArrayList{"a.tr", "{ \"include\": [" + tenTimes + "], " + entry("A", "a").mid(2)}
+        << QByteArray("A") << QStringLiteral("a") << 1;
+    QTest::newRow("includes another ten times")
+        << QByteArrayList{"a.tr",
+                          "{ \"include\": [" + QByteArray(tenTimes).replace("a.tr", "b.tr") +
+                              "], " + entry("A", "a").mid(2),
+                          "b.tr", entry("B", "b")}
+        << QByteArray("B") << QStringLiteral("b") << 2;
+    QTest::newRow("two files include each other")
+        << QByteArrayList{"a.tr", "{ \"include\": [\"b.tr\"], " + entry("X", "from a").mid(2),
+                          "b.tr", "{ \"include\": [\"a.tr\"], " + entry("X", "from b").mid(2)}
+        << QByteArray("X") << QStringLiteral("from a") << 2;
+    // b is loaded once, through c, so c's own entry stands over it.
+    QTest::newRow("shared include loaded once")
+        << QByteArrayList{"a.tr", "{ \"include\": [\"c.tr\", \"b.tr\"], \"content\": {} }",
+                          "b.tr", entry("X", "from b"),
+                          "c.tr", "{ \"include\": [\"b.tr\"], " + entry("X", "from c").mid(2)}
+        << QByteArray("X") << QStringLiteral("from c") << 3;
+    QTest::newRow("same file through another path")
+        << QByteArrayList{"a.tr",
+                          "{ \"include\": [\"b.tr\", \"./b.tr\", \".//b.tr\"], "
+                          "\"content\": {} }",
+                          "b.tr", entry("B", "b")}
+        << QByteArray("B") << QStringLiteral("b") << 2;
+}
+
+void tst_translation::includesReadOnce() {
+    QFETCH(QByteArrayList, files);
+    QFETCH(QByteArray, source);
+    QFETCH(QString, expected);
+    QFETCH(int, filesRead);
+
+    for (int i = 0; i + 1 < files.size(); i += 2)
+        writeFile(m_dir->filePath(QString::fromUtf8(files.at(i))), files.at(i + 1));
+    QuickTranslator core;
+    velmoric::description_loader loader(core);
+    loader.load(m_dir->filePath(QString::fromUtf8(files.first())), 5);
+    QCOMPARE(core.translate(nullptr, source.constData(), nullptr), expected);
+    QCOMPARE(loader.filesRead(), filesRead);
+}
+
+void tst_translation::nestingDepth_data() {
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("loaded");
+
+    QTest::newRow("at the limit") << velmoric::max_json_depth << true;
+    QTest::newRow("one above the limit") << velmoric::max_json_depth + 1 << false;
+    QTest::newRow("100000 nested arrays") << 100000 << false;
+}
+
+void tst_translation::nestingDepth() {
+    QFETCH(int, depth);
+    QFETCH(bool, loaded);
+
+    // The object itself is the first level; the arrays under "deep" make up the rest.
+    const QByteArray arrays = QByteArray(depth - 1, '[') + QByteArray(depth - 1, ']');
+    const QString path = m_dir->filePath(QStringLiteral("deep.tr"));
+    writeFile(path, "{ \"deep\": " + arrays + ", " + entry("Save", "Saved").mid(2));
+    const Translator translator(path);
+    QCOMPARE(translator.isEmpty(), !loaded);
+    QCOMPARE(translator.translate(nullptr, "Save").isNull(), !loaded);
+}
+
 void tst_translation::emptyAndStatus_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("empty");
@@ -312,6 +393,32 @@ void tst_translation::location() {
     QCOMPARE(location.relativeDirectory(), relative);
     QCOMPARE(location.primaryPath(QStringLiteral("rus")), inBase(primary));
     QCOMPARE(location.fallbackPath(QStringLiteral("rus")), inBase(fallback));
+}
+
+void tst_translation::rootMarkerOfAnyKind_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("file") << QStringLiteral("file");
+    QTest::newRow("directory") << QStringLiteral("directory");
+    QTest::newRow("dangling link") << QStringLiteral("dangling link");
+}
+
+void tst_translation::rootMarkerOfAnyKind() {
+    QFETCH(QString, kind);
+
+    const QDir base(m_dir->path());
+    const QString marker = base.filePath(QStringLiteral("opt/.root"));
+    QVERIFY(base.mkpath(QStringLiteral("opt/bin")));
+    if (kind == QLatin1String("file"))
+        writeFile(marker, QByteArray());
+    else if (kind == QLatin1String("directory"))
+        QVERIFY(base.mkpath(marker));
+    else
+        QVERIFY(QFile::link(base.filePath(QStringLiteral("nowhere")), marker));
+
+    const description_location location(base.filePath(QStringLiteral("opt/bin/zef_editor")));
+    QVERIFY(location.rootFound());
+    QCOMPARE(location.root(), base.filePath(QStringLiteral("opt")));
+    QCOMPARE(location.relativeDirectory(), QStringLiteral("bin"));
 }
 
 void tst_translation::makeInstallation() {

@@ -1,15 +1,18 @@
-// The sink that tells the editor a type is finished: one "[V]" line per type on standard output.
+// What zef.exe prints on standard output: the plan, one "[V]" line per finished type and "[!]"
+// lines.
 #pragma once
 
-#include "type_sink.h"
+#include "db/push_report.h"
 
 #include <cstdio>
 
-class ProgressReport : public TypeSink {
+class ProgressReport : public PushReport {
 public:
     explicit ProgressReport(std::FILE *out = stdout);
 
-    bool take(const QString &moduleName, const ZefType &type, QString &error) override;
+    void statement(const QString &sql) override;
+    void typeDone(const QString &typeName) override;
+    void line(const QString &text) override;
 
 private:
     std::FILE *m_out;

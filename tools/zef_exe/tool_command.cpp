@@ -1,10 +1,32 @@
-// The two command lines zef.exe accepts, and everything else as a request for its usage.
+// The two command lines zef.exe accepts with their options, and everything else as a request for
+// its usage.
 #include "tool_command.h"
 
 #include <QCoreApplication>
 
-ToolCommand ToolCommand::parse(const QStringList &arguments) {
+namespace {
+
+// Removes a leading option; false when it is not there.
+bool takeOption(QStringList &arguments, const QString &option) {
+    if (arguments.isEmpty() || arguments.first() != option)
+        return false;
+    arguments.removeFirst();
+    return true;
+}
+
+} // namespace
+
+ToolCommand ToolCommand::parse(const QStringList &given) {
     ToolCommand command;
+    QStringList arguments = given;
+    for (bool found = true; found;) {
+        const bool plan = !command.planOnly && takeOption(arguments, QStringLiteral("--plan"));
+        const bool loss =
+            !command.allowDataLoss && takeOption(arguments, QStringLiteral("--allow-data-loss"));
+        command.planOnly = command.planOnly || plan;
+        command.allowDataLoss = command.allowDataLoss || loss;
+        found = plan || loss;
+    }
     if (arguments == QStringList{QStringLiteral("-x")}) {
         command.mode = Mode::AllTypes;
     } else if (arguments.size() == 4 && arguments.at(0) == QLatin1String("-i") &&
@@ -20,7 +42,13 @@ ToolCommand ToolCommand::parse(const QStringList &arguments) {
 QString ToolCommand::usage() {
     return QCoreApplication::translate(
         "ToolCommand",
-        "usage: zef.exe -i MODULE_FILE -t TYPE   check and report one type of a module file\n"
-        "       zef.exe -x                       check and report every type of the definition "
-        "directory\n");
+        "usage: zef.exe -i MODULE_FILE -t TYPE   write one type of a module file into the "
+        "database\n"
+        "       zef.exe -x                       write every type of the definition directory\n"
+        "options, before -i or -x:\n"
+        "       --plan                           print the SQL it would run and change nothing\n"
+        "       --allow-data-loss                also apply changes that can lose stored data\n"
+        "The database is the setting db_connection (sqlite:PATH or "
+        "postgresql://user:password@host:port/dbname),\n"
+        "by default <root>/db/<system type>.sqlite.\n");
 }

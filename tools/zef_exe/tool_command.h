@@ -1,4 +1,5 @@
-// The two command lines zef.exe accepts, and everything else as a request for its usage.
+// The two command lines zef.exe accepts with their options, and everything else as a request for
+// its usage.
 #pragma once
 
 #include <QString>
@@ -10,8 +11,11 @@ struct ToolCommand {
     Mode mode = Mode::Usage;
     QString moduleFile;
     QString typeName;
+    bool planOnly = false;
+    bool allowDataLoss = false;
 
-    // arguments without the program name: exactly "-i FILE -t TYPE" or "-x".
+    // arguments without the program name: "-i FILE -t TYPE" or "-x", each
+    // optionally preceded by "--plan" and "--allow-data-loss" (once each).
     static ToolCommand parse(const QStringList &arguments);
     static QString usage();
 };

@@ -42,7 +42,10 @@ public:
         for (int row = 0; row < root->childCount(); ++row) {
             const auto node = root->child(row);
             const QString path = m_directory.filePath(node->name());
-            if (!NameRules::isValidFileName(node->name()))
+            const QString extension = node->kind() == TreeObject::ModuleKind
+                                          ? QStringLiteral(".zef")
+                                          : QStringLiteral(".zeflcs");
+            if (!NameRules::isMakeableFileName(node->name(), extension))
                 report(path, tr("the file name contains characters the editor refuses"));
             if (node->kind() == TreeObject::ModuleKind)
                 check_module(node, path);

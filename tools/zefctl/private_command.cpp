@@ -4,6 +4,7 @@
 #include "command_registry.h"
 #include "console.h"
 
+#include "framework/bounded_json.h"
 #include "framework/save_file.h"
 #include "framework/system_private_file_helper.h"
 
@@ -103,7 +104,7 @@ int get(const std::string &path, const std::string &key) {
     std::istringstream plain(decipher_file(path));
     boost::property_tree::ptree tree;
     try {
-        boost::property_tree::read_json(plain, tree);
+        velmoric::read_bounded_json(plain, tree, path);
     } catch (const boost::property_tree::json_parser_error &error) {
         throw failure{tr("%1 does not hold valid JSON (line %2: %3)")
                           .arg(local(path))

@@ -1,0 +1,44 @@
+// One push: reads the database, plans the changes, then prints or applies them in one transaction.
+#pragma once
+
+#include "chain_definition.h"
+#include "type_definition.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlQuery>
+#include <QStringList>
+
+class DatabaseConnection;
+class PushReport;
+class SchemaPlan;
+struct PlanStep;
+
+class DatabasePush {
+public:
+    struct Options {
+        bool planOnly = false;
+        bool allowDataLoss = false;
+    };
+
+    DatabasePush(DatabaseConnection &connection, const Options &options, PushReport &report);
+
+    // True when the database now matches the definitions (or, planning only,
+    // would). Otherwise nothing has changed and errors says why; refused
+    // changes that would lose data are reported as lines and fail the push.
+    bool push(const QList<TypeDefinition> &types, bool wholeSystem, const QStringList &modules,
+              const QList<ChainDefinition> &chains, QStringList &errors);
+
+private:
+    bool apply(const SchemaPlan &plan, QString &error);
+    void print(const SchemaPlan &plan);
+    bool rollBack(QStringList &errors, const QString &reason);
+    QString shown(const PlanStep &step) const;
+
+    DatabaseConnection &m_connection;
+    // Prepared statements live until the transaction ends: PostgreSQL cannot free them
+    // inside a failed transaction.
+    QHash<QString, QSqlQuery> m_prepared;
+    Options m_options;
+    PushReport &m_report;
+};

@@ -1,0 +1,135 @@
+// What a database holds before a push: its tables and columns and what the catalogue recorded.
+#include "existing_schema.h"
+
+#include "catalogue_schema.h"
+#include "database_connection.h"
+#include "sql_dialect.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <functional>
+
+namespace {
+
+QString translated(const char *text) {
+    return QCoreApplication::translate("ExistingSchema", text);
+}
+
+bool readRows(DatabaseConnection &connection, const QString &sql, QString &error,
+              const std::function<void(const QSqlQuery &)> &take, const QStringList &values = {}) {
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    const bool done = query.prepare(sql);
+    for (int i = 0; done && i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!done || !query.exec()) {
+        error =
+            translated("cannot read the database: %1").arg(connection.describe(query.lastError()));
+        return false;
+    }
+    while (query.next())
+        take(query);
+    return true;
+}
+
+} // namespace
+
+bool ExistingSchema::read(DatabaseConnection &connection, const SqlDialect &dialect,
+                          const QString &onlyType, QString &error) {
+    // Bound as values: a name with other wildcards only widens this read, and the planner refuses
+    // it.
+    QString escaped = onlyType;
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    const QStringList patterns =
+        onlyType.isEmpty()
+            ? QStringList()
+            : QStringList{escaped, escaped + QStringLiteral("\\_\\_%"), QStringLiteral("zef\\_%")};
+    const bool columnsRead = readRows(
+        connection, dialect.columnsQuery(!patterns.isEmpty()), error,
+        [this](const QSqlQuery &row) {
+            m_tables[row.value(0).toString()].append(
+                {row.value(1).toString(),
+                 ColumnType::fromDeclared(row.value(2).toString(), row.value(3).toInt()),
+                 row.value(4).toInt() != 0});
+        },
+        patterns);
+    if (!columnsRead)
+        return false;
+    if (!hasCatalogue())
+        return true;
+    const CatalogueSchema catalogue(connection);
+    const bool versionRead = readRows(
+        connection, catalogue.select(CatalogueSchema::SchemaVersion), error,
+        [this](const QSqlQuery &row) { m_version = qMax(m_version, row.value(0).toInt()); });
+    if (!versionRead)
+        return false;
+    if (m_version != CatalogueSchema::currentVersion) {
+        error = translated("the database catalogue has version %1; this zef.exe writes version %2")
+                    .arg(m_version)
+                    .arg(CatalogueSchema::currentVersion);
+        return false;
+    }
+    const QString types = QStringLiteral("SELECT ") + connection.quoted(QStringLiteral("name")) +
+                          QStringLiteral(", ") + connection.quoted(QStringLiteral("digest")) +
+                          QStringLiteral(" FROM ") +
+                          connection.quoted(CatalogueSchema::name(CatalogueSchema::Types));
+    const bool read =
+        readRows(connection, types, error,
+                 [this](const QSqlQuery &row) {
+                     m_digests.insert(row.value(0).toString(), row.value(1).toByteArray());
+                 }) &&
+        readRows(connection, catalogue.select(CatalogueSchema::PhysicalTables), error,
+                 [this](const QSqlQuery &row) {
+                     m_recorded.insert(row.value(0).toString(),
+                                       {row.value(1).toString(), row.value(2).toString()});
+                 }) &&
+        readRows(connection, catalogue.select(CatalogueSchema::Modules), error,
+                 [this](const QSqlQuery &row) { m_modules.insert(row.value(0).toString()); }) &&
+        readRows(connection, catalogue.select(CatalogueSchema::Chains), error,
+                 [this](const QSqlQuery &row) {
+                     m_chainRows.append(chainRow(row.value(0).toString(), row.value(1).toString()));
+                 }) &&
+        readRows(connection, catalogue.select(CatalogueSchema::ChainMembers), error,
+                 [this](const QSqlQuery &row) {
+                     m_chainRows.append(chainRow(row.value(0).toString(), row.value(1).toString(),
+                                                 row.value(2).toString()));
+                 });
+    m_chainRows.sort();
+    return read;
+}
+
+QString ExistingSchema::chainRow(const QString &file, const QString &chain, const QString &type) {
+    return file + QLatin1Char('\n') + chain + QLatin1Char('\n') + type;
+}
+
+bool ExistingSchema::hasCatalogue() const {
+    return m_tables.contains(CatalogueSchema::name(CatalogueSchema::SchemaVersion));
+}
+
+const QList<ExistingSchema::Column> *ExistingSchema::columns(const QString &table) const {
+    const auto found = m_tables.constFind(table);
+    return found == m_tables.constEnd() ? nullptr : &found.value();
+}
+
+QByteArray ExistingSchema::digest(const QString &typeName) const {
+    return m_digests.value(typeName);
+}
+
+QStringList ExistingSchema::typeNames() const {
+    return m_digests.keys();
+}
+
+const QHash<QString, ExistingSchema::RecordedTable> &ExistingSchema::recordedTables() const {
+    return m_recorded;
+}
+
+const QSet<QString> &ExistingSchema::modules() const {
+    return m_modules;
+}
+
+const QStringList &ExistingSchema::chainRows() const {
+    return m_chainRows;
+}

@@ -1,0 +1,55 @@
+// What a database holds before a push: its tables and columns and what the catalogue recorded.
+#pragma once
+
+#include "column_type.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class DatabaseConnection;
+class SqlDialect;
+
+class ExistingSchema {
+public:
+    struct Column {
+        QString name;
+        ColumnType type;
+        bool notNull = false;
+    };
+    struct RecordedTable {
+        QString typeName;
+        // The type's own table for an additional table; empty for a type's table.
+        QString owner;
+    };
+
+    // With onlyType, the columns of that type's tables and the catalogue's only, so
+    // that one type costs the same in a small and a large database. False, with
+    // error set, when the database cannot be read or its catalogue is of a
+    // version this program does not know.
+    bool read(DatabaseConnection &connection, const SqlDialect &dialect, const QString &onlyType,
+              QString &error);
+
+    // One comparable text per chain ("file, chain") and per member ("file, chain, type").
+    static QString chainRow(const QString &file, const QString &chain, const QString &type = {});
+
+    bool hasCatalogue() const;
+    const QList<Column> *columns(const QString &table) const;
+    QByteArray digest(const QString &typeName) const;
+    QStringList typeNames() const;
+    const QHash<QString, RecordedTable> &recordedTables() const;
+    const QSet<QString> &modules() const;
+    // Every chain member as "file / chain / type", sorted, to compare with the definitions.
+    const QStringList &chainRows() const;
+
+private:
+    int m_version = 0;
+    QHash<QString, QList<Column>> m_tables;
+    QHash<QString, QByteArray> m_digests;
+    QHash<QString, RecordedTable> m_recorded;
+    QSet<QString> m_modules;
+    QStringList m_chainRows;
+};

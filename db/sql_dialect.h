@@ -1,0 +1,38 @@
+// What differs between SQLite and PostgreSQL: column types, keys, reading columns back, altering.
+#pragma once
+
+#include "column_type.h"
+#include "connection_settings.h"
+#include "field_definition.h"
+
+#include <QString>
+
+class DatabaseConnection;
+
+class SqlDialect {
+public:
+    explicit SqlDialect(const DatabaseConnection &connection);
+
+    // The engine's type for a field; false, with error set, for an unknown field type.
+    bool columnType(const FieldDefinition &field, ColumnType &out, QString &error) const;
+    // The field's "default_value" as a literal formatted by the driver; empty for none.
+    // False, with error set, when the value does not suit the type.
+    bool defaultLiteral(const FieldDefinition &field, QString &out, QString &error) const;
+    // "name type NOT NULL DEFAULT literal" for CREATE TABLE and ADD COLUMN.
+    bool columnDefinition(const FieldDefinition &field, QString &out, QString &error) const;
+
+    QString keyColumnDefinition() const;
+    QString ownerColumnDefinition(const QString &ownerTable) const;
+    // Columns: table name, column name, declared type, length, not-null flag, in column order.
+    // With scoped, only the tables whose name matches the three LIKE patterns bound to it.
+    QString columnsQuery(bool scoped) const;
+    // False for SQLite, whose tables are rebuilt for any change but an added column.
+    bool altersColumnsInPlace() const;
+    bool fitsIdentifier(const QString &name) const;
+
+    ConnectionSettings::Engine engine() const;
+
+private:
+    const DatabaseConnection &m_connection;
+    ConnectionSettings::Engine m_engine;
+};

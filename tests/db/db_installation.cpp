@@ -1,0 +1,84 @@
+// A temporary installation for zef.exe: configuration, definition files written by the test, runs.
+#include "db_installation.h"
+
+#include "framework/private_text.h"
+#include "tests/framework/child_run.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+} // namespace
+
+DbInstallation::DbInstallation(const QString &connection) {
+    QDir().mkpath(definitionDirectory());
+    writeFile(base() + QStringLiteral("/.root"), QByteArray());
+    writeFile(base() + QStringLiteral("/system.private"),
+              QByteArray::fromStdString(
+                  velmoric::encrypt_private(R"({"system_name":"demo","system_type":"demo"})")));
+    setConnection(connection);
+}
+
+QString DbInstallation::base() const {
+    return m_dir.path();
+}
+
+QString DbInstallation::definitionDirectory() const {
+    return base() + QStringLiteral("/zef/demo");
+}
+
+void DbInstallation::setConnection(const QString &connection) {
+    QJsonObject settings{{QStringLiteral("locale"), QStringLiteral("eng")}};
+    if (!connection.isEmpty())
+        settings.insert(QStringLiteral("db_connection"), connection);
+    writeFile(base() + QStringLiteral("/system.json"), QJsonDocument(settings).toJson());
+}
+
+void DbInstallation::copyDemo() {
+    const QDir demo(QStringLiteral(ZEF_SOURCE_DIR "/demo/zef/demo"));
+    for (const QString &name : demo.entryList(QDir::Files))
+        QFile::copy(demo.filePath(name), definitionDirectory() + QLatin1Char('/') + name);
+}
+
+void DbInstallation::writeModule(const QString &fileName, const QJsonArray &types) {
+    const QJsonObject module{
+        {QStringLiteral("module"), QJsonObject{{QStringLiteral("type"), types}}}};
+    writeFile(definitionDirectory() + QLatin1Char('/') + fileName, QJsonDocument(module).toJson());
+}
+
+void DbInstallation::writeChainFile(const QString &fileName, const QJsonArray &chains) {
+    const QJsonObject file{{QStringLiteral("possible_link_chains"), chains}};
+    writeFile(definitionDirectory() + QLatin1Char('/') + fileName, QJsonDocument(file).toJson());
+}
+
+DbInstallation::Run DbInstallation::run(const QStringList &arguments) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), base());
+    environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
+    const child_result result =
+        run_child(QStringLiteral(ZEF_EXE_PROGRAM), arguments, QByteArray(), environment, base());
+    return {result.exit_code, QString::fromUtf8(result.out), QString::fromUtf8(result.err)};
+}
+
+QJsonObject DbInstallation::field(const QString &name, const QString &type, bool isNull, int length,
+                                  const QString &defaultValue) {
+    return {{QStringLiteral("name"), name},     {QStringLiteral("description"), QString()},
+            {QStringLiteral("type"), type},     {QStringLiteral("is_null"), isNull},
+            {QStringLiteral("length"), length}, {QStringLiteral("default_value"), defaultValue}};
+}
+
+QJsonObject DbInstallation::type(const QString &name, const QJsonArray &fields,
+                                 const QJsonArray &tables) {
+    QJsonObject object{{QStringLiteral("name"), name}, {QStringLiteral("fields"), fields}};
+    if (!tables.isEmpty())
+        object.insert(QStringLiteral("additional_tables"), tables);
+    return object;
+}

@@ -1,0 +1,38 @@
+// A temporary installation for zef.exe: configuration, definition files written by the test, runs.
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class DbInstallation {
+public:
+    struct Run {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    // connection is the db_connection setting; empty leaves the default.
+    explicit DbInstallation(const QString &connection = QString());
+
+    QString base() const;
+    QString definitionDirectory() const;
+    void setConnection(const QString &connection);
+    // Copies the demo's definition files.
+    void copyDemo();
+    void writeModule(const QString &fileName, const QJsonArray &types);
+    void writeChainFile(const QString &fileName, const QJsonArray &chains);
+    Run run(const QStringList &arguments) const;
+
+    static QJsonObject field(const QString &name, const QString &type = QStringLiteral("integer"),
+                             bool isNull = true, int length = 0,
+                             const QString &defaultValue = QString());
+    static QJsonObject type(const QString &name, const QJsonArray &fields,
+                            const QJsonArray &tables = {});
+
+private:
+    QTemporaryDir m_dir;
+};

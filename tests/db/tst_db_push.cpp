@@ -1,0 +1,497 @@
+// zef.exe as a child process writing into SQLite and PostgreSQL: catalogue, tables, changes,
+// safety.
+#include "db_installation.h"
+#include "test_database.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+QJsonObject table(const QString &name, const QJsonArray &fields) {
+    return {{QStringLiteral("name"), name},
+            {QStringLiteral("description"), QString()},
+            {QStringLiteral("continuous"), false},
+            {QStringLiteral("fields"), fields}};
+}
+
+// A module of two types: "truck" with two fields, "rack" with one and an additional table.
+void writeFleet(DbInstallation &installation, const QJsonArray &truckFields,
+                const QJsonArray &rackFields = {DbInstallation::field(QStringLiteral("slot"))}) {
+    installation.writeModule(
+        QStringLiteral("module_fleet.zef"),
+        {DbInstallation::type(QStringLiteral("truck"), truckFields),
+         DbInstallation::type(
+             QStringLiteral("rack"), rackFields,
+             {table(QStringLiteral("history"),
+                    {DbInstallation::field(QStringLiteral("at"), QStringLiteral("datetime"))})})});
+}
+
+const QJsonArray truckFields{
+    DbInstallation::field(QStringLiteral("plate"), QStringLiteral("string"), false, 16),
+    DbInstallation::field(QStringLiteral("load"), QStringLiteral("double"))};
+
+} // namespace
+
+class TestDbPush : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase_data();
+    void init();
+    void cleanup();
+    void firstPushOfTheDemo();
+    void secondPushChangesNothing();
+    void addedFieldsAddColumnsAndKeepRows();
+    void dataLosingChanges_data();
+    void dataLosingChanges();
+    void renamedTypeLeavesTheOldTable_data();
+    void renamedTypeLeavesTheOldTable();
+    void planChangesNothing();
+    void failingStatementLeavesTheDatabaseAsBefore();
+    void hostileValuesAreStoredAsText();
+    void hostileNamesAreRefused_data();
+    void hostileNamesAreRefused();
+    void unknownFieldTypeIsRefused();
+    void singleTypeWritesOnlyThatType();
+    void unreachableDatabaseFailsWithoutThePassword();
+
+private:
+    DbInstallation::Run push(const QStringList &arguments = {QStringLiteral("-x")});
+
+    std::unique_ptr<DbInstallation> m_installation;
+    std::unique_ptr<TestDatabase> m_database;
+};
+
+void TestDbPush::initTestCase_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
+
+void TestDbPush::init() {
+    QFETCH_GLOBAL(QString, engine);
+    if (engine == QLatin1String("postgresql") && !TestDatabase::serverAvailable())
+        QSKIP("ZEF_TEST_PG_URI is not set: run the tests through scripts/with-postgres.sh");
+    m_installation = std::make_unique<DbInstallation>();
+    m_database = std::make_unique<TestDatabase>(engine, m_installation->base());
+    m_installation->setConnection(m_database->setting());
+}
+
+void TestDbPush::cleanup() {
+    m_database.reset();
+    m_installation.reset();
+}
+
+DbInstallation::Run TestDbPush::push(const QStringList &arguments) {
+    return m_installation->run(arguments);
+}
+
+void TestDbPush::firstPushOfTheDemo() {
+    m_installation->copyDemo();
+    const DbInstallation::Run run = push();
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.count(QLatin1String("[V]")), 3);
+    QVERIFY2(run.out.startsWith(QLatin1String("database: ")), qPrintable(run.out));
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT version FROM zef_schema_version")),
+             QStringList{QStringLiteral("1")});
+    QCOMPARE(
+        m_database->rows(QStringLiteral("SELECT name FROM zef_modules ORDER BY name")),
+        (QStringList{QStringLiteral("module_fleet.zef"), QStringLiteral("module_warehouse.zef")}));
+    QCOMPARE(
+        m_database->rows(QStringLiteral(
+            "SELECT name, module, description, sort_priority, meta FROM zef_types ORDER BY name")),
+        (QStringList{
+            QStringLiteral("rack|module_warehouse.zef|A rack inside a warehouse|20|{}"),
+            QStringLiteral("truck|module_fleet.zef|A delivery truck|30|{\"tags\":[\"vehicle\"]}"),
+            QStringLiteral(
+                "warehouse|module_warehouse.zef|A storage site|10|{\"colour\":\"teal\"}")}));
+    QCOMPARE(m_database->rows(QStringLiteral(
+                 "SELECT table_name, position, name, field_type, length, is_null, default_value "
+                 "FROM zef_fields WHERE type_name = 'warehouse' ORDER BY table_name, position")),
+             (QStringList{QStringLiteral("|0|address|string|255|1|"),
+                          QStringLiteral("|1|capacity|integer|0|0|0"),
+                          QStringLiteral("opening_hours|0|weekday|integer|0|0|1")}));
+    QCOMPARE(
+        m_database->rows(QStringLiteral(
+            "SELECT type_name, position, target, parent, count FROM zef_links ORDER BY type_name")),
+        (QStringList{QStringLiteral("rack|0|warehouse|slave|1"),
+                     QStringLiteral("truck|0|warehouse|false|0")}));
+    QCOMPARE(m_database->rows(QStringLiteral(
+                 "SELECT chain_file, chain, type_name FROM zef_chain_members ORDER BY type_name")),
+             (QStringList{QStringLiteral("chain_file_logistics.zeflcs|delivery|truck"),
+                          QStringLiteral("chain_file_logistics.zeflcs|delivery|warehouse")}));
+    QCOMPARE(m_database->columns(QStringLiteral("warehouse")),
+             (QStringList{QStringLiteral("zef_id"), QStringLiteral("address"),
+                          QStringLiteral("capacity")}));
+    QCOMPARE(m_database->columns(QStringLiteral("warehouse__opening_hours")),
+             (QStringList{QStringLiteral("zef_id"), QStringLiteral("zef_owner_id"),
+                          QStringLiteral("weekday")}));
+    // The key ties a row of the additional table to its type's row; defaults fill the rest.
+    QVERIFY(m_database->execute(QStringLiteral("INSERT INTO warehouse (address) VALUES ('x')")));
+    QVERIFY(m_database->execute(QStringLiteral(
+        "INSERT INTO warehouse__opening_hours (zef_owner_id) SELECT zef_id FROM warehouse")));
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT capacity FROM warehouse")),
+             QStringList{QStringLiteral("0")});
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT weekday FROM warehouse__opening_hours")),
+             QStringList{QStringLiteral("1")});
+    QVERIFY(!m_database->execute(QStringLiteral("INSERT INTO truck (plate) VALUES (NULL)")));
+}
+
+void TestDbPush::secondPushChangesNothing() {
+    m_installation->copyDemo();
+    QCOMPARE(push().exitCode, 0);
+    QVERIFY(m_database->execute(QStringLiteral("INSERT INTO truck (plate) VALUES ('AB-12')")));
+    const QStringList catalogue =
+        m_database->rows(QStringLiteral("SELECT name, digest FROM zef_types ORDER BY name"));
+    const DbInstallation::Run plan = push({QStringLiteral("--plan"), QStringLiteral("-x")});
+    QCOMPARE(plan.exitCode, 0);
+    QVERIFY2(plan.out.contains(QLatin1String("\nnothing to change\n")), qPrintable(plan.out));
+    QVERIFY2(!plan.out.contains(QLatin1String("INSERT")) &&
+                 !plan.out.contains(QLatin1String("ALTER")),
+             qPrintable(plan.out));
+    const DbInstallation::Run again = push();
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(again.out.count(QLatin1String("[V]")), 3);
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT plate FROM truck")),
+             QStringList{QStringLiteral("AB-12")});
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT name, digest FROM zef_types ORDER BY name")),
+             catalogue);
+}
+
+void TestDbPush::addedFieldsAddColumnsAndKeepRows() {
+    writeFleet(*m_installation, truckFields);
+    QCOMPARE(push().exitCode, 0);
+    QVERIFY(m_database->execute(
+        QStringLiteral("INSERT INTO truck (plate, load) VALUES ('AB-12', 2.5)")));
+    QJsonArray more = truckFields;
+    more.append(DbInstallation::field(QStringLiteral("axles"), QStringLiteral("integer"), false, 0,
+                                      QStringLiteral("2")));
+    more.append(DbInstallation::field(QStringLiteral("note"), QStringLiteral("string")));
+    writeFleet(*m_installation, more);
+    const DbInstallation::Run run = push();
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(m_database->columns(QStringLiteral("truck")),
+             (QStringList{QStringLiteral("zef_id"), QStringLiteral("plate"), QStringLiteral("load"),
+                          QStringLiteral("axles"), QStringLiteral("note")}));
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT plate, load, axles, note FROM truck")),
+             QStringList{QStringLiteral("AB-12|2.5|2|")});
+    QCOMPARE(m_database->rows(QStringLiteral(
+                 "SELECT name FROM zef_fields WHERE type_name = 'truck' ORDER BY position")),
+             (QStringList{QStringLiteral("plate"), QStringLiteral("load"), QStringLiteral("axles"),
+                          QStringLiteral("note")}));
+}
+
+void TestDbPush::dataLosingChanges_data() {
+    QTest::addColumn<QJsonArray>("changed");
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QStringList>("columnsAfter");
+    QTest::addColumn<QString>("rowAfter");
+    const QStringList kept{QStringLiteral("zef_id"), QStringLiteral("plate"),
+                           QStringLiteral("load")};
+    const QJsonArray withoutLoad{truckFields.at(0)};
+    const QJsonArray narrower{
+        DbInstallation::field(QStringLiteral("plate"), QStringLiteral("string"), false, 4),
+        truckFields.at(1)};
+    const QJsonArray loadRequired{
+        truckFields.at(0),
+        DbInstallation::field(QStringLiteral("load"), QStringLiteral("double"), false)};
+    QTest::newRow("drop a column with values")
+        << withoutLoad << false
+        << QStringLiteral("[!] drop column load of table truck not applied: would lose data")
+        << kept << QStringLiteral("AB-1234|2.5");
+    QTest::newRow("drop a column with values, allowed")
+        << withoutLoad << true << QStringLiteral("[!] drop column load of table truck: applied")
+        << QStringList{QStringLiteral("zef_id"), QStringLiteral("plate")}
+        << QStringLiteral("AB-1234");
+    QTest::newRow("narrow a length")
+        << narrower << false
+        << QStringLiteral("[!] change column plate of table truck from VARCHAR(16) to VARCHAR(4) "
+                          "not applied: would lose data")
+        << kept << QStringLiteral("AB-1234|2.5");
+    QTest::newRow("NOT NULL over nulls")
+        << loadRequired << false
+        << QStringLiteral(
+               "[!] make column load of table truck NOT NULL not applied: would lose data")
+        << kept << QStringLiteral("AB-1234|2.5");
+}
+
+void TestDbPush::dataLosingChanges() {
+    QFETCH(QJsonArray, changed);
+    QFETCH(bool, allowed);
+    QFETCH(QString, listed);
+    QFETCH(QStringList, columnsAfter);
+    QFETCH(QString, rowAfter);
+    writeFleet(*m_installation, truckFields);
+    QCOMPARE(push().exitCode, 0);
+    QVERIFY(m_database->execute(
+        QStringLiteral("INSERT INTO truck (plate, load) VALUES ('AB-1234', 2.5)")));
+    QVERIFY(m_database->execute(QStringLiteral("INSERT INTO truck (plate) VALUES ('CD-1')")));
+    writeFleet(*m_installation, changed);
+    QStringList arguments{QStringLiteral("-x")};
+    if (allowed)
+        arguments.prepend(QStringLiteral("--allow-data-loss"));
+    const DbInstallation::Run run = push(arguments);
+    QVERIFY2(run.out.contains(listed), qPrintable(run.out));
+    QCOMPARE(run.exitCode, allowed ? 0 : 1);
+    QVERIFY(run.out.count(QLatin1String("[V]")) == (allowed ? 2 : 0));
+    QCOMPARE(m_database->columns(QStringLiteral("truck")), columnsAfter);
+    const QStringList rows = m_database->rows(QStringLiteral("SELECT ") +
+                                              columnsAfter.mid(1).join(QStringLiteral(", ")) +
+                                              QStringLiteral(" FROM truck ORDER BY zef_id"));
+    QCOMPARE(rows.value(0), rowAfter);
+    QCOMPARE(rows.size(), 2);
+}
+
+void TestDbPush::renamedTypeLeavesTheOldTable_data() {
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("left in place") << false;
+    QTest::newRow("dropped with --allow-data-loss") << true;
+}
+
+void TestDbPush::renamedTypeLeavesTheOldTable() {
+    QFETCH(bool, allowed);
+    writeFleet(*m_installation, truckFields);
+    QCOMPARE(push().exitCode, 0);
+    QVERIFY(m_database->execute(QStringLiteral("INSERT INTO truck (plate) VALUES ('AB-12')")));
+    m_installation->writeModule(
+        QStringLiteral("module_fleet.zef"),
+        {DbInstallation::type(QStringLiteral("lorry"), truckFields),
+         DbInstallation::type(
+             QStringLiteral("rack"), {DbInstallation::field(QStringLiteral("slot"))},
+             {table(QStringLiteral("history"),
+                    {DbInstallation::field(QStringLiteral("at"), QStringLiteral("datetime"))})})});
+    QStringList arguments{QStringLiteral("-x")};
+    if (allowed)
+        arguments.prepend(QStringLiteral("--allow-data-loss"));
+    const DbInstallation::Run run = push(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(
+        run.out.contains(QStringLiteral("[!] table truck of type truck is no longer defined: ") +
+                         (allowed ? QStringLiteral("dropped") : QStringLiteral("left in place"))),
+        qPrintable(run.out));
+    QVERIFY(m_database->tables().contains(QStringLiteral("lorry")));
+    QCOMPARE(m_database->tables().contains(QStringLiteral("truck")), !allowed);
+    if (!allowed)
+        QCOMPARE(m_database->rows(QStringLiteral("SELECT plate FROM truck")),
+                 QStringList{QStringLiteral("AB-12")});
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT name FROM zef_types ORDER BY name")),
+             (QStringList{QStringLiteral("lorry"), QStringLiteral("rack")}));
+    QCOMPARE(m_database->rows(
+                 QStringLiteral("SELECT DISTINCT type_name FROM zef_fields ORDER BY type_name")),
+             (QStringList{QStringLiteral("lorry"), QStringLiteral("rack")}));
+    // Listed again by the next push until it is dropped.
+    const DbInstallation::Run next = push();
+    QCOMPARE(next.out.contains(QLatin1String("[!] table truck")), !allowed);
+}
+
+void TestDbPush::planChangesNothing() {
+    writeFleet(*m_installation, truckFields);
+    const DbInstallation::Run first = push({QStringLiteral("--plan"), QStringLiteral("-x")});
+    QCOMPARE(first.err, QString());
+    QCOMPARE(first.exitCode, 0);
+    QCOMPARE(first.out.count(QLatin1String("[V]")), 2);
+    QVERIFY2(first.out.contains(QLatin1String("CREATE TABLE \"truck\" (")), qPrintable(first.out));
+    QVERIFY2(first.out.contains(QLatin1String("CREATE TABLE \"rack__history\" (")),
+             qPrintable(first.out));
+    QVERIFY(!m_database->exists() || m_database->tables().isEmpty());
+    QCOMPARE(push().exitCode, 0);
+    QJsonArray more = truckFields;
+    more.append(DbInstallation::field(QStringLiteral("axles")));
+    writeFleet(*m_installation, more);
+    const QStringList before =
+        m_database->rows(QStringLiteral("SELECT name, digest FROM zef_types"));
+    const DbInstallation::Run second = push({QStringLiteral("--plan"), QStringLiteral("-x")});
+    QCOMPARE(second.exitCode, 0);
+    QVERIFY2(second.out.contains(QLatin1String("\"axles\"")), qPrintable(second.out));
+    QCOMPARE(
+        m_database->columns(QStringLiteral("truck")),
+        (QStringList{QStringLiteral("zef_id"), QStringLiteral("plate"), QStringLiteral("load")}));
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT name, digest FROM zef_types")), before);
+}
+
+void TestDbPush::failingStatementLeavesTheDatabaseAsBefore() {
+    writeFleet(*m_installation, truckFields);
+    QCOMPARE(push().exitCode, 0);
+    QVERIFY(m_database->execute(QStringLiteral("INSERT INTO truck (plate) VALUES ('AB-12')")));
+    const QStringList catalogue =
+        m_database->rows(QStringLiteral("SELECT type_name, table_name, position, name FROM "
+                                        "zef_fields ORDER BY type_name, table_name, position"));
+    // truck, the first type, changes fine; rack then asks for a column twice, which both engines
+    // refuse.
+    QJsonArray more = truckFields;
+    more.append(DbInstallation::field(QStringLiteral("axles")));
+    writeFleet(*m_installation, more,
+               {DbInstallation::field(QStringLiteral("slot")),
+                DbInstallation::field(QStringLiteral("bay")),
+                DbInstallation::field(QStringLiteral("bay"))});
+    const DbInstallation::Run run = push();
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(QLatin1String("zef.exe: the database refused ")) &&
+                 run.err.contains(QLatin1String("\"bay\"")),
+             qPrintable(run.err));
+    QCOMPARE(
+        m_database->columns(QStringLiteral("truck")),
+        (QStringList{QStringLiteral("zef_id"), QStringLiteral("plate"), QStringLiteral("load")}));
+    QCOMPARE(
+        m_database->rows(QStringLiteral("SELECT type_name, table_name, position, name FROM "
+                                        "zef_fields ORDER BY type_name, table_name, position")),
+        catalogue);
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT plate FROM truck")),
+             QStringList{QStringLiteral("AB-12")});
+}
+
+void TestDbPush::hostileValuesAreStoredAsText() {
+    const QString hostile = QStringLiteral("it's \"quoted\"; DROP TABLE zef_types; --");
+    const QString dropper = QStringLiteral("x\"; DROP TABLE \"truck\"; --");
+    QJsonObject truck =
+        DbInstallation::type(QStringLiteral("truck"),
+                             {DbInstallation::field(QStringLiteral("plate"),
+                                                    QStringLiteral("string"), true, 0, hostile)});
+    truck.insert(QStringLiteral("description"), dropper);
+    truck.insert(QStringLiteral("meta"), QJsonObject{{QStringLiteral("note"), hostile}});
+    m_installation->writeModule(QStringLiteral("module_fleet.zef"), {truck});
+    m_installation->writeChainFile(QStringLiteral("chain_file_c.zeflcs"),
+                                   {QJsonObject{{QStringLiteral("link_chain_type"), dropper},
+                                                {QStringLiteral("types"), QJsonArray{hostile}}}});
+    const DbInstallation::Run run = push();
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT description FROM zef_types")),
+             QStringList{dropper});
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT meta FROM zef_types")),
+             QStringList{
+                 QStringLiteral("{\"note\":\"it's \\\"quoted\\\"; DROP TABLE zef_types; --\"}")});
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT default_value FROM zef_fields")),
+             QStringList{hostile});
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT chain, type_name FROM zef_chain_members")),
+             QStringList{dropper + QLatin1Char('|') + hostile});
+    // The default reached the table as a literal, not as SQL.
+    QVERIFY(m_database->execute(QStringLiteral("INSERT INTO truck (zef_id) VALUES (7)")));
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT plate FROM truck")), QStringList{hostile});
+    QVERIFY(m_database->tables().contains(QStringLiteral("zef_types")));
+}
+
+void TestDbPush::hostileNamesAreRefused_data() {
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("refused");
+    const QString dropper = QStringLiteral("x\"; DROP TABLE \"zef_types\"; --");
+    QTest::newRow("type name") << dropper << QStringLiteral("plate") << dropper;
+    QTest::newRow("field name") << QStringLiteral("van") << dropper << dropper;
+    QTest::newRow("quoted field name")
+        << QStringLiteral("van") << QStringLiteral("\"plate\"") << QStringLiteral("\"plate\"");
+    QTest::newRow("schema-qualified type")
+        << QStringLiteral("public.truck") << QStringLiteral("plate")
+        << QStringLiteral("public.truck");
+    QTest::newRow("space") << QStringLiteral("my type") << QStringLiteral("plate")
+                           << QStringLiteral("my type");
+    QTest::newRow("catalogue name")
+        << QStringLiteral("zef_types") << QStringLiteral("plate") << QStringLiteral("zef_types");
+    QTest::newRow("key column") << QStringLiteral("van") << QStringLiteral("zef_id")
+                                << QStringLiteral("zef_id");
+}
+
+void TestDbPush::hostileNamesAreRefused() {
+    QFETCH(QString, typeName);
+    QFETCH(QString, fieldName);
+    QFETCH(QString, refused);
+    writeFleet(*m_installation, truckFields);
+    QCOMPARE(push().exitCode, 0);
+    const QStringList tables = m_database->tables();
+    m_installation->writeModule(
+        QStringLiteral("module_other.zef"),
+        {DbInstallation::type(typeName, {DbInstallation::field(fieldName)})});
+    const DbInstallation::Run run = push();
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("\"") + refused +
+                              QStringLiteral("\" cannot be a table or column name")),
+             qPrintable(run.err));
+    QCOMPARE(m_database->tables(), tables);
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT name FROM zef_modules ORDER BY name")),
+             QStringList{QStringLiteral("module_fleet.zef")});
+}
+
+void TestDbPush::unknownFieldTypeIsRefused() {
+    m_installation->writeModule(
+        QStringLiteral("module_fleet.zef"),
+        {DbInstallation::type(QStringLiteral("truck"), truckFields),
+         DbInstallation::type(
+             QStringLiteral("till"),
+             {DbInstallation::field(QStringLiteral("cash"), QStringLiteral("money"))})});
+    const DbInstallation::Run run = push();
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(
+        run.err.contains(QLatin1String("type till: field cash has the unknown type \"money\"")),
+        qPrintable(run.err));
+    QVERIFY(!m_database->exists() || m_database->tables().isEmpty());
+}
+
+void TestDbPush::singleTypeWritesOnlyThatType() {
+    writeFleet(*m_installation, truckFields);
+    const DbInstallation::Run run =
+        push({QStringLiteral("-i"),
+              m_installation->definitionDirectory() + QStringLiteral("/module_fleet.zef"),
+              QStringLiteral("-t"), QStringLiteral("rack")});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.count(QLatin1String("[V]")), 1);
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT name, module FROM zef_types")),
+             QStringList{QStringLiteral("rack|module_fleet.zef")});
+    QVERIFY(m_database->tables().contains(QStringLiteral("rack__history")));
+    QVERIFY(!m_database->tables().contains(QStringLiteral("truck")));
+    // A second push of the same type sees its tables and only adds what is new.
+    writeFleet(*m_installation, truckFields,
+               {DbInstallation::field(QStringLiteral("slot")),
+                DbInstallation::field(QStringLiteral("bay"))});
+    const DbInstallation::Run again =
+        push({QStringLiteral("-i"),
+              m_installation->definitionDirectory() + QStringLiteral("/module_fleet.zef"),
+              QStringLiteral("-t"), QStringLiteral("rack")});
+    QCOMPARE(again.err, QString());
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(
+        m_database->columns(QStringLiteral("rack")),
+        (QStringList{QStringLiteral("zef_id"), QStringLiteral("slot"), QStringLiteral("bay")}));
+}
+
+void TestDbPush::unreachableDatabaseFailsWithoutThePassword() {
+    writeFleet(*m_installation, truckFields);
+    QString secret;
+    if (m_database->isPostgres()) {
+        secret = QStringLiteral("Wr0ng-S3cret");
+        QString setting = m_database->setting();
+        setting.replace(m_database->password(), secret);
+        m_installation->setConnection(setting);
+    } else {
+        // A writer that holds the file locked.
+        QVERIFY(QDir().mkpath(m_installation->base() + QStringLiteral("/db")));
+        QVERIFY(m_database->execute(QStringLiteral("CREATE TABLE lock_holder (x INTEGER)")));
+        QVERIFY(m_database->execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+    const DbInstallation::Run run = push();
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(QLatin1String("zef.exe: ")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(m_database->isPostgres()
+                                  ? QLatin1String("cannot connect to postgresql://")
+                                  : QLatin1String("locked")),
+             qPrintable(run.err));
+    QVERIFY(!m_database->isPostgres() || (!run.err.contains(secret) && !run.out.contains(secret)));
+    QVERIFY(!run.out.contains(QLatin1String("[V]")));
+    if (!m_database->isPostgres())
+        QVERIFY(m_database->execute(QStringLiteral("ROLLBACK")));
+    QCOMPARE(sorted(m_database->tables()),
+             m_database->isPostgres() ? QStringList() : QStringList{QStringLiteral("lock_holder")});
+}
+
+QTEST_GUILESS_MAIN(TestDbPush)
+#include "tst_db_push.moc"
