@@ -421,9 +421,15 @@ void MainWindow::addLogRecord(logType type, QString text) {
 void MainWindow::saveLog() {
     if (m_logTable->rowCount() == 0)
         return;
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, QObject::tr("Save as"), QString(),
-                                     QObject::tr("%1 (*.txt);").arg(QObject::tr("Text file")));
+    QFileDialog dialog(this, QObject::tr("Save as"), QString(),
+                       QObject::tr("%1 (*.txt);").arg(QObject::tr("Text file")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Qt's own dialog adds the suffix before it asks about replacing a file; a native one
+    // may not, so the name is completed once more below.
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString fileName = dialog.selectedFiles().constFirst();
     if (fileName.isEmpty())
         return;
     QString error;
