@@ -2,8 +2,9 @@
 // settings edit, in a workspace of 100,000 types shown fully expanded.
 #include "editors/zef_settings_panel.h"
 
-#include "generated_installation.h"
+#include "bench_timing.h"
 #include "framework/save_file.h"
+#include "generated_installation.h"
 #include "model/pretty_printer.h"
 #include "model/workspace.h"
 #include "tree/zef_tree_model.h"
@@ -31,34 +32,6 @@ namespace {
 
 const int typeCount = 100000;
 const int repetitions = 31;
-
-QTextStream &out() {
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-// Milliseconds of every run, sorted.
-std::vector<double> timings(const std::function<void(int)> &run) {
-    std::vector<double> times;
-    for (int i = 0; i < repetitions; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run(i);
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        QCoreApplication::processEvents();
-    }
-    std::sort(times.begin(), times.end());
-    return times;
-}
-
-void report(const char *what, const std::vector<double> &times, double target) {
-    const double median = times[times.size() / 2];
-    out() << qSetFieldWidth(44) << Qt::left << QString::fromLatin1(what) << qSetFieldWidth(0)
-          << "median " << QString::number(median, 'f', 3) << " ms, range "
-          << QString::number(times.front(), 'f', 3) << " - "
-          << QString::number(times.back(), 'f', 3) << " ms (target " << target << " ms)"
-          << (median < target ? "" : "  OVER") << Qt::endl;
-}
 
 // A module of one type with 500 fields and 200 links to generated types.
 bool writeLargeType() {
@@ -89,7 +62,7 @@ bool writeLargeType() {
             QDir(definitionDirectory()).filePath(QStringLiteral("module_large.zef")),
             PrettyPrinter::print(document), &error))
         return true;
-    out() << error << Qt::endl;
+    benchOut() << error << Qt::endl;
     return false;
 }
 
@@ -100,7 +73,7 @@ int main(int argc, char *argv[]) {
     QTemporaryDir installation;
     if (!installation.isValid() ||
         !(prepareGeneratedInstallation(installation, typeCount) && writeLargeType())) {
-        out() << "cannot generate the workspace" << Qt::endl;
+        benchOut() << "cannot generate the workspace" << Qt::endl;
         return 1;
     }
     ZefTreeModel model;
@@ -122,8 +95,8 @@ int main(int argc, char *argv[]) {
     expanding.start();
     tree->expandAll();
     QCoreApplication::processEvents();
-    out() << "workspace: " << typeCount + 1 << " types in " << model.rowCount()
-          << " files, tree expanded in " << expanding.elapsed() << " ms" << Qt::endl;
+    benchOut() << "workspace: " << typeCount + 1 << " types in " << model.rowCount()
+               << " files, tree expanded in " << expanding.elapsed() << " ms" << Qt::endl;
 
     QModelIndex large;
     for (int row = 0; row < model.rowCount() && !large.isValid(); ++row) {
@@ -132,28 +105,35 @@ int main(int argc, char *argv[]) {
             large = model.index(0, 0, file);
     }
     if (!large.isValid()) {
-        out() << "the large type is missing" << Qt::endl;
+        benchOut() << "the large type is missing" << Qt::endl;
         return 1;
     }
     tree->setCurrentIndex(large);
     tree->scrollTo(large);
 
-    report("fill the panel for the large type (painted)", timings([&](int) {
-               panel.slotFill(large);
-               view->viewport()->repaint();
-           }),
+    report("fill the panel for the large type (painted)",
+           measure(
+               [&](int) {
+                   panel.slotFill(large);
+                   view->viewport()->repaint();
+               },
+               {}, repetitions),
            16);
 
     panel.slotFill(large);
     const QModelIndex description = panel.model()->index(2, 1, panel.model()->index(0, 0));
-    report("apply and announce one settings edit", timings([&](int i) {
-               panel.model()->setData(description, QStringLiteral("Description %1").arg(i),
-                                      Qt::EditRole);
-           }),
+    report("apply and announce one settings edit",
+           measure(
+               [&](int i) {
+                   panel.model()->setData(description, QStringLiteral("Description %1").arg(i),
+                                          Qt::EditRole);
+               },
+               {}, repetitions),
            2);
-    report("apply an edit to the value it already has", timings([&](int) {
-               panel.model()->setData(description, description.data(), Qt::EditRole);
-           }),
-           2);
+    report(
+        "apply an edit to the value it already has",
+        measure([&](int) { panel.model()->setData(description, description.data(), Qt::EditRole); },
+                {}, repetitions),
+        2);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Times the tree commands, the name search and the first fill of the view over a workspace of
 // 100,000 types.
+#include "bench_timing.h"
 #include "generated_installation.h"
 
 #include "tree/tree_sort_filter_model.h"
@@ -24,35 +25,6 @@
 namespace {
 
 const int typeCount = 100000;
-const int repetitions = 21;
-
-QTextStream &out() {
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-// Median milliseconds of run over the repetitions; prepare runs untimed before each.
-double median(const std::function<void(int)> &run, const std::function<void(int)> &prepare = {},
-              int count = repetitions) {
-    std::vector<double> times;
-    for (int i = 0; i < count; ++i) {
-        if (prepare)
-            prepare(i);
-        QElapsedTimer timer;
-        timer.start();
-        run(i);
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        QCoreApplication::processEvents();
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void report(const char *what, double milliseconds, double target) {
-    out() << qSetFieldWidth(48) << Qt::left << QString::fromLatin1(what) << qSetFieldWidth(0)
-          << QString::number(milliseconds, 'f', 3) << " ms (target " << target << " ms)"
-          << (milliseconds < target ? "" : "  OVER") << Qt::endl;
-}
 
 void closeEditor(ZefTreeWidget &widget) {
     if (QWidget *editor = widget.indexWidget(widget.currentIndex()))
@@ -73,8 +45,8 @@ int main(int argc, char *argv[]) {
     QElapsedTimer loading;
     loading.start();
     model.load();
-    out() << "workspace: " << typeCount << " types in " << model.rowCount() << " files, loaded in "
-          << loading.elapsed() << " ms" << Qt::endl;
+    benchOut() << "workspace: " << typeCount << " types in " << model.rowCount()
+               << " files, loaded in " << loading.elapsed() << " ms" << Qt::endl;
 
     QWidget window;
     auto *widget = new ZefTreeWidget(&window);
@@ -86,7 +58,7 @@ int main(int argc, char *argv[]) {
     window.show();
     QCoreApplication::processEvents();
 
-    report("fill of the first level (view and paint)", median([&](int) {
+    report("fill of the first level (view and paint)", measure([&](int) {
                ZefTreeWidget fresh(nullptr);
                fresh.resize(400, 800);
                fresh.setModel(&model);
@@ -97,31 +69,31 @@ int main(int argc, char *argv[]) {
 
     const QModelIndex module = model.index(500, 0);
     report("create a type (with selection and editor)",
-           median([&](int) { widget->slotInsertRecord(); },
-                  [&](int) {
-                      closeEditor(*widget);
-                      widget->setCurrentIndex(model.index(0, 0, module));
-                  }),
+           measure([&](int) { widget->slotInsertRecord(); },
+                   [&](int) {
+                       closeEditor(*widget);
+                       widget->setCurrentIndex(model.index(0, 0, module));
+                   }),
            16);
     closeEditor(*widget);
 
     // Every type is the target of two links on average, so each rename reports and marks some.
-    report("rename a type (with its link report)", median([&](int i) {
+    report("rename a type (with its link report)", measure([&](int i) {
                model.setData(model.index(i, 0, model.index(300, 0)),
                              QStringLiteral("renamed_%1").arg(i));
            }),
            16);
 
-    report("mark a node changed", median([&](int i) {
+    report("mark a node changed", measure([&](int i) {
                widget->setCurrentIndex(model.index(0, 0, model.index(i, 0, model.index(200, 0))));
                widget->slotSetChangedFlag();
            }),
            16);
 
     report("list what refers to a type (delete box)",
-           median([&](int i) { model.references(model.index(i, 0, model.index(150, 0))); }), 16);
+           measure([&](int i) { model.references(model.index(i, 0, model.index(150, 0))); }), 16);
 
-    report("rename a type and restore it", median([&](int i) {
+    report("rename a type and restore it", measure([&](int i) {
                const QModelIndex type = model.index(i, 0, model.index(350, 0));
                model.setData(type, QStringLiteral("restored_%1").arg(i));
                model.revert(type);
@@ -129,10 +101,10 @@ int main(int argc, char *argv[]) {
            16);
 
     report("reload a file (after an outside change)",
-           median([&](int i) { model.reloadFile(model.index(800 + i, 0)); }), 16);
+           measure([&](int i) { model.reloadFile(model.index(800 + i, 0)); }), 16);
 
     // The delete without its confirmation box: the link report and the removal.
-    report("delete a type (link report and removal)", median([&](int) {
+    report("delete a type (link report and removal)", measure([&](int) {
                const QModelIndex type = model.index(0, 0, model.index(100, 0));
                model.reportLinks(type, true);
                model.removeRows(0, 1, type.parent());
@@ -141,7 +113,7 @@ int main(int argc, char *argv[]) {
 
     std::unique_ptr<QMimeData> drag;
     report("drag a type to another module",
-           median(
+           measure(
                [&](int) {
                    model.dropMimeData(drag.get(), Qt::CopyAction, -1, 0, model.index(701, 0));
                },
@@ -153,10 +125,10 @@ int main(int argc, char *argv[]) {
     counter.setSourceModel(&model);
     counter.updateFilterPattern(pattern);
     counter.index(0, 0);
-    out() << "search \"" << pattern << "\" hits " << counter.matches().size() << " nodes"
-          << Qt::endl;
+    benchOut() << "search \"" << pattern << "\" hits " << counter.matches().size() << " nodes"
+               << Qt::endl;
     report("search hitting about 1,000 nodes",
-           median([&](int) { widget->slotFind(pattern); }, {}, 7), 100);
-    report("step to the next hit", median([&](int) { widget->slotNextFindEl(); }), 16);
+           measure([&](int) { widget->slotFind(pattern); }, {}, 7), 100);
+    report("step to the next hit", measure([&](int) { widget->slotNextFindEl(); }), 16);
     return 0;
 }

@@ -68,7 +68,7 @@ private:
     QModelIndex indexOf(const QString &name) const;
     void select(const QString &name);
     // Types text into a cell's line edit and accepts it, as a user would.
-    void typeInto(QTableView &view, const QModelIndex &index, const QString &text);
+    void typeInto(QAbstractItemView &view, const QModelIndex &index, const QString &text);
     void choose(QTableView &view, const QModelIndex &index, const QString &choice);
 
     std::unique_ptr<TestInstallation> m_installation;
@@ -130,7 +130,8 @@ void TestEditorPages::select(const QString &name) {
     m_tree->setCurrentIndex(index);
 }
 
-void TestEditorPages::typeInto(QTableView &view, const QModelIndex &index, const QString &text) {
+void TestEditorPages::typeInto(QAbstractItemView &view, const QModelIndex &index,
+                               const QString &text) {
     view.setCurrentIndex(index);
     view.edit(index);
     auto *editor = view.viewport()->findChild<QLineEdit *>();
@@ -192,17 +193,7 @@ void TestEditorPages::typeEditedSavedAndRestored() {
     const auto description = [&settings] {
         return settings.model()->index(2, 1, settings.model()->index(0, 0));
     };
-    const auto describe = [&](const QString &text) {
-        settings.setCurrentIndex(description());
-        settings.edit(description());
-        auto *editor = settings.viewport()->findChild<QLineEdit *>();
-        QVERIFY(editor);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    };
+    const auto describe = [&](const QString &text) { typeInto(settings, description(), text); };
     QCOMPARE(description().data().toString(), QStringLiteral("a basket"));
     describe(QStringLiteral("goods of one order"));
 
