@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -73,6 +74,14 @@ ZefChainWidget::ZefChainWidget(ZefTreeModel *model, QWidget *parent)
     layout->addWidget(groupAround(m_inChain, tr("In chain"), this));
     connect(m_insertButton, &QPushButton::clicked, this, &ZefChainWidget::insertInChain);
     connect(m_removeButton, &QPushButton::clicked, this, &ZefChainWidget::removeFromChain);
+    // Rows come and go on loads, reloads, inserts and deletes; a rename announces its
+    // row without roles; marks name their roles and leave the names alone.
+    const auto stale = [this] { m_typeNamesStale = true; };
+    connect(m_model, &QAbstractItemModel::modelReset, this, stale);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, stale);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, stale);
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            &ZefChainWidget::slotTypeNamesMayChange);
     clear();
 }
 
@@ -92,17 +101,17 @@ void ZefChainWidget::showChain(const QModelIndex &index) {
         return;
     }
     m_chain = node;
-    const QSet<QString> &members = chain->typeNames();
-    QStringList others;
-    const QStringList &typeNames = sortedTypeNames();
-    others.reserve(typeNames.size());
-    for (const QString &name : typeNames) {
-        if (!members.contains(name))
-            others.append(name);
-    }
-    m_notInChainNames->setNames(others);
     // Names no type has any more stay listed: the chain still holds them.
-    m_inChainNames->setNames(sorted(members.values()));
+    const QStringList members = sorted(chain->typeNames().values());
+    const QStringList &typeNames = sortedTypeNames();
+    // Both lists are sorted: one merge-like pass leaves the members out without
+    // hashing every type name.
+    QStringList others;
+    others.reserve(typeNames.size());
+    std::set_difference(typeNames.cbegin(), typeNames.cend(), members.cbegin(), members.cend(),
+                        std::back_inserter(others));
+    m_notInChainNames->setNames(others);
+    m_inChainNames->setNames(members);
     setEnabled(true);
 }
 
@@ -138,11 +147,15 @@ void ZefChainWidget::move(QListView &source, QListView &destination) {
 }
 
 const QStringList &ZefChainWidget::sortedTypeNames() {
-    QStringList typeNames = m_model->typeNames();
-    // Comparing the names as read is linear; sorting them again is not.
-    if (typeNames != m_typeNames) {
-        m_sortedTypeNames = sorted(typeNames);
-        m_typeNames.swap(typeNames);
+    if (m_typeNamesStale) {
+        m_sortedTypeNames = sorted(m_model->typeNames());
+        m_typeNamesStale = false;
     }
     return m_sortedTypeNames;
+}
+
+void ZefChainWidget::slotTypeNamesMayChange(const QModelIndex &, const QModelIndex &,
+                                            const QVector<int> &roles) {
+    if (roles.isEmpty() || roles.contains(Qt::EditRole))
+        m_typeNamesStale = true;
 }

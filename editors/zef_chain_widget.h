@@ -33,6 +33,8 @@ public slots:
 private:
     void move(QListView &source, QListView &destination);
     const QStringList &sortedTypeNames();
+    void slotTypeNamesMayChange(const QModelIndex &, const QModelIndex &,
+                                const QVector<int> &roles);
 
     ZefTreeModel *m_model;
     QWeakPointer<TreeObject> m_chain;
@@ -40,10 +42,10 @@ private:
     SortedNameListModel *m_inChainNames;
     QListView *m_notInChain;
     QListView *m_inChain;
-    // The type names as last read and sorted: sorting 100,000 names on every
-    // show would not fit in a frame, and the names rarely change between shows.
-    QStringList m_typeNames;
+    // The type names as last read and sorted: reading and sorting 100,000 names on
+    // every show would not fit in a frame, and the names rarely change between shows.
     QStringList m_sortedTypeNames;
+    bool m_typeNamesStale = true;
     QPushButton *m_insertButton;
     QPushButton *m_removeButton;
 };
