@@ -75,7 +75,8 @@ private slots:
     void movesKeepOtherSelections();
     void listModelMoves_data();
     void listModelMoves();
-    void followsNewTypes();
+    void followsTypeNames_data();
+    void followsTypeNames();
 
 private:
     QModelIndex at(const QString &path) const { return indexAt(*m_model, path); }
@@ -273,13 +274,29 @@ void TestChainWidget::listModelMoves() {
         QCOMPARE(persistent.data().toString(), held);
 }
 
-void TestChainWidget::followsNewTypes() {
-    QVERIFY(m_model->insertRows(0, 1, at(QStringLiteral("module_shop.zef"))));
-    QVERIFY(
-        m_model->setData(at(QStringLiteral("module_people.zef/address")), QStringLiteral("place")));
+void TestChainWidget::followsTypeNames_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("notInChain");
+    QTest::newRow("new type") << "insert"
+                              << strings(
+                                     {"address", "basket", "line_item", "order_line", "type_1"});
+    QTest::newRow("renamed") << "rename" << strings({"basket", "line_item", "order_line", "place"});
+    QTest::newRow("deleted") << "remove" << strings({"basket", "line_item", "order_line"});
+}
+
+// The lists were shown before the change, so a stale list of type names would show.
+void TestChainWidget::followsTypeNames() {
+    QFETCH(QString, change);
     showAt(QStringLiteral("chain_file_main.zeflcs/owner"));
-    QCOMPARE(texts(*m_widget->notInChainList()),
-             strings({"basket", "line_item", "order_line", "place", "type_1"}));
+    const QModelIndex address = at(QStringLiteral("module_people.zef/address"));
+    if (change == QLatin1String("insert"))
+        QVERIFY(m_model->insertRows(0, 1, at(QStringLiteral("module_shop.zef"))));
+    else if (change == QLatin1String("rename"))
+        QVERIFY(m_model->setData(address, QStringLiteral("place")));
+    else
+        QVERIFY(m_model->removeRows(address.row(), 1, address.parent()));
+    showAt(QStringLiteral("chain_file_main.zeflcs/owner"));
+    QTEST(texts(*m_widget->notInChainList()), "notInChain");
 }
 
 QTEST_MAIN(TestChainWidget)
