@@ -2,7 +2,6 @@
 #include "sorted_name_list_model.h"
 
 #include <algorithm>
-#include <iterator>
 
 SortedNameListModel::SortedNameListModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -30,46 +29,52 @@ void SortedNameListModel::setNames(const QStringList &names) {
 
 QStringList SortedNameListModel::takeRows(const QVector<int> &rows) {
     QStringList taken;
-    QStringList kept;
+    if (rows.isEmpty())
+        return taken;
     taken.reserve(rows.size());
-    kept.reserve(m_names.size() - rows.size());
-    auto next = rows.cbegin();
-    for (int row = 0; row < m_names.size(); ++row) {
-        if (next != rows.cend() && *next == row) {
-            taken.append(m_names.at(row));
-            ++next;
-        } else {
-            kept.append(m_names.at(row));
+    for (const int row : rows)
+        taken.append(m_names.at(row));
+    changeNames([this, &rows] {
+        // Moving a name only swaps its pointer: no copy, no reference counting.
+        auto next = rows.cbegin();
+        int kept = rows.first();
+        for (int row = kept; row < m_names.size(); ++row) {
+            if (next != rows.cend() && *next == row)
+                ++next;
+            else
+                m_names[kept++] = std::move(m_names[row]);
         }
-    }
-    if (!taken.isEmpty())
-        replaceNames(kept);
+        m_names.erase(m_names.begin() + kept, m_names.end());
+    });
     return taken;
 }
 
 void SortedNameListModel::insertNames(const QStringList &names) {
     if (names.isEmpty())
         return;
-    QStringList merged;
-    merged.reserve(m_names.size() + names.size());
-    std::merge(m_names.cbegin(), m_names.cend(), names.cbegin(), names.cend(),
-               std::back_inserter(merged));
-    replaceNames(merged);
+    changeNames([this, &names] {
+        const int middle = m_names.size();
+        m_names.append(names);
+        std::inplace_merge(m_names.begin(), m_names.begin() + middle, m_names.end());
+    });
 }
 
-void SortedNameListModel::replaceNames(QStringList names) {
+void SortedNameListModel::changeNames(const std::function<void()> &change) {
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
+    QStringList held;
+    held.reserve(before.size());
+    for (const QModelIndex &index : before)
+        held.append(m_names.at(index.row()));
+    change();
     QModelIndexList after;
     after.reserve(before.size());
-    for (const QModelIndex &index : before) {
-        const QString &name = m_names.at(index.row());
-        const auto found = std::lower_bound(names.cbegin(), names.cend(), name);
-        after.append(found != names.cend() && *found == name
-                         ? createIndex(int(found - names.cbegin()), 0)
+    for (const QString &name : qAsConst(held)) {
+        const auto found = std::lower_bound(m_names.cbegin(), m_names.cend(), name);
+        after.append(found != m_names.cend() && *found == name
+                         ? createIndex(int(found - m_names.cbegin()), 0)
                          : QModelIndex());
     }
-    m_names.swap(names);
     changePersistentIndexList(before, after);
     emit layoutChanged();
 }

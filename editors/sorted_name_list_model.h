@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class SortedNameListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -22,9 +24,9 @@ public:
     void insertNames(const QStringList &names);
 
 private:
-    // Swaps in the new names as one layout change, so that the views keep their
+    // Changes the names in place as one layout change, so that the views keep their
     // scroll position, current and selected names without hearing of every row.
-    void replaceNames(QStringList names);
+    void changeNames(const std::function<void()> &change);
 
     QStringList m_names;
 };
