@@ -123,22 +123,20 @@ void ZefChainWidget::clear() {
 }
 
 void ZefChainWidget::insertInChain() {
-    move(*m_notInChain, *m_inChain);
+    move(*m_notInChain, *m_notInChainNames, *m_inChainNames);
 }
 
 void ZefChainWidget::removeFromChain() {
-    move(*m_inChain, *m_notInChain);
+    move(*m_inChain, *m_inChainNames, *m_notInChainNames);
 }
 
-void ZefChainWidget::move(QListView &source, QListView &destination) {
+void ZefChainWidget::move(QListView &source, SortedNameListModel &from, SortedNameListModel &to) {
     const auto chain = m_chain.toStrongRef().dynamicCast<ZefChain>();
     if (!chain)
         return;
     const QVector<int> rows = selectedRows(source);
     // A selection of many ranges would be carried through the change below for nothing.
     source.clearSelection();
-    auto &from = static_cast<SortedNameListModel &>(*source.model());
-    auto &to = static_cast<SortedNameListModel &>(*destination.model());
     to.insertNames(from.takeRows(rows));
 
     const QStringList &inChain = m_inChainNames->names();

@@ -31,7 +31,7 @@ public slots:
     void removeFromChain();
 
 private:
-    void move(QListView &source, QListView &destination);
+    void move(QListView &source, SortedNameListModel &from, SortedNameListModel &to);
     const QStringList &sortedTypeNames();
     void slotTypeNamesMayChange(const QModelIndex &, const QModelIndex &,
                                 const QVector<int> &roles);
