@@ -2,30 +2,33 @@
 #include "zef_chain_widget.h"
 
 #include "model/zef_chain.h"
+#include "sorted_name_list_model.h"
 #include "tree/zef_tree_model.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <functional>
+#include <iterator>
 
 namespace {
 
-QListWidget *createList(QWidget *parent, const QString &objectName) {
-    auto *list = new QListWidget(parent);
+QListView *createList(QWidget *parent, SortedNameListModel *names, const QString &objectName) {
+    auto *list = new QListView(parent);
     list->setObjectName(objectName);
+    list->setModel(names);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Every item is one line high; knowing it spares the view measuring 100,000 items.
     list->setUniformItemSizes(true);
     return list;
 }
 
-QGroupBox *groupAround(QListWidget *list, const QString &title, QWidget *parent) {
+QGroupBox *groupAround(QListView *list, const QString &title, QWidget *parent) {
     auto *box = new QGroupBox(title, parent);
     auto *layout = new QVBoxLayout(box);
     layout->addWidget(list);
@@ -34,52 +37,28 @@ QGroupBox *groupAround(QListWidget *list, const QString &title, QWidget *parent)
 
 // Ascending by character codes: the same order in every locale, and far
 // cheaper than collating 100,000 names.
-void fillSorted(QListWidget &list, QStringList names) {
-    names.sort(Qt::CaseSensitive);
-    list.clear();
-    list.addItems(names);
+QStringList sorted(QStringList names) {
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
-// Where name belongs in a list sorted as fillSorted() sorts.
-int sortedPosition(const QListWidget &list, const QString &name) {
-    int first = 0;
-    int count = list.count();
-    while (count > 0) {
-        const int step = count / 2;
-        if (list.item(first + step)->text() < name) {
-            first += step + 1;
-            count -= step + 1;
-        } else {
-            count = step;
-        }
-    }
-    return first;
-}
-
-// Ranges of selected rows, last first, so that removing one keeps the rows of the others.
-QVector<QPair<int, int>> selectedRanges(const QListWidget &list) {
+QVector<int> selectedRows(const QListView &list) {
     QVector<int> rows;
     const QModelIndexList selected = list.selectionModel()->selectedIndexes();
     rows.reserve(selected.size());
     for (const QModelIndex &index : selected)
         rows.append(index.row());
-    std::sort(rows.begin(), rows.end(), std::greater<int>());
-    QVector<QPair<int, int>> ranges;
-    for (const int row : qAsConst(rows)) {
-        if (!ranges.isEmpty() && ranges.last().first == row + 1)
-            --ranges.last().first;
-        else
-            ranges.append({row, row});
-    }
-    return ranges;
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 } // namespace
 
 ZefChainWidget::ZefChainWidget(ZefTreeModel *model, QWidget *parent)
-    : QWidget(parent), m_model(model),
-      m_notInChain(createList(this, QStringLiteral("notInChainList"))),
-      m_inChain(createList(this, QStringLiteral("inChainList"))),
+    : QWidget(parent), m_model(model), m_notInChainNames(new SortedNameListModel(this)),
+      m_inChainNames(new SortedNameListModel(this)),
+      m_notInChain(createList(this, m_notInChainNames, QStringLiteral("notInChainList"))),
+      m_inChain(createList(this, m_inChainNames, QStringLiteral("inChainList"))),
       m_insertButton(new QPushButton(QStringLiteral("==>"), this)),
       m_removeButton(new QPushButton(QStringLiteral("<=="), this)) {
     m_insertButton->setObjectName(QStringLiteral("insertButton"));
@@ -95,14 +74,22 @@ ZefChainWidget::ZefChainWidget(ZefTreeModel *model, QWidget *parent)
     layout->addWidget(groupAround(m_inChain, tr("In chain"), this));
     connect(m_insertButton, &QPushButton::clicked, this, &ZefChainWidget::insertInChain);
     connect(m_removeButton, &QPushButton::clicked, this, &ZefChainWidget::removeFromChain);
+    // Rows come and go on loads, reloads, inserts and deletes; a rename announces its
+    // row without roles; marks name their roles and leave the names alone.
+    const auto stale = [this] { m_typeNamesStale = true; };
+    connect(m_model, &QAbstractItemModel::modelReset, this, stale);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, stale);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, stale);
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            &ZefChainWidget::slotTypeNamesMayChange);
     clear();
 }
 
-QListWidget *ZefChainWidget::notInChainList() const {
+QListView *ZefChainWidget::notInChainList() const {
     return m_notInChain;
 }
 
-QListWidget *ZefChainWidget::inChainList() const {
+QListView *ZefChainWidget::inChainList() const {
     return m_inChain;
 }
 
@@ -114,58 +101,59 @@ void ZefChainWidget::showChain(const QModelIndex &index) {
         return;
     }
     m_chain = node;
-    const QSet<QString> &members = chain->typeNames();
-    QStringList others;
-    const QStringList typeNames = m_model->typeNames();
-    others.reserve(typeNames.size());
-    for (const QString &name : typeNames) {
-        if (!members.contains(name))
-            others.append(name);
-    }
-    fillSorted(*m_notInChain, others);
     // Names no type has any more stay listed: the chain still holds them.
-    fillSorted(*m_inChain, members.values());
+    const QStringList members = sorted(chain->typeNames().values());
+    const QStringList &typeNames = sortedTypeNames();
+    // Both lists are sorted: one merge-like pass leaves the members out without
+    // hashing every type name.
+    QStringList others;
+    others.reserve(typeNames.size());
+    std::set_difference(typeNames.cbegin(), typeNames.cend(), members.cbegin(), members.cend(),
+                        std::back_inserter(others));
+    m_notInChainNames->setNames(others);
+    m_inChainNames->setNames(members);
     setEnabled(true);
 }
 
 void ZefChainWidget::clear() {
     m_chain.clear();
-    m_notInChain->clear();
-    m_inChain->clear();
+    m_notInChainNames->setNames({});
+    m_inChainNames->setNames({});
     setEnabled(false);
 }
 
 void ZefChainWidget::insertInChain() {
-    move(*m_notInChain, *m_inChain);
+    move(*m_notInChain, *m_notInChainNames, *m_inChainNames);
 }
 
 void ZefChainWidget::removeFromChain() {
-    move(*m_inChain, *m_notInChain);
+    move(*m_inChain, *m_inChainNames, *m_notInChainNames);
 }
 
-// Each name goes to its sorted place in the destination, which is sorted
-// already: the same order as appending and sorting, without sorting a list of
-// 100,000 names for every move.
-void ZefChainWidget::move(QListWidget &source, QListWidget &destination) {
+void ZefChainWidget::move(QListView &source, SortedNameListModel &from, SortedNameListModel &to) {
     const auto chain = m_chain.toStrongRef().dynamicCast<ZefChain>();
     if (!chain)
         return;
-    const QVector<QPair<int, int>> ranges = selectedRanges(source);
-    // A selection of many ranges would be adjusted on every removal below.
+    const QVector<int> rows = selectedRows(source);
+    // A selection of many ranges would be carried through the change below for nothing.
     source.clearSelection();
-    QStringList moved;
-    for (const auto &range : ranges) {
-        for (int row = range.first; row <= range.second; ++row)
-            moved.append(source.item(row)->text());
-        source.model()->removeRows(range.first, range.second - range.first + 1);
-    }
-    for (const QString &name : qAsConst(moved))
-        destination.insertItem(sortedPosition(destination, name), name);
+    to.insertNames(from.takeRows(rows));
 
-    QSet<QString> members;
-    members.reserve(m_inChain->count());
-    for (int row = 0; row < m_inChain->count(); ++row)
-        members.insert(m_inChain->item(row)->text());
-    chain->setTypeNames(members);
+    const QStringList &inChain = m_inChainNames->names();
+    chain->setTypeNames(QSet<QString>(inChain.cbegin(), inChain.cend()));
     m_model->markChanged(m_model->indexOf(chain.data()));
+}
+
+const QStringList &ZefChainWidget::sortedTypeNames() {
+    if (m_typeNamesStale) {
+        m_sortedTypeNames = sorted(m_model->typeNames());
+        m_typeNamesStale = false;
+    }
+    return m_sortedTypeNames;
+}
+
+void ZefChainWidget::slotTypeNamesMayChange(const QModelIndex &, const QModelIndex &,
+                                            const QVector<int> &roles) {
+    if (roles.isEmpty() || roles.contains(Qt::EditRole))
+        m_typeNamesStale = true;
 }

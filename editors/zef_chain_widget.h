@@ -2,13 +2,15 @@
 #pragma once
 
 #include <QModelIndex>
+#include <QStringList>
 #include <QWeakPointer>
 #include <QWidget>
 
-class QListWidget;
+class QListView;
 class QPushButton;
 class TreeObject;
 class ZefChain;
+class SortedNameListModel;
 class ZefTreeModel;
 
 class ZefChainWidget : public QWidget {
@@ -21,20 +23,29 @@ public:
     // Empties both lists and disables the widget.
     void clear();
 
-    QListWidget *notInChainList() const;
-    QListWidget *inChainList() const;
+    QListView *notInChainList() const;
+    QListView *inChainList() const;
 
 public slots:
     void insertInChain();
     void removeFromChain();
 
 private:
-    void move(QListWidget &source, QListWidget &destination);
+    void move(QListView &source, SortedNameListModel &from, SortedNameListModel &to);
+    const QStringList &sortedTypeNames();
+    void slotTypeNamesMayChange(const QModelIndex &, const QModelIndex &,
+                                const QVector<int> &roles);
 
     ZefTreeModel *m_model;
     QWeakPointer<TreeObject> m_chain;
-    QListWidget *m_notInChain;
-    QListWidget *m_inChain;
+    SortedNameListModel *m_notInChainNames;
+    SortedNameListModel *m_inChainNames;
+    QListView *m_notInChain;
+    QListView *m_inChain;
+    // The type names as last read and sorted: reading and sorting 100,000 names on
+    // every show would not fit in a frame, and the names rarely change between shows.
+    QStringList m_sortedTypeNames;
+    bool m_typeNamesStale = true;
     QPushButton *m_insertButton;
     QPushButton *m_removeButton;
 };

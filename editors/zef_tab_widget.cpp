@@ -46,6 +46,13 @@ ZefTabWidget::ZefTabWidget(ZefTreeModel *model, QWidget *parent)
             &ZefTabWidget::slotSort);
 }
 
+ZefTabWidget::~ZefTabWidget() {
+    // A cell editor still open commits while the child views go; by then this object is no
+    // longer a tab widget, so the node's models must not reach it any more.
+    disconnect(m_fieldsConnection);
+    disconnect(m_linksConnection);
+}
+
 QTableView *ZefTabWidget::createTableView() {
     auto *view = new QTableView(this);
     view->setContextMenuPolicy(Qt::CustomContextMenu);

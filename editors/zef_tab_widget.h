@@ -20,6 +20,7 @@ public:
     enum Tab { FieldsTab = 0, LinksTab = 1, MetaTab = 2 };
 
     explicit ZefTabWidget(ZefTreeModel *model, QWidget *parent = nullptr);
+    ~ZefTabWidget() override;
 
     QTableView *fieldsView() const;
     QTableView *linksView() const;

@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
-#include <QListWidget>
+#include <QListView>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -98,7 +98,7 @@ QModelIndex firstOfKind(const ZefTreeModel &model, int kind) {
     return {};
 }
 
-void selectRows(QListWidget &list, int first, int step) {
+void selectRows(QListView &list, int first, int step) {
     QItemSelection selection;
     for (int i = 0; i < movedNames; ++i) {
         const QModelIndex index = list.model()->index(first + i * step, 0);
@@ -159,7 +159,12 @@ int main(int argc, char *argv[]) {
     chainWidget.show();
     QCoreApplication::processEvents();
 
-    report("show a chain (both lists filled)", measure([&] { chainWidget.showChain(chain); }));
+    report("show a chain (both lists filled)", measure([&] { chainWidget.showChain(chain); }), 16);
+    report("show a chain, both lists painted", measure([&] {
+               chainWidget.showChain(chain);
+               chainWidget.grab();
+           }),
+           16);
     const auto moveIn = [&](int first, int step) {
         return measure([&] { chainWidget.insertInChain(); },
                        [&] {

@@ -2,13 +2,14 @@
 #include "../tree/tree_test_support.h"
 #include "editor_test_support.h"
 
+#include "editors/sorted_name_list_model.h"
 #include "editors/zef_chain_widget.h"
 #include "model/zef_chain.h"
 #include "tree/zef_tree_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QGroupBox>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,20 +21,34 @@ using EditorTestSupport::strings;
 
 namespace {
 
-QStringList texts(const QListWidget &list) {
+QStringList texts(const QListView &list) {
     QStringList result;
-    for (int row = 0; row < list.count(); ++row)
-        result << list.item(row)->text();
+    for (int row = 0; row < list.model()->rowCount(); ++row)
+        result << list.model()->index(row, 0).data().toString();
     return result;
 }
 
-void select(QListWidget &list, const QStringList &names) {
+QModelIndex find(const QListView &list, const QString &name) {
+    const QModelIndexList found =
+        list.model()->match(list.model()->index(0, 0), Qt::DisplayRole, name, -1, Qt::MatchExactly);
+    return found.size() == 1 ? found.first() : QModelIndex();
+}
+
+void select(QListView &list, const QStringList &names) {
     list.clearSelection();
     for (const QString &name : names) {
-        const auto found = list.findItems(name, Qt::MatchExactly);
-        QVERIFY2(found.size() == 1, qPrintable(name));
-        found.first()->setSelected(true);
+        const QModelIndex index = find(list, name);
+        QVERIFY2(index.isValid(), qPrintable(name));
+        list.selectionModel()->select(index, QItemSelectionModel::Select);
     }
+}
+
+QStringList selectedTexts(const QListView &list) {
+    QStringList result;
+    for (const QModelIndex &index : list.selectionModel()->selectedIndexes())
+        result << index.data().toString();
+    result.sort();
+    return result;
 }
 
 QStringList sortedMembers(const ZefChain &chain) {
@@ -57,7 +72,11 @@ private slots:
     void moveNames_data();
     void moveNames();
     void movedGhostLeavesOnNextShow();
-    void followsNewTypes();
+    void movesKeepOtherSelections();
+    void listModelMoves_data();
+    void listModelMoves();
+    void followsTypeNames_data();
+    void followsTypeNames();
 
 private:
     QModelIndex at(const QString &path) const { return indexAt(*m_model, path); }
@@ -67,6 +86,7 @@ private:
     std::unique_ptr<ZefTreeModel> m_model;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
     std::unique_ptr<ZefChainWidget> m_widget;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> m_listTesters;
 };
 
 void TestChainWidget::initTestCase() {
@@ -83,10 +103,14 @@ void TestChainWidget::init() {
     m_tester = std::make_unique<QAbstractItemModelTester>(
         m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_widget = std::make_unique<ZefChainWidget>(m_model.get());
+    for (const QListView *list : {m_widget->notInChainList(), m_widget->inChainList()})
+        m_listTesters.push_back(std::make_unique<QAbstractItemModelTester>(
+            list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest));
     m_widget->show();
 }
 
 void TestChainWidget::cleanup() {
+    m_listTesters.clear();
     m_widget.reset();
     m_tester.reset();
     m_model.reset();
@@ -130,8 +154,8 @@ void TestChainWidget::chainFileClearsAndDisables() {
     showAt(QStringLiteral("chain_file_shop.zeflcs/sold"));
     showAt(QStringLiteral("chain_file_shop.zeflcs"));
     QVERIFY(!m_widget->isEnabled());
-    QCOMPARE(m_widget->inChainList()->count(), 0);
-    QCOMPARE(m_widget->notInChainList()->count(), 0);
+    QCOMPARE(m_widget->inChainList()->model()->rowCount(), 0);
+    QCOMPARE(m_widget->notInChainList()->model()->rowCount(), 0);
 }
 
 void TestChainWidget::moveNames_data() {
@@ -194,13 +218,85 @@ void TestChainWidget::movedGhostLeavesOnNextShow() {
     QVERIFY(!texts(*m_widget->inChainList()).contains(QStringLiteral("ghost")));
 }
 
-void TestChainWidget::followsNewTypes() {
-    QVERIFY(m_model->insertRows(0, 1, at(QStringLiteral("module_shop.zef"))));
-    QVERIFY(
-        m_model->setData(at(QStringLiteral("module_people.zef/address")), QStringLiteral("place")));
+// What the user had selected in the destination stays selected on the same names, and
+// the list moved out of keeps its current name when that one stayed.
+void TestChainWidget::movesKeepOtherSelections() {
+    showAt(QStringLiteral("chain_file_shop.zeflcs/sold"));
+    QListView &inside = *m_widget->inChainList();
+    QListView &outside = *m_widget->notInChainList();
+    select(inside, {QStringLiteral("ghost")});
+    outside.setCurrentIndex(find(outside, QStringLiteral("person")));
+    select(outside, {QStringLiteral("address"), QStringLiteral("line_item")});
+    m_widget->insertInChain();
+    QCOMPARE(selectedTexts(inside), strings({"ghost"}));
+    QCOMPARE(selectedTexts(outside), QStringList());
+    QCOMPARE(outside.currentIndex().data().toString(), QStringLiteral("person"));
+}
+
+void TestChainWidget::listModelMoves_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QVector<int>>("taken");
+    QTest::addColumn<QStringList>("inserted");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("heldRow");
+    const QStringList abcde = strings({"a", "c", "e", "g", "i"});
+    QTest::newRow("take first and last, hold the middle")
+        << abcde << QVector<int>{0, 4} << QStringList() << "e" << strings({"c", "e", "g"}) << 1;
+    QTest::newRow("take the held name")
+        << abcde << QVector<int>{1, 2} << QStringList() << "e" << strings({"a", "g", "i"}) << -1;
+    QTest::newRow("insert around the held name")
+        << abcde << QVector<int>() << strings({"0", "b", "d", "z"}) << "e"
+        << strings({"0", "a", "b", "c", "d", "e", "g", "i", "z"}) << 5;
+    QTest::newRow("take all") << abcde << QVector<int>{0, 1, 2, 3, 4} << QStringList() << "i"
+                              << QStringList() << -1;
+    QTest::newRow("insert into nothing") << QStringList() << QVector<int>() << strings({"x", "y"})
+                                         << "" << strings({"x", "y"}) << -1;
+}
+
+void TestChainWidget::listModelMoves() {
+    QFETCH(QStringList, names);
+    QFETCH(QVector<int>, taken);
+    QFETCH(QStringList, inserted);
+    QFETCH(QString, held);
+    SortedNameListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setNames(names);
+    const QPersistentModelIndex persistent = model.index(names.indexOf(held), 0);
+    QStringList expectedTaken;
+    for (const int row : qAsConst(taken))
+        expectedTaken << names.at(row);
+    QCOMPARE(model.takeRows(taken), expectedTaken);
+    model.insertNames(inserted);
+    QTEST(model.names(), "expected");
+    QTEST(persistent.row(), "heldRow");
+    if (persistent.isValid())
+        QCOMPARE(persistent.data().toString(), held);
+}
+
+void TestChainWidget::followsTypeNames_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("notInChain");
+    QTest::newRow("new type") << "insert"
+                              << strings(
+                                     {"address", "basket", "line_item", "order_line", "type_1"});
+    QTest::newRow("renamed") << "rename" << strings({"basket", "line_item", "order_line", "place"});
+    QTest::newRow("deleted") << "remove" << strings({"basket", "line_item", "order_line"});
+}
+
+// The lists were shown before the change, so a stale list of type names would show.
+void TestChainWidget::followsTypeNames() {
+    QFETCH(QString, change);
     showAt(QStringLiteral("chain_file_main.zeflcs/owner"));
-    QCOMPARE(texts(*m_widget->notInChainList()),
-             strings({"basket", "line_item", "order_line", "place", "type_1"}));
+    const QModelIndex address = at(QStringLiteral("module_people.zef/address"));
+    if (change == QLatin1String("insert"))
+        QVERIFY(m_model->insertRows(0, 1, at(QStringLiteral("module_shop.zef"))));
+    else if (change == QLatin1String("rename"))
+        QVERIFY(m_model->setData(address, QStringLiteral("place")));
+    else
+        QVERIFY(m_model->removeRows(address.row(), 1, address.parent()));
+    showAt(QStringLiteral("chain_file_main.zeflcs/owner"));
+    QTEST(texts(*m_widget->notInChainList()), "notInChain");
 }
 
 QTEST_MAIN(TestChainWidget)

@@ -22,7 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -246,8 +246,12 @@ void TestEditorPages::typeEditedSavedAndRestored() {
 void TestEditorPages::chainEditedOnItsPage() {
     select(QStringLiteral("sold"));
     auto *chain = m_window->findChild<ZefChainWidget *>();
-    QListWidget &outside = *chain->notInChainList();
-    outside.findItems(QStringLiteral("order"), Qt::MatchExactly).first()->setSelected(true);
+    QListView &outside = *chain->notInChainList();
+    const QModelIndexList order =
+        outside.model()->match(outside.model()->index(0, 0), Qt::DisplayRole,
+                               QStringLiteral("order"), 1, Qt::MatchExactly);
+    QCOMPARE(order.size(), 1);
+    outside.selectionModel()->select(order.first(), QItemSelectionModel::Select);
     QTest::mouseClick(chain->findChild<QPushButton *>(QStringLiteral("insertButton")),
                       Qt::LeftButton);
     QCOMPARE(indexOf(QStringLiteral("sold")).data().toString(), QStringLiteral("sold (*)"));
