@@ -1,5 +1,6 @@
 // Times selecting a type with 500 fields and 200 links in the tab widget, and moving 1,000 names
 // into and out of a chain, over a workspace of 100,000 types.
+#include "bench_timing.h"
 #include "generated_installation.h"
 
 #include "editors/zef_chain_widget.h"
@@ -11,16 +12,11 @@
 #include "tree/zef_tree_model.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
-
-#include <algorithm>
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -28,44 +24,6 @@ const int typeCount = 100000;
 const int fieldCount = 500;
 const int linkCount = 200;
 const int movedNames = 1000;
-const int repetitions = 21;
-
-QTextStream &out() {
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-struct Timing {
-    double median;
-    double low;
-    double high;
-};
-
-// Milliseconds of run over the repetitions; prepare runs untimed before each.
-Timing measure(const std::function<void()> &run, const std::function<void()> &prepare = {}) {
-    std::vector<double> times;
-    for (int i = 0; i < repetitions; ++i) {
-        if (prepare)
-            prepare();
-        QCoreApplication::processEvents();
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.front(), times.back()};
-}
-
-void report(const char *what, const Timing &timing, double target = 0) {
-    out() << qSetFieldWidth(52) << Qt::left << QString::fromLatin1(what) << qSetFieldWidth(0)
-          << "median " << QString::number(timing.median, 'f', 3) << " ms (range "
-          << QString::number(timing.low, 'f', 3) << " to " << QString::number(timing.high, 'f', 3)
-          << ")";
-    if (target > 0)
-        out() << " target " << target << " ms" << (timing.median < target ? "" : "  OVER");
-    out() << Qt::endl;
-}
 
 // Gives the type 500 fields and 200 links to other types of the workspace.
 void makeLarge(ZefType &type) {
@@ -120,8 +78,8 @@ int main(int argc, char *argv[]) {
     const QModelIndex large = model.index(0, 0, module);
     const QModelIndex other = model.index(1, 0, module);
     makeLarge(*model.node(large).staticCast<ZefType>());
-    out() << "workspace: " << typeCount << " types; the first type has " << fieldCount
-          << " fields and " << linkCount << " links" << Qt::endl;
+    benchOut() << "workspace: " << typeCount << " types; the first type has " << fieldCount
+               << " fields and " << linkCount << " links" << Qt::endl;
 
     ZefTabWidget tabs(&model);
     tabs.resize(900, 700);
@@ -130,19 +88,19 @@ int main(int argc, char *argv[]) {
 
     // The tab shown is filled and painted; the other two are filled and painted when
     // the user turns to them, timed apart below.
-    const auto selectOther = [&] {
+    const auto selectOther = [&](int) {
         tabs.setTabs(other);
         tabs.grab();
     };
     const Timing select = measure(
-        [&] {
+        [&](int) {
             tabs.setTabs(large);
             tabs.grab();
         },
         selectOther);
     report("select the large type (fields tab painted)", select, 16);
     const Timing all = measure(
-        [&] {
+        [&](int) {
             tabs.setTabs(large);
             tabs.grab();
             tabs.linksView()->grab();
@@ -152,22 +110,23 @@ int main(int argc, char *argv[]) {
     report("select it, all three tabs filled and painted", all, 16);
 
     const QModelIndex chain = model.index(0, 0, firstOfKind(model, TreeObject::ChainFileKind));
-    out() << "chain: " << model.data(chain).toString() << ", " << model.typeNames().size()
-          << " type names" << Qt::endl;
+    benchOut() << "chain: " << model.data(chain).toString() << ", " << model.typeNames().size()
+               << " type names" << Qt::endl;
     ZefChainWidget chainWidget(&model);
     chainWidget.resize(900, 700);
     chainWidget.show();
     QCoreApplication::processEvents();
 
-    report("show a chain (both lists filled)", measure([&] { chainWidget.showChain(chain); }), 16);
-    report("show a chain, both lists painted", measure([&] {
+    report("show a chain (both lists filled)", measure([&](int) { chainWidget.showChain(chain); }),
+           16);
+    report("show a chain, both lists painted", measure([&](int) {
                chainWidget.showChain(chain);
                chainWidget.grab();
            }),
            16);
     const auto moveIn = [&](int first, int step) {
-        return measure([&] { chainWidget.insertInChain(); },
-                       [&] {
+        return measure([&](int) { chainWidget.insertInChain(); },
+                       [&](int) {
                            chainWidget.showChain(chain);
                            selectRows(*chainWidget.notInChainList(), first, step);
                        });
@@ -175,8 +134,8 @@ int main(int argc, char *argv[]) {
     report("move 1,000 adjacent names into the chain", moveIn(5000, 1), 50);
     report("move 1,000 names, every 50th, into the chain", moveIn(0, 50), 50);
     report("move 1,000 names out of the chain",
-           measure([&] { chainWidget.removeFromChain(); },
-                   [&] {
+           measure([&](int) { chainWidget.removeFromChain(); },
+                   [&](int) {
                        chainWidget.showChain(chain);
                        selectRows(*chainWidget.notInChainList(), 0, 50);
                        chainWidget.insertInChain();

@@ -23,10 +23,7 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
-#include <algorithm>
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace {
 

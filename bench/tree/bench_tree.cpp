@@ -17,10 +17,7 @@
 #include <QTextStream>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <functional>
 #include <memory>
-#include <vector>
 
 namespace {
 
