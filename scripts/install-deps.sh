@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qtbase5-dev qtbase5-dev-tools qttranslations5-l10n libqt5svg5-dev
-  qttools5-dev-tools desktop-file-utils appstream
+  qttools5-dev-tools desktop-file-utils appstream file
   libboost1.81-dev libboost-json1.81-dev libboost-iostreams1.81-dev
   libboost-system1.81-dev
   libssl-dev openssl
