@@ -24,7 +24,8 @@ const QRegularExpression &typeNameRefusal() {
 } // namespace
 
 bool NameRules::isValidFileName(const QString &name) {
-    return !fileNameRefusal().match(name).hasMatch();
+    // The loader does not list hidden files: such a file would vanish at the next start.
+    return !name.startsWith(QLatin1Char('.')) && !fileNameRefusal().match(name).hasMatch();
 }
 
 QString NameRules::completedFileName(const QString &name, const QString &extension) {

@@ -221,15 +221,13 @@ bool ZefTreeModel::acceptName(const TreeObject &node, QString &name) {
 }
 
 bool ZefTreeModel::acceptFileName(const TreeObject &node, QString &name) {
-    // The loader does not list hidden files: such a file would vanish at the next start.
-    if (!NameRules::isValidFileName(name) || name.startsWith(QLatin1Char('.'))) {
+    if (!NameRules::isValidFileName(name)) {
         log(Warning, tr("File name contains invalid characters."));
         return false;
     }
     const QString extension =
         node.kind() == TreeObject::ModuleKind ? QStringLiteral(".zef") : QStringLiteral(".zeflcs");
-    if (!name.endsWith(extension))
-        name += extension;
+    name = NameRules::completedFileName(name, extension);
     // A file of that name outside the tree (one that could not be read) would
     // be overwritten by the next save.
     if (namesOf(node)->contains(name) ||
