@@ -41,11 +41,9 @@ bool parseLeadingInt(boost::json::string_view text, int &out) {
     return true;
 }
 
-// Most names and descriptions are ASCII or empty: no decoder and, for an empty
-// text, no allocation.
-QString fromUtf8(const boost::json::string &text) {
-    const char *bytes = text.data();
-    const int size = static_cast<int>(text.size());
+} // namespace
+
+QString fromUtf8(const char *bytes, int size) {
     for (int i = 0; i < size; ++i) {
         if (static_cast<unsigned char>(bytes[i]) >= 0x80)
             return QString::fromUtf8(bytes, size);
@@ -53,13 +51,11 @@ QString fromUtf8(const boost::json::string &text) {
     return QString::fromLatin1(bytes, size);
 }
 
-} // namespace
-
 bool readString(const boost::json::value *value, QString &out) {
     if (!value)
         return false;
     if (const auto *text = value->if_string()) {
-        out = fromUtf8(*text);
+        out = fromUtf8(text->data(), static_cast<int>(text->size()));
         return true;
     }
     if (const auto *flag = value->if_bool()) {

@@ -18,4 +18,8 @@ bool readInt(const boost::json::value *value, int &out);
 // A boolean; a number when non-zero; a string unless it is exactly "false".
 bool readBool(const boost::json::value *value, bool &out);
 
+// UTF-8 bytes as text; most names and descriptions are ASCII or empty, which takes no decoder
+// and, when empty, no allocation.
+QString fromUtf8(const char *bytes, int size);
+
 } // namespace JsonConversions

@@ -12,6 +12,7 @@
 #include <boost/json/value_stack.hpp>
 
 #include <cctype>
+#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -37,6 +38,9 @@ struct ExactHandler {
     boost::json::value_stack stack;
     std::string numberText;
     std::string keyText;
+    // Hashing every key is a large part of a parse, and the value stack drops a key met again
+    // silently: keys are tracked only in a second parse of a document that lost some.
+    bool trackKeys = false;
     // The keys of each open object; sets of closed objects are kept for reuse.
     std::vector<std::unordered_set<std::string>> objectKeys;
     std::size_t openObjects = 0;
@@ -45,7 +49,8 @@ struct ExactHandler {
 
     explicit ExactHandler(boost::json::storage_ptr storage) : stack(std::move(storage)) {}
 
-    void reset() {
+    void reset(bool tracking) {
+        trackKeys = tracking;
         numberText.clear();
         keyText.clear();
         openObjects = 0;
@@ -56,13 +61,16 @@ struct ExactHandler {
     bool on_document_begin(boost::json::error_code &) { return true; }
     bool on_document_end(boost::json::error_code &) { return true; }
     bool on_object_begin(boost::json::error_code &) {
+        if (!trackKeys)
+            return true;
         if (objectKeys.size() <= openObjects)
             objectKeys.emplace_back();
         objectKeys[openObjects++].clear();
         return true;
     }
     bool on_object_end(std::size_t n, boost::json::error_code &) {
-        --openObjects;
+        if (trackKeys)
+            --openObjects;
         stack.push_object(n);
         return true;
     }
@@ -72,16 +80,19 @@ struct ExactHandler {
         return true;
     }
     bool on_key_part(boost::json::string_view s, std::size_t, boost::json::error_code &) {
-        keyText.append(s.data(), s.size());
+        if (trackKeys)
+            keyText.append(s.data(), s.size());
         stack.push_chars(s);
         return true;
     }
     bool on_key(boost::json::string_view s, std::size_t, boost::json::error_code &) {
-        keyText.append(s.data(), s.size());
-        if (!objectKeys[openObjects - 1].insert(keyText).second)
-            duplicates.push_back({keysRead, keyText});
+        if (trackKeys) {
+            keyText.append(s.data(), s.size());
+            if (!objectKeys[openObjects - 1].insert(keyText).second)
+                duplicates.push_back({keysRead, keyText});
+            keyText.clear();
+        }
         ++keysRead;
-        keyText.clear();
         stack.push_key(s);
         return true;
     }
@@ -168,12 +179,59 @@ std::vector<int> keyOffsets(const QByteArray &bytes, int start, std::size_t last
     return offsets;
 }
 
+// The members of every object of a parsed document; fewer than the keys read when one was
+// dropped as a duplicate.
+std::size_t memberCount(const boost::json::value &value) {
+    std::size_t count = 0;
+    if (const auto *object = value.if_object()) {
+        count = object->size();
+        for (const auto &member : *object)
+            count += memberCount(member.value());
+    } else if (const auto *array = value.if_array()) {
+        for (const auto &element : *array)
+            count += memberCount(element);
+    }
+    return count;
+}
+
+const std::size_t arenaSize = 4 << 20;
+const int minimumReadBuffer = 64 << 10;
+
+// Reads the whole file into bytes, whose memory serves every file a reader reads: a fresh buffer
+// per file would cost a page fault per page of each file. False on a read error.
+bool readWhole(QFile &file, QByteArray &bytes) {
+    const qint64 expected = file.size();
+    if (bytes.capacity() <= expected)
+        bytes.reserve(int(qMin<qint64>(qMax<qint64>(expected + 1, minimumReadBuffer),
+                                       std::numeric_limits<int>::max() - 64)));
+    qint64 total = 0;
+    for (;;) {
+        if (total == bytes.capacity()) {
+            if (total >= std::numeric_limits<int>::max() / 2)
+                return false;
+            bytes.reserve(int(total) * 2);
+        }
+        bytes.resize(bytes.capacity());
+        const qint64 read = file.read(bytes.data() + total, bytes.size() - total);
+        if (read < 0) {
+            bytes.resize(0);
+            return false;
+        }
+        if (read == 0)
+            break;
+        total += read;
+    }
+    bytes.resize(int(total));
+    return true;
+}
+
 } // namespace
 
 struct JsonFileReader::Impl {
     // Each document is built in an arena that starts in a buffer the next read
     // reuses; a fresh arena per document, as a released one keeps growing.
-    std::vector<unsigned char> buffer = std::vector<unsigned char>(4 << 20);
+    std::unique_ptr<unsigned char[]> buffer{new unsigned char[arenaSize]};
+    QByteArray bytes;
     std::optional<boost::json::monotonic_resource> memory;
     boost::json::basic_parser<ExactHandler> parser{boost::json::parse_options(),
                                                    boost::json::storage_ptr()};
@@ -202,27 +260,37 @@ const boost::json::value &JsonFileReader::read(const QString &path, ReadProblem 
         problem.message = translated("cannot be opened: %1").arg(file.errorString());
         return m_impl->result();
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    if (!readWhole(file, m_impl->bytes)) {
         problem.message = translated("cannot be read: %1").arg(file.errorString());
         return m_impl->result();
     }
-    return parse(bytes, problem);
+    return parse(m_impl->bytes, problem);
 }
 
 const boost::json::value &JsonFileReader::parse(const QByteArray &bytes, ReadProblem &problem) {
-    Impl &impl = *m_impl;
     problem.line = 0;
     problem.column = 0;
     problem.message.clear();
+    const int start = bytes.startsWith(byteOrderMark) ? 3 : 0;
+    if (!parseDocument(bytes, start, false, problem))
+        return m_impl->result();
+    if (m_problems && memberCount(*m_impl->document) < m_impl->parser.handler().keysRead) {
+        parseDocument(bytes, start, true, problem);
+        reportDuplicateKeys(bytes, start, problem.file);
+    }
+    return m_impl->result();
+}
+
+bool JsonFileReader::parseDocument(const QByteArray &bytes, int start, bool trackKeys,
+                                   ReadProblem &problem) {
+    Impl &impl = *m_impl;
     impl.document.reset();
     impl.parser.reset();
     impl.parser.handler().stack.reset(boost::json::storage_ptr());
-    impl.memory.emplace(impl.buffer.data(), impl.buffer.size());
+    impl.memory.emplace(impl.buffer.get(), arenaSize);
     impl.parser.handler().stack.reset(&*impl.memory);
-    impl.parser.handler().reset();
+    impl.parser.handler().reset(trackKeys);
 
-    const int start = bytes.startsWith(byteOrderMark) ? 3 : 0;
     const std::size_t size = static_cast<std::size_t>(bytes.size() - start);
     boost::json::error_code error;
     const std::size_t used = impl.parser.write_some(false, bytes.constData() + start, size, error);
@@ -231,17 +299,16 @@ const boost::json::value &JsonFileReader::parse(const QByteArray &bytes, ReadPro
     if (error) {
         problem.message = QString::fromStdString(error.message());
         problem.setPosition(bytes, start + static_cast<int>(used));
-        return impl.result();
+        return false;
     }
     impl.document.emplace(impl.parser.handler().stack.release());
-    reportDuplicateKeys(bytes, start, problem.file);
-    return impl.result();
+    return true;
 }
 
 void JsonFileReader::reportDuplicateKeys(const QByteArray &bytes, int start,
                                          const QString &file) const {
     const auto &duplicates = m_impl->parser.handler().duplicates;
-    if (!m_problems || duplicates.empty())
+    if (duplicates.empty())
         return;
     const std::vector<int> offsets = keyOffsets(bytes, start, duplicates.back().ordinal);
     for (const auto &duplicate : duplicates) {

@@ -26,6 +26,9 @@ public:
     const boost::json::value &parse(const QByteArray &bytes, ReadProblem &problem);
 
 private:
+    // False, with problem set, when the text does not parse; trackKeys collects duplicate keys.
+    bool parseDocument(const QByteArray &bytes, int start, bool trackKeys, ReadProblem &problem);
+    // Reports the keys the last parse, tracking them, found twice; m_problems must be set.
     void reportDuplicateKeys(const QByteArray &bytes, int start, const QString &file) const;
 
     struct Impl;

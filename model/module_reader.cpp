@@ -29,8 +29,11 @@ QString ModuleReader::Where::text() const {
     return parts.join(QLatin1String(", "));
 }
 
-ModuleReader::ModuleReader(const QString &file, QList<ReadProblem> *problems)
-    : m_file(file), m_problems(problems) {}
+ModuleReader::ModuleReader(const QString &file, QList<ReadProblem> *problems,
+                           TextInterner *texts)
+    : m_file(file), m_problems(problems),
+      m_ownTexts(texts ? nullptr : std::make_unique<TextInterner>()),
+      m_texts(texts ? texts : m_ownTexts.get()) {}
 
 QString ModuleReader::shapeMessage() {
     return translated(
@@ -73,10 +76,7 @@ void ModuleReader::takeShared(const boost::json::value *value, const char *key, 
         take(value, key, out, where);
         return;
     }
-    QString &shared = m_sharedTexts[std::string(text->data(), text->size())];
-    if (shared.isNull())
-        take(value, key, shared, where);
-    out = shared;
+    out = m_texts->text(std::string_view(text->data(), text->size()));
 }
 
 const boost::json::array *ModuleReader::arrayOf(const boost::json::value *value, const Where &where,
@@ -90,14 +90,20 @@ const boost::json::array *ModuleReader::arrayOf(const boost::json::value *value,
 }
 
 const boost::json::object *ModuleReader::namedObject(const boost::json::value &element,
-                                                     QString &name, bool nameMustBeString,
+                                                     QString &name, NameRule rule,
                                                      const Where &owner, const char *elementKind,
                                                      std::size_t index) const {
     const auto *object = element.if_object();
     const boost::json::value *nameValue = object ? object->if_contains("name") : nullptr;
-    if (nameValue && (!nameMustBeString || nameValue->is_string()) &&
+    const auto *text = nameValue ? nameValue->if_string() : nullptr;
+    if (text && rule == NameRule::RepeatedName) {
+        name = m_texts->text(std::string_view(text->data(), text->size()));
+        return object;
+    }
+    if (nameValue && (rule != NameRule::TypeName || text) &&
         JsonConversions::readString(nameValue, name))
         return object;
+    const bool nameMustBeString = rule == NameRule::TypeName;
     if (m_problems) {
         const QString prefix = owner.type.isNull() ? QString() : owner.text() + QLatin1String(": ");
         report(translated("%1%2 #%3 skipped: it is not an object with a %4\"name\"")
@@ -119,7 +125,7 @@ bool ModuleReader::read(const boost::json::value &document,
         return false;
     for (std::size_t i = 0; i < types->size(); ++i) {
         QString name;
-        if (const auto *object = namedObject((*types)[i], name, true, Where(),
+        if (const auto *object = namedObject((*types)[i], name, NameRule::TypeName, Where(),
                                              QT_TRANSLATE_NOOP("ModuleReader", "type"), i))
             module->appendChild(readType(*object, name));
     }
@@ -170,7 +176,7 @@ QSharedPointer<ZefType> ModuleReader::readType(const boost::json::object &object
         for (std::size_t i = 0; i < tables->size(); ++i) {
             QString tableName;
             if (const auto *table =
-                    namedObject((*tables)[i], tableName, false, where,
+                    namedObject((*tables)[i], tableName, NameRule::RepeatedName, where,
                                 QT_TRANSLATE_NOOP("ModuleReader", "additional table"), i))
                 type->appendChild(readTable(*table, Where{name, tableName, QString(), nullptr}));
         }
@@ -204,18 +210,19 @@ QString ModuleReader::readPrototypes(const boost::json::value *prototypes,
     const auto *array = arrayOf(prototypes, where, "prototypes");
     if (!array)
         return {};
-    QString joined;
+    std::string joined;
     for (std::size_t i = 0; i < array->size(); ++i) {
         if (const auto *text = (*array)[i].if_string()) {
-            joined += QString::fromUtf8(text->data(), static_cast<int>(text->size()));
-            joined += QLatin1Char(';');
+            joined.append(text->data(), text->size());
+            joined += ';';
         } else if (m_problems) {
             report(translated("%1: \"prototypes\" element #%2 skipped: it is not a string")
                        .arg(where.text())
                        .arg(i + 1));
         }
     }
-    return joined;
+    // Most types of a workspace share a few lists of prototypes.
+    return joined.empty() ? QString() : m_texts->text(joined);
 }
 
 QList<QSharedPointer<ZefColumn>> ModuleReader::readColumns(const boost::json::value *fields,
@@ -227,7 +234,7 @@ QList<QSharedPointer<ZefColumn>> ModuleReader::readColumns(const boost::json::va
     columns.reserve(static_cast<int>(array->size()));
     for (std::size_t i = 0; i < array->size(); ++i) {
         QString name;
-        const auto *object = namedObject((*array)[i], name, false, owner,
+        const auto *object = namedObject((*array)[i], name, NameRule::RepeatedName, owner,
                                          QT_TRANSLATE_NOOP("ModuleReader", "field"), i);
         if (!object)
             continue;
@@ -240,9 +247,9 @@ QList<QSharedPointer<ZefColumn>> ModuleReader::readColumns(const boost::json::va
         const auto *length = members.find("length");
         const auto *defaultValue = members.find("default_value");
         auto column = QSharedPointer<ZefColumn>::create(name);
-        take(description, "description", column->m_description, where);
+        takeShared(description, "description", column->m_description, where);
         takeShared(type, "type", column->m_type, where);
-        take(defaultValue, "default_value", column->m_defaultValue, where);
+        takeShared(defaultValue, "default_value", column->m_defaultValue, where);
         take(length, "length", column->m_length, where);
         take(isNull, "is_null", column->m_isNull, where);
         columns.append(column);
@@ -259,7 +266,7 @@ QList<QSharedPointer<ZefLink>> ModuleReader::readLinks(const boost::json::value 
     result.reserve(static_cast<int>(array->size()));
     for (std::size_t i = 0; i < array->size(); ++i) {
         QString name;
-        const auto *object = namedObject((*array)[i], name, false, owner,
+        const auto *object = namedObject((*array)[i], name, NameRule::LinkName, owner,
                                          QT_TRANSLATE_NOOP("ModuleReader", "link"), i);
         if (!object)
             continue;

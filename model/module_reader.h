@@ -2,6 +2,7 @@
 #pragma once
 
 #include "read_problem.h"
+#include "text_interner.h"
 #include "zef_type.h"
 
 #include <QList>
@@ -9,16 +10,17 @@
 
 #include <boost/json/object.hpp>
 
-#include <string>
-#include <unordered_map>
+#include <memory>
 
 class ZefTable;
 
 class ModuleReader {
 public:
     // problems, when given, collects every element the reader skips and every
-    // value it does not accept, against file.
-    explicit ModuleReader(const QString &file = QString(), QList<ReadProblem> *problems = nullptr);
+    // value it does not accept, against file. texts, when given, is shared by the
+    // readers of all files of one load; otherwise the reader keeps its own.
+    explicit ModuleReader(const QString &file = QString(), QList<ReadProblem> *problems = nullptr,
+                          TextInterner *texts = nullptr);
 
     // Appends one type per accepted type object. False when the document does
     // not have the module shape; the module then gets no types.
@@ -28,6 +30,10 @@ public:
     static QString shapeMessage();
 
 private:
+    // How an element's "name" is taken: a type's only from a string; other names also from a
+    // boolean, and those that repeat from type to type (fields, tables) as one shared copy.
+    enum class NameRule { TypeName, LinkName, RepeatedName };
+
     // Where a value stands, spelt out only when something there is reported.
     struct Where {
         QString type;
@@ -56,13 +62,13 @@ private:
               const Where &where) const;
     void take(const boost::json::value *value, const char *key, bool &out,
               const Where &where) const;
-    // For texts with few distinct values in any workspace (field types, link
-    // parents, pictures...): one shared copy per value instead of one each.
+    // For texts that repeat over a workspace (field types, names and descriptions,
+    // link parents, pictures...): one shared copy per value instead of one each.
     void takeShared(const boost::json::value *value, const char *key, QString &out,
                     const Where &where) const;
     // Null when the element is not an object with a usable name; the skip is reported.
     const boost::json::object *namedObject(const boost::json::value &element, QString &name,
-                                           bool nameMustBeString, const Where &owner,
+                                           NameRule rule, const Where &owner,
                                            const char *elementKind, std::size_t index) const;
 
     void report(const QString &message) const;
@@ -70,5 +76,6 @@ private:
 
     QString m_file;
     QList<ReadProblem> *m_problems;
-    mutable std::unordered_map<std::string, QString> m_sharedTexts;
+    std::unique_ptr<TextInterner> m_ownTexts;
+    TextInterner *m_texts;
 };

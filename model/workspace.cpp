@@ -32,11 +32,13 @@ void keepLoadProblem(ZefFileNode &node, ReadProblem problem, QList<ReadProblem> 
 
 void loadModules(const QSharedPointer<TreeObject> &root, const QFileInfoList &entries,
                  JsonFileReader &reader, QList<ReadProblem> *problems) {
+    TextInterner texts;
     for (const QFileInfo &entry : entries) {
         ReadProblem problem;
         const boost::json::value &document = reader.read(entry.filePath(), problem);
         auto module = QSharedPointer<ZefModule>::create(entry.fileName());
-        if (problem.isNull() && !ModuleReader(entry.filePath(), problems).read(document, module))
+        if (problem.isNull() &&
+            !ModuleReader(entry.filePath(), problems, &texts).read(document, module))
             problem = ReadProblem{entry.filePath(), 0, 0, ModuleReader::shapeMessage()};
         if (!problem.isNull())
             keepLoadProblem(*module, problem, problems);
