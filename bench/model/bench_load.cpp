@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -48,23 +49,44 @@ void readAndParse(const QDir &directory) {
     }
 }
 
-// Prints the milliseconds of the work and the process's peak resident memory in kilobytes. The
-// load leaves its tree to the end of the process, as zefctl does.
+double cpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Prints the wall and processor milliseconds of the work and the process's peak resident memory
+// in kilobytes. The load leaves its tree to the end of the process, as zefctl does.
 int runChildMode(const QString &mode, const QDir &directory) {
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = cpuMilliseconds();
     if (mode == QLatin1String("raw"))
         readAndParse(directory);
     else if (mode == QLatin1String("load"))
         loadWorkspace(ZefFiles::instance(), directory);
     else
         return 2;
-    const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
+    const double cpu = cpuMilliseconds() - cpuStart;
+    const double wall = double(timer.nsecsElapsed()) / 1e6;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.3f %ld\n", milliseconds, usage.ru_maxrss);
+    std::printf("%.3f %.3f %ld\n", wall, cpu, usage.ru_maxrss);
     std::fflush(stdout);
     std::_Exit(0);
+}
+
+// One child's figures: wall and processor milliseconds of its work, and its peak memory.
+struct WorkFigures {
+    double wall;
+    double cpu;
+    double peakBytes;
+};
+
+WorkFigures workFigures(const ChildRun &run) {
+    const QList<QByteArray> figures = run.output.trimmed().split(' ');
+    return {figures.value(0).toDouble(), figures.value(1).toDouble(),
+            figures.value(2).toDouble() * 1024};
 }
 
 qint64 filesSize(const QDir &directory) {
@@ -85,57 +107,63 @@ void measure(int types, int rounds) {
     const QStringList load{QStringLiteral("--child"), QStringLiteral("load"), directory};
     const QStringList check{QStringLiteral("check"), directory};
 
-    Series rawTime{QStringLiteral("raw read, parse and discard"), {}};
-    Series loadTime{QStringLiteral("load"), {}};
-    Series loadRatio{QStringLiteral("load / raw, per round"), {}};
-    Series loadProcess{QStringLiteral("load process, start to exit"), {}};
-    Series checkProcess{QStringLiteral("zefctl check process, start to exit"), {}};
-    Series checkRatio{QStringLiteral("zefctl check / load process, per round"), {}};
+    Series rawWall{QStringLiteral("raw read, parse and discard, wall"), {}};
+    Series loadWall{QStringLiteral("load, wall"), {}};
+    Series loadWallRatio{QStringLiteral("load / raw, wall, per round"), {}};
+    Series rawCpu{QStringLiteral("raw read, parse and discard, processor"), {}};
+    Series loadCpu{QStringLiteral("load, processor"), {}};
+    Series loadCpuRatio{QStringLiteral("load / raw, processor, per round"), {}};
+    Series loadProcess{QStringLiteral("load process, start to exit, wall"), {}};
+    Series checkProcess{QStringLiteral("zefctl check process, wall"), {}};
+    Series checkWallRatio{QStringLiteral("zefctl check / load process, wall, per round"), {}};
+    Series checkCpuRatio{QStringLiteral("zefctl check / load process, processor"), {}};
     Series memory{QStringLiteral("load peak resident memory / file bytes"), {}};
     // One untimed pass of each brings the files into the page cache for all of them alike.
     runChild(self, raw);
     runChild(self, load);
     for (int round = 0; round < rounds; ++round) {
-        double rawMs = 0;
-        double loadMs = 0;
-        double loadSeconds = 0;
-        double checkSeconds = 0;
-        long peakKb = 0;
+        WorkFigures rawFigures{};
+        WorkFigures loadFigures{};
+        ChildRun loadRun{};
+        ChildRun checkRun{};
         // The order turns every round so that no side always runs first.
         for (int step = 0; step < 3; ++step) {
             switch ((round + step) % 3) {
             case 0:
-                rawMs = runChild(self, raw).output.split(' ').value(0).toDouble();
+                rawFigures = workFigures(runChild(self, raw));
                 break;
-            case 1: {
-                const ChildRun run = runChild(self, load);
-                const QList<QByteArray> figures = run.output.trimmed().split(' ');
-                loadMs = figures.value(0).toDouble();
-                peakKb = figures.value(1).toLong();
-                loadSeconds = run.seconds;
+            case 1:
+                loadRun = runChild(self, load);
+                loadFigures = workFigures(loadRun);
                 break;
-            }
             default:
-                checkSeconds = runChild(zefctl, check, QString(), {0, 1}).seconds;
+                checkRun = runChild(zefctl, check, QString(), {0, 1});
             }
         }
-        rawTime.values.push_back(rawMs);
-        loadTime.values.push_back(loadMs);
-        loadRatio.values.push_back(loadMs / rawMs);
-        loadProcess.values.push_back(loadSeconds * 1000);
-        checkProcess.values.push_back(checkSeconds * 1000);
-        checkRatio.values.push_back(checkSeconds / loadSeconds);
-        memory.values.push_back(double(peakKb) * 1024 / double(bytes));
+        rawWall.values.push_back(rawFigures.wall);
+        loadWall.values.push_back(loadFigures.wall);
+        loadWallRatio.values.push_back(loadFigures.wall / rawFigures.wall);
+        rawCpu.values.push_back(rawFigures.cpu);
+        loadCpu.values.push_back(loadFigures.cpu);
+        loadCpuRatio.values.push_back(loadFigures.cpu / rawFigures.cpu);
+        loadProcess.values.push_back(loadRun.seconds * 1000);
+        checkProcess.values.push_back(checkRun.seconds * 1000);
+        checkWallRatio.values.push_back(checkRun.seconds / loadRun.seconds);
+        checkCpuRatio.values.push_back(checkRun.cpuSeconds / loadRun.cpuSeconds);
+        memory.values.push_back(loadFigures.peakBytes / double(bytes));
     }
     std::printf("\n%d types, %.1f MB of files, %d rounds\n", types, double(bytes) / 1048576.0,
                 rounds);
-    rawTime.print("ms");
-    loadTime.print("ms");
-    loadRatio.print("x ", 1.3);
-    std::printf("%-44s %.2f x\n", "load / raw, of the medians", loadTime.median() / rawTime.median());
+    rawWall.print("ms");
+    loadWall.print("ms");
+    loadWallRatio.print("x ", 1.3);
+    rawCpu.print("ms");
+    loadCpu.print("ms");
+    loadCpuRatio.print("x ", 1.3);
     loadProcess.print("ms");
     checkProcess.print("ms");
-    checkRatio.print("x ", 1.3);
+    checkWallRatio.print("x ", 1.3);
+    checkCpuRatio.print("x ", 1.3);
     memory.print("x ", 1.7);
 }
 

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTextStream>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,17 @@ double Series::high() const {
     return *std::max_element(values.begin(), values.end());
 }
 
+namespace {
+
+double childrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace
+
 void Series::print(const char *unit, double target) const {
     std::printf("%-44s median %9.3f %s   range %9.3f .. %9.3f", qPrintable(name), median(), unit,
                 low(), high());
@@ -39,11 +52,13 @@ ChildRun runChild(const QString &program, const QStringList &arguments,
     QProcess process;
     process.setWorkingDirectory(workingDirectory);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const double cpuBefore = childrenCpuSeconds();
     QElapsedTimer timer;
     timer.start();
     process.start(program, arguments);
     const bool finished = process.waitForFinished(-1);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double cpuSeconds = childrenCpuSeconds() - cpuBefore;
     if (!finished || process.exitStatus() != QProcess::NormalExit ||
         !acceptedExits.contains(process.exitCode())) {
         QTextStream(stderr) << program << " " << arguments.join(QLatin1Char(' '))
@@ -51,5 +66,5 @@ ChildRun runChild(const QString &program, const QStringList &arguments,
                             << process.exitCode() << '\n';
         std::exit(1);
     }
-    return {seconds, process.readAllStandardOutput()};
+    return {seconds, cpuSeconds, process.readAllStandardOutput()};
 }

@@ -21,6 +21,8 @@ struct Series {
 
 struct ChildRun {
     double seconds;
+    // User and system time of the child: on a machine shared with other work, the steadier figure.
+    double cpuSeconds;
     QByteArray output;
 };
 

@@ -4,6 +4,7 @@
 
 #include "command_registry.h"
 #include "console.h"
+#include "kept_tree.h"
 
 #include "model/name_rules.h"
 #include "model/type_name_index.h"
@@ -147,6 +148,7 @@ int run_check(const std::vector<std::string> &arguments) {
     QList<ReadProblem> problems;
     const auto root = ZefFiles::instance();
     loadWorkspace(root, QDir(directory), &problems);
+    keep_until_exit(root);
     QStringList findings;
     for (const ReadProblem &problem : qAsConst(problems))
         findings << problem.toString();

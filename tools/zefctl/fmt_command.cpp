@@ -3,6 +3,7 @@
 
 #include "command_registry.h"
 #include "console.h"
+#include "kept_tree.h"
 
 #include "framework/save_file.h"
 #include "model/workspace.h"
@@ -57,6 +58,7 @@ int run_fmt(const std::vector<std::string> &arguments) {
     QList<ReadProblem> problems;
     const auto root = ZefFiles::instance();
     loadWorkspace(root, QDir(directory), &problems);
+    keep_until_exit(root);
 
     bool failure = false;
     for (const ReadProblem &problem : qAsConst(problems)) {
