@@ -15,6 +15,7 @@
 #include "model/zef_table.h"
 
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <boost/json/parse.hpp>
@@ -59,6 +60,8 @@ private slots:
     void chainsOfOneName();
     void duplicateKeys_data();
     void duplicateKeys();
+    void duplicateKeysOfEachDocument();
+    void oneReaderReadsEachFileWhole();
     void chainWritingSortsNames();
 };
 
@@ -622,6 +625,66 @@ void TestModuleFormat::duplicateKeys() {
         texts << problem.toString();
     }
     QCOMPARE(texts, problems);
+}
+
+void TestModuleFormat::duplicateKeysOfEachDocument() {
+    // One reader over several documents reports each document's own duplicates only.
+    struct Document {
+        QByteArray text;
+        QStringList duplicates;
+        // The document as read: the last value of a key stands, in the place of the first.
+        QByteArray read;
+    };
+    const QList<Document> documents{
+        {R"({"a":{"k":1,"k":2},"b":[{"k":3}]})", {QStringLiteral("k")},
+         R"({"a":{"k":2},"b":[{"k":3}]})"},
+        {R"({"a":{"k":1},"b":[{"k":3}],"c":{}})", {}, R"({"a":{"k":1},"b":[{"k":3}],"c":{}})"},
+        {R"([{"x":1},{"y":[{"z":1,"z":2,"w":3}]}])", {QStringLiteral("z")},
+         R"([{"x":1},{"y":[{"z":2,"w":3}]}])"},
+        {R"({"q":1,"q":2,"r":{"q":3}})", {QStringLiteral("q")}, R"({"q":2,"r":{"q":3}})"},
+    };
+    QList<ReadProblem> found;
+    JsonFileReader reader(&found);
+    for (const Document &document : documents) {
+        found.clear();
+        ReadProblem parsed{QStringLiteral("f"), 0, 0, {}};
+        const auto &value = reader.parse(document.text, parsed);
+        QVERIFY2(parsed.isNull(), qPrintable(parsed.toString()));
+        QStringList keys;
+        for (const ReadProblem &problem : qAsConst(found))
+            keys << problem.message.section(QLatin1Char('"'), 1, 1);
+        QCOMPARE(keys, document.duplicates);
+        QCOMPARE(QByteArray::fromStdString(boost::json::serialize(value)), document.read);
+    }
+}
+
+void TestModuleFormat::oneReaderReadsEachFileWhole() {
+    QTemporaryDir directory;
+    QByteArray large = "[";
+    for (int i = 0; i < 40000; ++i)
+        large += QByteArray::number(i) + ",";
+    large += "0]";
+    const QList<QPair<QString, QByteArray>> files{
+        {QStringLiteral("large"), large},
+        {QStringLiteral("short"), R"({"b":1})"},
+        {QStringLiteral("empty"), QByteArray()},
+        {QStringLiteral("longer"), R"({"a":[1,2,3],"c":"text"})"},
+        {QStringLiteral("short again"), "[2]"},
+    };
+    for (const auto &file : files)
+        writeFile(directory.filePath(file.first), file.second);
+    JsonFileReader reader;
+    for (const auto &file : files) {
+        ReadProblem problem;
+        const auto &value = reader.read(directory.filePath(file.first), problem);
+        if (file.second.isEmpty()) {
+            QVERIFY(!problem.isNull());
+            QVERIFY(value.is_null());
+            continue;
+        }
+        QVERIFY2(problem.isNull(), qPrintable(file.first + QLatin1Char(' ') + problem.toString()));
+        QCOMPARE(QByteArray::fromStdString(boost::json::serialize(value)), file.second);
+    }
 }
 
 void TestModuleFormat::chainWritingSortsNames() {
