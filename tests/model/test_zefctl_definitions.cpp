@@ -117,8 +117,9 @@ void TestZefctlDefinitions::checkReports() {
     copyFixture(QStringLiteral("odd_workspace_formatted"), directory.path());
     copyFixture(QStringLiteral("unreadable_files"), directory.path());
     writeFile(QDir(directory.path()).filePath(QStringLiteral("module_c-d.zef")),
-              R"({"module":{"type":[{"name":"bad name","fields":[{"name":"x"},{"name":"X"}],
-                  "additional_tables":[{"name":"t"},{"name":"t"}]}]}})");
+              R"({"module":{"type":[{"name":"bad name","fields":[{"name":"x"},{"name":"X"},
+                  {"name":""}],"additional_tables":[{"name":"t","fields":[{"name":"c"},
+                  {"name":""},{"name":"C"}]},{"name":"t"}]}]}})");
     const auto before = snapshot(directory.path());
     const Run run = zefctl({QStringLiteral("check"), directory.path()});
     QCOMPARE(run.exitCode, 1);
@@ -140,6 +141,11 @@ void TestZefctlDefinitions::checkReports() {
         prefix + QStringLiteral("module_c-d.zef: type \"bad name\": the name is empty or has "
                                 "characters the editor refuses"),
         prefix + QStringLiteral("module_c-d.zef: type \"bad name\": field \"X\" appears twice"),
+        prefix + QStringLiteral("module_c-d.zef: type \"bad name\": a field without a name"),
+        prefix + QStringLiteral(
+                     "module_c-d.zef: type \"bad name\", table \"t\": a field without a name"),
+        prefix + QStringLiteral(
+                     "module_c-d.zef: type \"bad name\", table \"t\": field \"C\" appears twice"),
         prefix + QStringLiteral("module_c-d.zef: type \"bad name\": table \"t\" appears twice"),
         prefix + QStringLiteral(
                      "chain_file_x.zeflcs: chain \"ghost\": member \"no_such_type\" names no type"),

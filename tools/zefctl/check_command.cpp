@@ -17,7 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
+
+#include <vector>
 
 namespace zefctl {
 
@@ -73,33 +74,47 @@ private:
                 report(path, tr("type \"%1\" is already defined in %2").arg(name, *first));
             else
                 m_typeFiles.insert(name, path);
-            check_fields(type, path, tr("type \"%1\"").arg(name));
+            check_fields(type, path, name, QString());
             check_links(type, path);
-            QSet<QString> tables;
+            m_tableNames.clear();
             for (int t = 0; t < type->childCount(); ++t) {
                 const auto table = type->child(t);
-                if (tables.contains(table->name()))
+                if (!first_time(m_tableNames, table->name()))
                     report(path,
                            tr("type \"%1\": table \"%2\" appears twice").arg(name, table->name()));
-                tables.insert(table->name());
-                check_fields(table, path, tr("type \"%1\", table \"%2\"").arg(name, table->name()));
+                check_fields(table, path, name, table->name());
             }
         }
     }
 
-    // The fields table keeps names in lower case and refuses a second one.
+    // False when names already holds name; otherwise adds it.
+    static bool first_time(std::vector<QString> &names, const QString &name) {
+        for (const QString &known : names) {
+            if (known == name)
+                return false;
+        }
+        names.push_back(name);
+        return true;
+    }
+
+    // The fields table keeps names in lower case and refuses a second one. table is null for
+    // the type's own fields.
     void check_fields(const QSharedPointer<TreeObject> &node, const QString &path,
-                      const QString &where) {
+                      const QString &type, const QString &table) {
+        // Spelt out only for a report: most nodes have nothing to report.
+        const auto where = [&] {
+            return table.isNull() ? tr("type \"%1\"").arg(type)
+                                  : tr("type \"%1\", table \"%2\"").arg(type, table);
+        };
         QList<QSharedPointer<ZefColumn>> columns;
         node->columns(columns);
-        QSet<QString> names;
+        m_fieldNames.clear();
         for (const auto &column : qAsConst(columns)) {
             const QString name = column->m_name.toLower();
             if (name.isEmpty())
-                report(path, tr("%1: a field without a name").arg(where));
-            else if (names.contains(name))
-                report(path, tr("%1: field \"%2\" appears twice").arg(where, column->m_name));
-            names.insert(name);
+                report(path, tr("%1: a field without a name").arg(where()));
+            else if (!first_time(m_fieldNames, name))
+                report(path, tr("%1: field \"%2\" appears twice").arg(where(), column->m_name));
         }
     }
 
@@ -131,6 +146,10 @@ private:
     QDir m_directory;
     QStringList &m_findings;
     QHash<QString, QString> m_typeFiles;
+    // The names of one type's tables and of one node's fields: a few each, so lists kept for
+    // reuse beat a new set per node.
+    std::vector<QString> m_tableNames;
+    std::vector<QString> m_fieldNames;
 };
 
 } // namespace
