@@ -19,6 +19,7 @@
 #include "model/tree_object.h"
 #include "model/user_warning.h"
 #include "model/workspace.h"
+#include "tree/name_search.h"
 #include "tree/zef_tree_model.h"
 #include "tree/zef_tree_widget.h"
 
@@ -346,7 +347,10 @@ void MainWindow::connectSignals() {
             &ZefSettingsPanel::slotFill);
     connect(m_nameEdit, &QLineEdit::editingFinished, this, &MainWindow::renameCurrentNode);
 
-    connect(m_searchEdit, &QLineEdit::textEdited, m_treeWidget, &ZefTreeWidget::slotFind);
+    m_nameSearch = new NameSearch(m_model, this);
+    connect(m_searchEdit, &QLineEdit::textEdited, m_nameSearch, &NameSearch::slotSetText);
+    connect(m_searchEdit, &QLineEdit::returnPressed, m_nameSearch, &NameSearch::slotFinishNow);
+    connect(m_nameSearch, &NameSearch::signalFound, m_treeWidget, &ZefTreeWidget::slotShowHits);
     connect(m_nextButton, &QPushButton::clicked, m_treeWidget, &ZefTreeWidget::slotNextFindEl);
     connect(m_previousButton, &QPushButton::clicked, m_treeWidget, &ZefTreeWidget::slotPrevFindEl);
     connect(m_treeWidget, &ZefTreeWidget::signalChangeColor, this, &MainWindow::slotChangeColor);

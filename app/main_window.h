@@ -10,6 +10,7 @@
 #include <QString>
 
 class LogTable;
+class NameSearch;
 class QAction;
 class QLineEdit;
 class QProgressBar;
@@ -82,6 +83,8 @@ private:
     ZefChainWidget *m_chainWidget = nullptr;
     QStackedWidget *m_pages = nullptr;
     ZefTreeWidget *m_treeWidget = nullptr;
+    // Searches as the user types in m_searchEdit, without holding up the window.
+    NameSearch *m_nameSearch = nullptr;
     LogTable *m_logTable = nullptr;
     // Shared by the toolbar or the log button and the File menu.
     QAction *m_saveFileAction = nullptr;

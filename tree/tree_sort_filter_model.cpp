@@ -3,16 +3,7 @@
 
 #include "model/tree_object.h"
 
-namespace {
-
-QRegExp everything() {
-    return QRegExp(QStringLiteral(".*"), Qt::CaseInsensitive, QRegExp::RegExp);
-}
-
-} // namespace
-
-TreeSortFilterModel::TreeSortFilterModel(QObject *parent)
-    : QSortFilterProxyModel(parent), m_pattern(everything()) {}
+TreeSortFilterModel::TreeSortFilterModel(QObject *parent) : QSortFilterProxyModel(parent) {}
 
 const QList<QModelIndex> &TreeSortFilterModel::matches() const {
     return m_matches;
@@ -23,13 +14,12 @@ void TreeSortFilterModel::updateFilterPattern(QString text) {
         resetSearch();
         return;
     }
-    m_pattern = QRegExp(text, Qt::CaseInsensitive, QRegExp::Wildcard);
+    m_matcher = NameMatcher(text);
     restart();
 }
 
 void TreeSortFilterModel::resetSearch() {
-    // ".*" read as a wildcard would match only names with a full stop.
-    m_pattern = everything();
+    m_matcher = NameMatcher();
     restart();
 }
 
@@ -52,7 +42,7 @@ const QModelIndex &TreeSortFilterModel::Place::index() const {
 }
 
 bool TreeSortFilterModel::visit(const TreeObject &node, const Place &place) const {
-    const bool matches = m_pattern.indexIn(node.name()) >= 0;
+    const bool matches = m_matcher.matches(node.name());
     if (matches)
         m_matches.append(place.index());
     // Every child is visited, so that the whole subtree is recorded.

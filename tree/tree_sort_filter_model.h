@@ -1,9 +1,10 @@
 // The name search over the tree model: records every node whose name matches a wildcard pattern.
 #pragma once
 
+#include "name_matcher.h"
+
 #include <QList>
 #include <QModelIndex>
-#include <QRegExp>
 #include <QSortFilterProxyModel>
 
 class TreeObject;
@@ -39,5 +40,5 @@ private:
     bool visit(const TreeObject &node, const Place &place) const;
 
     mutable QList<QModelIndex> m_matches;
-    QRegExp m_pattern;
+    NameMatcher m_matcher;
 };

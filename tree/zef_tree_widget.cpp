@@ -1,7 +1,7 @@
 // The definition tree view of the main window with its node commands, saves and name search.
 #include "zef_tree_widget.h"
 
-#include "tree_sort_filter_model.h"
+#include "name_search.h"
 #include "zef_tree_model.h"
 
 #include "model/tree_object.h"
@@ -274,24 +274,23 @@ void ZefTreeWidget::slotSetChangedFlag() {
 }
 
 void ZefTreeWidget::slotFind(QString search) {
-    const QString text = search.trimmed();
+    if (!m_model) {
+        m_hits.clear();
+        return;
+    }
+    slotShowHits(search.trimmed(), NameSearch::findAll(*m_model, search));
+}
+
+void ZefTreeWidget::slotShowHits(const QString &text, const QList<QModelIndex> &hits) {
     m_hits.clear();
     m_hitPosition = 0;
-    if (!m_model)
-        return;
     if (text.isEmpty()) {
         emit signalChangeColor(true);
         return;
     }
-    TreeSortFilterModel proxy;
-    proxy.setSourceModel(m_model);
-    proxy.setFilterKeyColumn(0);
-    proxy.updateFilterPattern(text);
-    // Mapping the first row runs the filter over the whole tree.
-    proxy.index(0, 0);
-    m_hits.reserve(proxy.matches().size());
-    for (const QModelIndex &match : proxy.matches())
-        m_hits.append(match);
+    m_hits.reserve(hits.size());
+    for (const QModelIndex &hit : hits)
+        m_hits.append(hit);
     if (m_hits.isEmpty()) {
         emit signalChangeColor(false);
         return;

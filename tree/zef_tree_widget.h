@@ -43,6 +43,8 @@ public slots:
     void slotSaveAllMenu();
     void slotSetChangedFlag();
     void slotFind(QString search);
+    // Shows the hits of a search for text (trimmed; empty for a cleared search).
+    void slotShowHits(const QString &text, const QList<QModelIndex> &hits);
     void slotNextFindEl();
     void slotPrevFindEl();
     void slotCollapse();

@@ -106,6 +106,7 @@ private slots:
     void clearLogRemovesEveryRow();
     void newRowMeasuresOnlyTheRowsInView();
     void searchColoursAndButtons();
+    void returnSearchesAtOnce();
     void pagesFollowTheCurrentNode_data();
     void pagesFollowTheCurrentNode();
     void changeMarksKeepTheEditRenamesRefill();
@@ -364,17 +365,36 @@ void TestMainWindow::searchColoursAndButtons() {
     auto *next = child<QPushButton>("nextButton");
     auto *previous = child<QPushButton>("previousButton");
 
+    // The search waits for a pause in the typing.
     QTest::keyClicks(search, QStringLiteral("nothing_like_it"));
-    QCOMPARE(search->palette().color(QPalette::Base), QColor(240, 70, 70));
+    QVERIFY(next->isEnabled());
+    QTRY_COMPARE(search->palette().color(QPalette::Base), QColor(240, 70, 70));
     QVERIFY(!next->isEnabled());
     QVERIFY(!previous->isEnabled());
 
     search->clear();
     QTest::keyClicks(search, QStringLiteral("gam"));
-    QCOMPARE(search->palette().color(QPalette::Base), QColor(Qt::lightGray));
+    QTRY_COMPARE(search->palette().color(QPalette::Base), QColor(Qt::lightGray));
     QVERIFY(next->isEnabled());
     QVERIFY(previous->isEnabled());
     QCOMPARE(child<ZefTreeWidget>("treeWidget")->currentIndex(), indexOf(QStringLiteral("gamma")));
+}
+
+void TestMainWindow::returnSearchesAtOnce() {
+    auto *search = child<QLineEdit>("searchEdit");
+    auto *tree = child<ZefTreeWidget>("treeWidget");
+    tree->setCurrentIndex(indexOf(QStringLiteral("module_b.zef")));
+    QTest::keyClicks(search, QStringLiteral("bet"));
+    QCOMPARE(tree->currentIndex(), indexOf(QStringLiteral("module_b.zef")));
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(tree->currentIndex(), indexOf(QStringLiteral("beta")));
+    // Clearing the field takes the colour back at once.
+    QTest::keyClicks(search, QStringLiteral("zzz"));
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(search->palette().color(QPalette::Base), QColor(240, 70, 70));
+    search->selectAll();
+    QTest::keyClick(search, Qt::Key_Backspace);
+    QCOMPARE(search->palette().color(QPalette::Base), QColor(Qt::lightGray));
 }
 
 void TestMainWindow::pagesFollowTheCurrentNode_data() {

@@ -1,7 +1,10 @@
 // The name search: wildcard matching over the whole tree, the order of hits, stepping with
-// wrap-around and removed hits.
+// wrap-around and removed hits, and the search as the user types.
 #include "tree_test_support.h"
 
+#include "tree/name_matcher.h"
+#include "tree/name_search.h"
+#include "tree/name_walk.h"
 #include "tree/tree_sort_filter_model.h"
 #include "tree/zef_tree_model.h"
 #include "tree/zef_tree_widget.h"
@@ -33,9 +36,17 @@ private slots:
     void stepsWrapAround();
     void blankSearchClearsHits();
     void removedHitsReported();
+    void matcherAgreesWithThePattern_data();
+    void matcherAgreesWithThePattern();
+    void typingWaitsForAPause();
+    void returnFinishesAtOnce();
+    void blankTextClearsAtOnce();
+    void walkGoesOnWhereItStopped();
+    void changesBeforeTheReportAreSeen();
 
 private:
     QStringList currentNames(int steps);
+    static QStringList names(const QList<QModelIndex> &indexes);
     QModelIndex at(const QString &path) const { return indexAt(*m_model, path); }
 
     std::unique_ptr<ZefTreeModel> m_model;
@@ -178,6 +189,137 @@ void TestTreeSearch::removedHitsReported() {
     const QModelIndex current = m_widget->currentIndex();
     m_widget->slotNextFindEl();
     QCOMPARE(m_widget->currentIndex(), current);
+}
+
+QStringList TestTreeSearch::names(const QList<QModelIndex> &indexes) {
+    QStringList out;
+    for (const QModelIndex &index : indexes)
+        out << index.data(Qt::EditRole).toString();
+    return out;
+}
+
+void TestTreeSearch::matcherAgreesWithThePattern_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("literal inside") << "der" << "order" << true;
+    QTest::newRow("literal, other case") << "DeR" << "ORDER" << true;
+    QTest::newRow("literal missing") << "dre" << "order" << false;
+    QTest::newRow("literal and question marks") << "type_001???" << "type_001234" << true;
+    QTest::newRow("too few characters after the literal") << "type_001???" << "type_00123" << false;
+    QTest::newRow("literal found, pattern not") << "o*z" << "order" << false;
+    QTest::newRow("star between runs") << "ty*34" << "type_001234" << true;
+    QTest::newRow("set") << "[op]l" << "plain" << true;
+    QTest::newRow("set misses") << "[xy]l" << "plain" << false;
+    QTest::newRow("full stop is literal") << "a.zef" << "shopazef" << false;
+    QTest::newRow("full stop found") << "p.zef" << "shop.zef" << true;
+    QTest::newRow("brace and plus literal") << "a+{" << "xa+{y" << true;
+    QTest::newRow("backslash escapes") << "a\\b" << "xa\\by" << false;
+    // Names outside ASCII are left to the pattern, which compares them by case folding.
+    QTest::newRow("dotted capital I") << "i" << QStringLiteral("\u0130d") << false;
+    QTest::newRow("long s") << "s" << QStringLiteral("\u017F") << true;
+    QTest::newRow("Kelvin sign") << "k" << QStringLiteral("\u212A") << true;
+    QTest::newRow("umlaut in the literal") << QStringLiteral("\u00C4b") << QStringLiteral("x\u00E4b")
+                                           << true;
+    QTest::newRow("ASCII literal, other letters") << "ord" << QStringLiteral("\u00E4ORDx") << true;
+}
+
+void TestTreeSearch::matcherAgreesWithThePattern() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, name);
+    QFETCH(bool, matches);
+    const QRegExp reference(pattern, Qt::CaseInsensitive, QRegExp::Wildcard);
+    // The rows say what the pattern itself answers; the matcher only gets there faster.
+    QCOMPARE(reference.indexIn(name) >= 0, matches);
+    QCOMPARE(NameMatcher(pattern).matches(name), matches);
+}
+
+void TestTreeSearch::typingWaitsForAPause() {
+    NameSearch search(m_model.get());
+    QSignalSpy found(&search, &NameSearch::signalFound);
+    search.slotSetText(QStringLiteral("o"));
+    search.slotSetText(QStringLiteral("or"));
+    search.slotSetText(QStringLiteral(" ord"));
+    QVERIFY(search.isPending());
+    QCOMPARE(found.count(), 0);
+    QVERIFY(found.wait());
+    QCOMPARE(found.count(), 1);
+    QCOMPARE(found.at(0).at(0).toString(), QStringLiteral("ord"));
+    QCOMPARE(names(found.at(0).at(1).value<QList<QModelIndex>>()),
+             (QStringList{QStringLiteral("order"), QStringLiteral("Records"),
+                          QStringLiteral("words")}));
+    QVERIFY(!search.isPending());
+    // Only the last text is searched.
+    QTest::qWait(3 * NameSearch::pauseMs);
+    QCOMPARE(found.count(), 1);
+}
+
+void TestTreeSearch::returnFinishesAtOnce() {
+    NameSearch search(m_model.get());
+    QSignalSpy found(&search, &NameSearch::signalFound);
+    search.slotSetText(QStringLiteral("o?d"));
+    search.slotFinishNow();
+    QCOMPARE(found.count(), 1);
+    QCOMPARE(names(found.at(0).at(1).value<QList<QModelIndex>>()),
+             (QStringList{QStringLiteral("order"), QStringLiteral("Records"),
+                          QStringLiteral("words"), QStringLiteral("old")}));
+    // Nothing is left to report, neither by a second Return nor later.
+    search.slotFinishNow();
+    QTest::qWait(3 * NameSearch::pauseMs);
+    QCOMPARE(found.count(), 1);
+}
+
+void TestTreeSearch::blankTextClearsAtOnce() {
+    NameSearch search(m_model.get());
+    QSignalSpy found(&search, &NameSearch::signalFound);
+    search.slotSetText(QStringLiteral("ord"));
+    search.slotSetText(QStringLiteral("   "));
+    QCOMPARE(found.count(), 1);
+    QCOMPARE(found.at(0).at(0).toString(), QString());
+    QVERIFY(found.at(0).at(1).value<QList<QModelIndex>>().isEmpty());
+    QVERIFY(!search.isPending());
+    QTest::qWait(3 * NameSearch::pauseMs);
+    QCOMPARE(found.count(), 1);
+}
+
+void TestTreeSearch::walkGoesOnWhereItStopped() {
+    m_widget.reset();
+    m_tester.reset();
+    m_model.reset();
+    const auto module = QSharedPointer<ZefModule>::create(QStringLiteral("many.zef"));
+    for (int i = 0; i < 3000; ++i)
+        module->appendChild(QSharedPointer<ZefType>::create(QStringLiteral("item_%1").arg(i)));
+    ZefFiles::instance()->appendChild(module);
+    m_model = std::make_unique<ZefTreeModel>();
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    NameWalk walk(*m_model, QStringLiteral("item_1?"));
+    int slices = 1;
+    // No time at all: each slice stops the first time it looks at the clock.
+    while (!walk.advance(0))
+        ++slices;
+    QVERIFY2(slices > 1, qPrintable(QString::number(slices)));
+    QStringList expected;
+    for (int i = 0; i < 3000; ++i) {
+        if ((i >= 10 && i < 20) || (i >= 100 && i < 200) || (i >= 1000 && i < 2000))
+            expected << QStringLiteral("item_%1").arg(i);
+    }
+    QCOMPARE(names(walk.hits()), expected);
+    QCOMPARE(names(NameSearch::findAll(*m_model, QStringLiteral("item_1?"))), expected);
+}
+
+void TestTreeSearch::changesBeforeTheReportAreSeen() {
+    NameSearch search(m_model.get());
+    QSignalSpy found(&search, &NameSearch::signalFound);
+    search.slotSetText(QStringLiteral("o"));
+    QVERIFY(m_model->setData(at(QStringLiteral("shop.zef/plain")), QStringLiteral("top")));
+    QVERIFY(m_model->removeRows(0, 1, at(QStringLiteral("shop.zef"))));
+    QVERIFY(found.wait());
+    QCOMPARE(names(found.at(0).at(1).value<QList<QModelIndex>>()),
+             (QStringList{QStringLiteral("shop.zef"), QStringLiteral("Records"),
+                          QStringLiteral("notes"), QStringLiteral("words"), QStringLiteral("old"),
+                          QStringLiteral("top")}));
 }
 
 QTEST_MAIN(TestTreeSearch)

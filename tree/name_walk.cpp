@@ -1,0 +1,49 @@
+// One pass over the definition tree in pre-order that collects the nodes whose names match a
+// wildcard pattern; it can stop at a deadline and go on later, as long as the tree stays as it is.
+#include "name_walk.h"
+
+#include "zef_tree_model.h"
+
+#include "model/tree_object.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+// Reading the clock for every node would cost more than matching it.
+const int nodesBetweenClockReads = 256;
+
+} // namespace
+
+NameWalk::NameWalk(const ZefTreeModel &model, const QString &wildcard)
+    : m_model(model), m_matcher(wildcard) {
+    // The root has no index of its own; its first child leads to it.
+    if (const auto first = model.node(model.index(0, 0)))
+        m_levels.append({first->parent().data(), 0});
+}
+
+bool NameWalk::advance(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    int visited = 0;
+    while (!m_levels.isEmpty()) {
+        Level &level = m_levels.last();
+        if (level.next >= level.node->childCount()) {
+            m_levels.removeLast();
+            continue;
+        }
+        const TreeObject *node = level.node->child(level.next++).data();
+        if (m_matcher.matches(node->name()))
+            m_hits.append(m_model.indexOf(node));
+        if (node->childCount() > 0)
+            m_levels.append({node, 0});
+        if (milliseconds >= 0 && ++visited % nodesBetweenClockReads == 0 &&
+            clock.elapsed() >= milliseconds)
+            return m_levels.isEmpty();
+    }
+    return true;
+}
+
+const QList<QModelIndex> &NameWalk::hits() const {
+    return m_hits;
+}

@@ -1,0 +1,35 @@
+// One pass over the definition tree in pre-order that collects the nodes whose names match a
+// wildcard pattern; it can stop at a deadline and go on later, as long as the tree stays as it is.
+#pragma once
+
+#include "name_matcher.h"
+
+#include <QList>
+#include <QModelIndex>
+#include <QVector>
+
+class TreeObject;
+class ZefTreeModel;
+
+class NameWalk {
+public:
+    NameWalk(const ZefTreeModel &model, const QString &wildcard);
+
+    // Visits nodes until the walk ends or milliseconds pass (a negative value: until the end);
+    // true once it ended.
+    bool advance(int milliseconds);
+    // The matching nodes visited so far, in pre-order.
+    const QList<QModelIndex> &hits() const;
+
+private:
+    // The node whose children are visited, and the row of the next of them.
+    struct Level {
+        const TreeObject *node;
+        int next;
+    };
+
+    const ZefTreeModel &m_model;
+    NameMatcher m_matcher;
+    QVector<Level> m_levels;
+    QList<QModelIndex> m_hits;
+};
