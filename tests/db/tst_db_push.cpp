@@ -54,6 +54,7 @@ private slots:
     void renamedTypeLeavesTheOldTable_data();
     void renamedTypeLeavesTheOldTable();
     void planChangesNothing();
+    void catalogueRowsGoBeforeTheTables();
     void failingStatementLeavesTheDatabaseAsBefore();
     void hostileValuesAreStoredAsText();
     void hostileNamesAreRefused_data();
@@ -317,6 +318,36 @@ void TestDbPush::planChangesNothing() {
         m_database->columns(QStringLiteral("truck")),
         (QStringList{QStringLiteral("zef_id"), QStringLiteral("plate"), QStringLiteral("load")}));
     QCOMPARE(m_database->rows(QStringLiteral("SELECT name, digest FROM zef_types")), before);
+}
+
+void TestDbPush::catalogueRowsGoBeforeTheTables() {
+    writeFleet(*m_installation, truckFields);
+    const DbInstallation::Run plan = push({QStringLiteral("--plan"), QStringLiteral("-x")});
+    QCOMPARE(plan.exitCode, 0);
+    const QStringList lines = plan.out.split(QLatin1Char('\n'));
+    int lastCatalogueRow = -1;
+    int firstTypeTable = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).startsWith(QLatin1String("INSERT INTO \"zef_")))
+            lastCatalogueRow = i;
+        if (firstTypeTable < 0 && lines.at(i).startsWith(QLatin1String("CREATE TABLE \"")) &&
+            !lines.at(i).startsWith(QLatin1String("CREATE TABLE \"zef_")))
+            firstTypeTable = i;
+    }
+    QVERIFY2(lastCatalogueRow >= 0 && firstTypeTable >= 0, qPrintable(plan.out));
+    QVERIFY2(lastCatalogueRow < firstTypeTable, qPrintable(plan.out));
+    // Each type is reported done after its own tables.
+    QVERIFY2(plan.out.indexOf(QLatin1String("[V]")) > lines.mid(0, firstTypeTable + 1)
+                                                           .join(QLatin1Char('\n'))
+                                                           .size(),
+             qPrintable(plan.out));
+    // Applied in that order, the push leaves what the plan promised.
+    QCOMPARE(push().exitCode, 0);
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT name FROM zef_types ORDER BY name")),
+             (QStringList{QStringLiteral("rack"), QStringLiteral("truck")}));
+    QCOMPARE(
+        m_database->columns(QStringLiteral("truck")),
+        (QStringList{QStringLiteral("zef_id"), QStringLiteral("plate"), QStringLiteral("load")}));
 }
 
 void TestDbPush::failingStatementLeavesTheDatabaseAsBefore() {
