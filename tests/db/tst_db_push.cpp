@@ -61,6 +61,7 @@ private slots:
     void hostileNamesAreRefused();
     void unknownFieldTypeIsRefused();
     void singleTypeWritesOnlyThatType();
+    void singleTypeSeesItsOwnRecordedTables();
     void unreachableDatabaseFailsWithoutThePassword();
 
 private:
@@ -493,6 +494,35 @@ void TestDbPush::singleTypeWritesOnlyThatType() {
     QCOMPARE(
         m_database->columns(QStringLiteral("rack")),
         (QStringList{QStringLiteral("zef_id"), QStringLiteral("slot"), QStringLiteral("bay")}));
+}
+
+void TestDbPush::singleTypeSeesItsOwnRecordedTables() {
+    writeFleet(*m_installation, truckFields);
+    QCOMPARE(push().exitCode, 0);
+    const QString catalogue = QStringLiteral("SELECT name, type_name FROM zef_physical_tables");
+    const QStringList recorded = m_database->rows(catalogue);
+    // rack loses its additional table; truck, not pushed, is left as it is.
+    m_installation->writeModule(
+        QStringLiteral("module_fleet.zef"),
+        {DbInstallation::type(QStringLiteral("truck"), {}),
+         DbInstallation::type(QStringLiteral("rack"),
+                              {DbInstallation::field(QStringLiteral("slot"))})});
+    const DbInstallation::Run run =
+        push({QStringLiteral("-i"),
+              m_installation->definitionDirectory() + QStringLiteral("/module_fleet.zef"),
+              QStringLiteral("-t"), QStringLiteral("rack")});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(QLatin1String("[!] table rack__history of type rack is no longer "
+                                            "defined: left in place")),
+             qPrintable(run.out));
+    QVERIFY2(!run.out.contains(QLatin1String("truck")), qPrintable(run.out));
+    QCOMPARE(m_database->rows(catalogue), recorded);
+    QCOMPARE(
+        m_database->columns(QStringLiteral("truck")),
+        (QStringList{QStringLiteral("zef_id"), QStringLiteral("plate"), QStringLiteral("load")}));
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT name FROM zef_types ORDER BY name")),
+             (QStringList{QStringLiteral("rack"), QStringLiteral("truck")}));
 }
 
 void TestDbPush::unreachableDatabaseFailsWithoutThePassword() {
