@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -60,8 +61,13 @@ bool DatabaseConnection::open(QString &error, bool readOnly) {
         m_database.setPassword(m_settings.password);
         m_database.setConnectOptions(QStringLiteral("connect_timeout=10"));
     }
-    if (m_database.open())
+    if (m_database.open()) {
+        // SQLite reads its schema table again for every table a push creates; with the default
+        // cache of two megabytes each of those reads goes back to the file.
+        if (sqlite)
+            QSqlQuery(m_database).exec(QStringLiteral("PRAGMA cache_size = -262144"));
         return true;
+    }
     error = translated("cannot connect to %1: %2")
                 .arg(m_settings.displayText(), describe(m_database.lastError()));
     return false;

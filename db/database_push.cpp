@@ -75,32 +75,18 @@ bool DatabasePush::push(const QList<TypeDefinition> &types, bool wholeSystem,
     return true;
 }
 
-bool DatabasePush::apply(const SchemaPlan &plan, QString &error) {
+bool DatabasePush::inOrder(const SchemaPlan &plan,
+                           const std::function<bool(const PlanStep &)> &visit) {
     for (const SchemaPlan::Group &group : plan.groups()) {
         for (const PlanStep &step : group.steps) {
-            QSqlQuery direct(m_connection.database());
-            QSqlQuery *query = &direct;
-            bool prepared = true;
-            bool done = false;
-            if (step.values.isEmpty()) {
-                done = direct.exec(step.sql);
-            } else {
-                // One prepared query per distinct statement: the catalogue rows repeat a handful.
-                auto found = m_prepared.find(step.sql);
-                if (found == m_prepared.end()) {
-                    found = m_prepared.insert(step.sql, QSqlQuery(m_connection.database()));
-                    prepared = found->prepare(step.sql);
-                }
-                query = &found.value();
-                for (int i = 0; i < step.values.size(); ++i)
-                    query->bindValue(i, bindable(step.values.at(i)));
-                done = prepared && query->exec();
-            }
-            if (!done) {
-                error = translated("the database refused %1: %2")
-                            .arg(shown(step), m_connection.describe(query->lastError()));
+            if (step.catalogue && !visit(step))
                 return false;
-            }
+        }
+    }
+    for (const SchemaPlan::Group &group : plan.groups()) {
+        for (const PlanStep &step : group.steps) {
+            if (!step.catalogue && !visit(step))
+                return false;
         }
         if (!group.typeName.isEmpty())
             m_report.typeDone(group.typeName);
@@ -108,15 +94,40 @@ bool DatabasePush::apply(const SchemaPlan &plan, QString &error) {
     return true;
 }
 
+bool DatabasePush::apply(const SchemaPlan &plan, QString &error) {
+    return inOrder(plan, [&](const PlanStep &step) {
+        QSqlQuery direct(m_connection.database());
+        QSqlQuery *query = &direct;
+        bool prepared = true;
+        bool done = false;
+        if (step.values.isEmpty()) {
+            done = direct.exec(step.sql);
+        } else {
+            // One prepared query per distinct statement: the catalogue rows repeat a handful.
+            auto found = m_prepared.find(step.sql);
+            if (found == m_prepared.end()) {
+                found = m_prepared.insert(step.sql, QSqlQuery(m_connection.database()));
+                prepared = found->prepare(step.sql);
+            }
+            query = &found.value();
+            for (int i = 0; i < step.values.size(); ++i)
+                query->bindValue(i, bindable(step.values.at(i)));
+            done = prepared && query->exec();
+        }
+        if (!done)
+            error = translated("the database refused %1: %2")
+                        .arg(shown(step), m_connection.describe(query->lastError()));
+        return done;
+    });
+}
+
 void DatabasePush::print(const SchemaPlan &plan) {
     if (plan.isEmpty())
         m_report.line(translated("nothing to change"));
-    for (const SchemaPlan::Group &group : plan.groups()) {
-        for (const PlanStep &step : group.steps)
-            m_report.statement(shown(step) + QLatin1Char(';'));
-        if (!group.typeName.isEmpty())
-            m_report.typeDone(group.typeName);
-    }
+    inOrder(plan, [this](const PlanStep &step) {
+        m_report.statement(shown(step) + QLatin1Char(';'));
+        return true;
+    });
 }
 
 bool DatabasePush::rollBack(QStringList &errors, const QString &reason) {

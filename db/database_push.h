@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <functional>
+
 class DatabaseConnection;
 class PushReport;
 class SchemaPlan;
@@ -30,6 +32,11 @@ public:
               const QList<ChainDefinition> &chains, QStringList &errors);
 
 private:
+    // Visits the steps in the order a push runs them, reporting each type done after its own:
+    // first every catalogue row, through the few prepared statements they share, as SQLite
+    // prepares every statement again after each table it creates or changes; then the tables.
+    // Stops when visit returns false.
+    bool inOrder(const SchemaPlan &plan, const std::function<bool(const PlanStep &)> &visit);
     bool apply(const SchemaPlan &plan, QString &error);
     void print(const SchemaPlan &plan);
     bool rollBack(QStringList &errors, const QString &reason);

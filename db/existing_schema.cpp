@@ -72,22 +72,49 @@ bool ExistingSchema::read(DatabaseConnection &connection, const SqlDialect &dial
                     .arg(CatalogueSchema::currentVersion);
         return false;
     }
+    // A push of one type reads only that type's catalogue rows, whatever the size of the rest.
+    const QStringList onlyValue = onlyType.isEmpty() ? QStringList() : QStringList{onlyType};
+    const auto onlyWhere = [&](const char *column) {
+        return onlyType.isEmpty()
+                   ? QString()
+                   : QStringLiteral(" WHERE ") + connection.quoted(QLatin1String(column)) +
+                         QStringLiteral(" = ?");
+    };
+    // The type's own tables, and any other recorded under the names its tables would take.
+    const QString recordedWhere =
+        onlyType.isEmpty()
+            ? QString()
+            : onlyWhere("type_name") + QStringLiteral(" OR ") +
+                  connection.quoted(QStringLiteral("name")) +
+                  QStringLiteral(" LIKE ? ESCAPE '\\'") + QStringLiteral(" OR ") +
+                  connection.quoted(QStringLiteral("name")) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+    const QStringList recordedValues =
+        onlyType.isEmpty() ? QStringList() : QStringList{onlyType, patterns.at(0), patterns.at(1)};
     const QString types = QStringLiteral("SELECT ") + connection.quoted(QStringLiteral("name")) +
                           QStringLiteral(", ") + connection.quoted(QStringLiteral("digest")) +
                           QStringLiteral(" FROM ") +
-                          connection.quoted(CatalogueSchema::name(CatalogueSchema::Types));
+                          connection.quoted(CatalogueSchema::name(CatalogueSchema::Types)) +
+                          onlyWhere("name");
     const bool read =
-        readRows(connection, types, error,
-                 [this](const QSqlQuery &row) {
-                     m_digests.insert(row.value(0).toString(), row.value(1).toByteArray());
-                 }) &&
-        readRows(connection, catalogue.select(CatalogueSchema::PhysicalTables), error,
-                 [this](const QSqlQuery &row) {
-                     m_recorded.insert(row.value(0).toString(),
-                                       {row.value(1).toString(), row.value(2).toString()});
-                 }) &&
+        readRows(
+            connection, types, error,
+            [this](const QSqlQuery &row) {
+                m_digests.insert(row.value(0).toString(), row.value(1).toByteArray());
+            },
+            onlyValue) &&
+        readRows(
+            connection, catalogue.select(CatalogueSchema::PhysicalTables) + recordedWhere, error,
+            [this](const QSqlQuery &row) {
+                m_recorded.insert(row.value(0).toString(),
+                                  {row.value(1).toString(), row.value(2).toString()});
+            },
+            recordedValues) &&
         readRows(connection, catalogue.select(CatalogueSchema::Modules), error,
-                 [this](const QSqlQuery &row) { m_modules.insert(row.value(0).toString()); }) &&
+                 [this](const QSqlQuery &row) { m_modules.insert(row.value(0).toString()); });
+    // Chains are planned only for the whole system.
+    if (!read || !onlyType.isEmpty())
+        return read;
+    const bool chainsRead =
         readRows(connection, catalogue.select(CatalogueSchema::Chains), error,
                  [this](const QSqlQuery &row) {
                      m_chainRows.append(chainRow(row.value(0).toString(), row.value(1).toString()));
@@ -98,7 +125,7 @@ bool ExistingSchema::read(DatabaseConnection &connection, const SqlDialect &dial
                                                  row.value(2).toString()));
                  });
     m_chainRows.sort();
-    return read;
+    return chainsRead;
 }
 
 QString ExistingSchema::chainRow(const QString &file, const QString &chain, const QString &type) {

@@ -7,4 +7,6 @@
 struct PlanStep {
     QString sql;
     QVariantList values;
+    // A statement on the catalogue's own tables, which no table of a type depends on.
+    bool catalogue = false;
 };

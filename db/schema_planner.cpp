@@ -40,9 +40,10 @@ bool SchemaPlanner::plan(const QList<TypeDefinition> &types, bool wholeSystem,
     if (!m_existing.hasCatalogue()) {
         SchemaPlan::Group &group = plan.addGroup(QString());
         for (const QString &statement : m_catalogue.createStatements())
-            group.steps.append({statement, {}});
+            group.steps.append({statement, {}, true});
         group.steps.append({m_catalogue.insert(CatalogueSchema::SchemaVersion),
-                            {CatalogueSchema::currentVersion}});
+                            {CatalogueSchema::currentVersion},
+                            true});
     }
     planModules(modules, wholeSystem, plan);
     QHash<QString, QString> seen;
@@ -121,7 +122,7 @@ bool SchemaPlanner::planTable(const QString &typeName, const QString &table, con
     }
     if (!m_existing.recordedTables().contains(table))
         group.steps.append(
-            {m_catalogue.insert(CatalogueSchema::PhysicalTables), {table, typeName, owner}});
+            {m_catalogue.insert(CatalogueSchema::PhysicalTables), {table, typeName, owner}, true});
     if (m_existing.columns(table))
         return planColumns(table, owner, fields, definitions, plan, group, error);
     group.steps.append({QStringLiteral("CREATE TABLE ") + m_connection.quoted(table) +
@@ -232,19 +233,21 @@ void SchemaPlanner::planCatalogueRows(const TypeDefinition &type, SchemaPlan::Gr
                         {type.name, type.module, p.description, p.picture, p.prototypes,
                          flag(p.replicable), p.maxCountElements, p.maxCountChildren, p.platformType,
                          flag(p.state), p.statesMode, flag(p.slave), flag(p.disabled),
-                         p.sortPriority, type.meta, QString::fromLatin1(type.digest())}});
+                         p.sortPriority, type.meta, QString::fromLatin1(type.digest())},
+                        true});
     planFieldRows(type.name, QString(), type.fields, group);
     const QString links = m_catalogue.insert(CatalogueSchema::Links);
     for (int i = 0; i < type.links.size(); ++i) {
         const TypeDefinition::Link &link = type.links.at(i);
-        group.steps.append({links, {type.name, i, link.target, link.parent, link.count}});
+        group.steps.append({links, {type.name, i, link.target, link.parent, link.count}, true});
     }
     const QString tables = m_catalogue.insert(CatalogueSchema::AdditionalTables);
     for (int i = 0; i < type.tables.size(); ++i) {
         const TypeDefinition::Table &table = type.tables.at(i);
         group.steps.append({tables,
                             {type.name, i, table.name, table.description, flag(table.continuous),
-                             TypeDefinition::tableName(type.name, table.name)}});
+                             TypeDefinition::tableName(type.name, table.name)},
+                            true});
         planFieldRows(type.name, table.name, table.fields, group);
     }
 }
@@ -257,17 +260,19 @@ void SchemaPlanner::planFieldRows(const QString &typeName, const QString &table,
         const FieldDefinition &field = fields.at(i);
         group.steps.append({insert,
                             {typeName, table, i, field.name, field.type, field.length,
-                             field.description, flag(field.isNull), field.defaultValue}});
+                             field.description, flag(field.isNull), field.defaultValue},
+                            true});
     }
 }
 
 void SchemaPlanner::planDeletedType(const QString &typeName, SchemaPlan::Group &group) const {
     const QString byType = QStringLiteral("type_name");
-    group.steps.append(
-        {m_catalogue.deleteWhere(CatalogueSchema::Types, QStringLiteral("name")), {typeName}});
+    group.steps.append({m_catalogue.deleteWhere(CatalogueSchema::Types, QStringLiteral("name")),
+                        {typeName},
+                        true});
     for (CatalogueSchema::Table table :
          {CatalogueSchema::Fields, CatalogueSchema::Links, CatalogueSchema::AdditionalTables})
-        group.steps.append({m_catalogue.deleteWhere(table, byType), {typeName}});
+        group.steps.append({m_catalogue.deleteWhere(table, byType), {typeName}, true});
 }
 
 void SchemaPlanner::planLeftTables(const QSet<QString> &typeNames, bool wholeSystem,
@@ -300,7 +305,8 @@ void SchemaPlanner::planLeftTables(const QSet<QString> &typeNames, bool wholeSys
         }
         group.steps.append(
             {m_catalogue.deleteWhere(CatalogueSchema::PhysicalTables, QStringLiteral("name")),
-             {table}});
+             {table},
+             true});
     }
 }
 
@@ -310,7 +316,7 @@ void SchemaPlanner::planModules(const QStringList &modules, bool wholeSystem,
     const QSet<QString> wanted(modules.cbegin(), modules.cend());
     for (const QString &module : modules) {
         if (!m_existing.modules().contains(module))
-            group.steps.append({m_catalogue.insert(CatalogueSchema::Modules), {module}});
+            group.steps.append({m_catalogue.insert(CatalogueSchema::Modules), {module}, true});
     }
     if (!wholeSystem)
         return;
@@ -322,7 +328,9 @@ void SchemaPlanner::planModules(const QStringList &modules, bool wholeSystem,
     std::sort(gone.begin(), gone.end());
     for (const QString &module : gone)
         group.steps.append(
-            {m_catalogue.deleteWhere(CatalogueSchema::Modules, QStringLiteral("name")), {module}});
+            {m_catalogue.deleteWhere(CatalogueSchema::Modules, QStringLiteral("name")),
+             {module},
+             true});
 }
 
 void SchemaPlanner::planChains(const QList<ChainDefinition> &chains, SchemaPlan &plan) const {
@@ -336,13 +344,15 @@ void SchemaPlanner::planChains(const QList<ChainDefinition> &chains, SchemaPlan 
     if (rows == m_existing.chainRows())
         return;
     SchemaPlan::Group &group = plan.addGroup(QString());
-    group.steps.append({m_catalogue.deleteAll(CatalogueSchema::Chains), {}});
-    group.steps.append({m_catalogue.deleteAll(CatalogueSchema::ChainMembers), {}});
+    group.steps.append({m_catalogue.deleteAll(CatalogueSchema::Chains), {}, true});
+    group.steps.append({m_catalogue.deleteAll(CatalogueSchema::ChainMembers), {}, true});
     for (const ChainDefinition &chain : chains) {
-        group.steps.append({m_catalogue.insert(CatalogueSchema::Chains), {chain.file, chain.name}});
+        group.steps.append(
+            {m_catalogue.insert(CatalogueSchema::Chains), {chain.file, chain.name}, true});
         for (const QString &member : chain.members)
             group.steps.append({m_catalogue.insert(CatalogueSchema::ChainMembers),
-                                {chain.file, chain.name, member}});
+                                {chain.file, chain.name, member},
+                                true});
     }
 }
 

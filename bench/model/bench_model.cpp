@@ -162,8 +162,8 @@ int main(int argc, char *argv[]) {
     out << QStringLiteral("raw serialise-and-write, durable (save helper) %1 ms (%2 MB compact)\n")
                .arg(rawDurableSaveTime)
                .arg(megabytes(rawBytes), 0, 'f', 1);
-    out << QStringLiteral("load / raw parse                %1 (target at most 2)\n")
-               .arg(double(loadTime) / qMax<qint64>(parseTime, 1), 0, 'f', 2);
+    // The raw parse above keeps every document, which our load does not: the load's like-for-like
+    // ratio is zef_bench_load's, over fresh processes.
     out << QStringLiteral("save / raw serialise-and-write  %1 (target at most 2)\n")
                .arg(double(saveTime) / qMax<qint64>(rawSaveTime, 1), 0, 'f', 2);
     out << QStringLiteral("printing / raw serialise-and-write %1\n")

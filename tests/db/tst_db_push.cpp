@@ -54,12 +54,14 @@ private slots:
     void renamedTypeLeavesTheOldTable_data();
     void renamedTypeLeavesTheOldTable();
     void planChangesNothing();
+    void catalogueRowsGoBeforeTheTables();
     void failingStatementLeavesTheDatabaseAsBefore();
     void hostileValuesAreStoredAsText();
     void hostileNamesAreRefused_data();
     void hostileNamesAreRefused();
     void unknownFieldTypeIsRefused();
     void singleTypeWritesOnlyThatType();
+    void singleTypeSeesItsOwnRecordedTables();
     void unreachableDatabaseFailsWithoutThePassword();
 
 private:
@@ -319,6 +321,36 @@ void TestDbPush::planChangesNothing() {
     QCOMPARE(m_database->rows(QStringLiteral("SELECT name, digest FROM zef_types")), before);
 }
 
+void TestDbPush::catalogueRowsGoBeforeTheTables() {
+    writeFleet(*m_installation, truckFields);
+    const DbInstallation::Run plan = push({QStringLiteral("--plan"), QStringLiteral("-x")});
+    QCOMPARE(plan.exitCode, 0);
+    const QStringList lines = plan.out.split(QLatin1Char('\n'));
+    int lastCatalogueRow = -1;
+    int firstTypeTable = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).startsWith(QLatin1String("INSERT INTO \"zef_")))
+            lastCatalogueRow = i;
+        if (firstTypeTable < 0 && lines.at(i).startsWith(QLatin1String("CREATE TABLE \"")) &&
+            !lines.at(i).startsWith(QLatin1String("CREATE TABLE \"zef_")))
+            firstTypeTable = i;
+    }
+    QVERIFY2(lastCatalogueRow >= 0 && firstTypeTable >= 0, qPrintable(plan.out));
+    QVERIFY2(lastCatalogueRow < firstTypeTable, qPrintable(plan.out));
+    // Each type is reported done after its own tables.
+    QVERIFY2(plan.out.indexOf(QLatin1String("[V]")) > lines.mid(0, firstTypeTable + 1)
+                                                           .join(QLatin1Char('\n'))
+                                                           .size(),
+             qPrintable(plan.out));
+    // Applied in that order, the push leaves what the plan promised.
+    QCOMPARE(push().exitCode, 0);
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT name FROM zef_types ORDER BY name")),
+             (QStringList{QStringLiteral("rack"), QStringLiteral("truck")}));
+    QCOMPARE(
+        m_database->columns(QStringLiteral("truck")),
+        (QStringList{QStringLiteral("zef_id"), QStringLiteral("plate"), QStringLiteral("load")}));
+}
+
 void TestDbPush::failingStatementLeavesTheDatabaseAsBefore() {
     writeFleet(*m_installation, truckFields);
     QCOMPARE(push().exitCode, 0);
@@ -462,6 +494,35 @@ void TestDbPush::singleTypeWritesOnlyThatType() {
     QCOMPARE(
         m_database->columns(QStringLiteral("rack")),
         (QStringList{QStringLiteral("zef_id"), QStringLiteral("slot"), QStringLiteral("bay")}));
+}
+
+void TestDbPush::singleTypeSeesItsOwnRecordedTables() {
+    writeFleet(*m_installation, truckFields);
+    QCOMPARE(push().exitCode, 0);
+    const QString catalogue = QStringLiteral("SELECT name, type_name FROM zef_physical_tables");
+    const QStringList recorded = m_database->rows(catalogue);
+    // rack loses its additional table; truck, not pushed, is left as it is.
+    m_installation->writeModule(
+        QStringLiteral("module_fleet.zef"),
+        {DbInstallation::type(QStringLiteral("truck"), {}),
+         DbInstallation::type(QStringLiteral("rack"),
+                              {DbInstallation::field(QStringLiteral("slot"))})});
+    const DbInstallation::Run run =
+        push({QStringLiteral("-i"),
+              m_installation->definitionDirectory() + QStringLiteral("/module_fleet.zef"),
+              QStringLiteral("-t"), QStringLiteral("rack")});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(QLatin1String("[!] table rack__history of type rack is no longer "
+                                            "defined: left in place")),
+             qPrintable(run.out));
+    QVERIFY2(!run.out.contains(QLatin1String("truck")), qPrintable(run.out));
+    QCOMPARE(m_database->rows(catalogue), recorded);
+    QCOMPARE(
+        m_database->columns(QStringLiteral("truck")),
+        (QStringList{QStringLiteral("zef_id"), QStringLiteral("plate"), QStringLiteral("load")}));
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT name FROM zef_types ORDER BY name")),
+             (QStringList{QStringLiteral("rack"), QStringLiteral("truck")}));
 }
 
 void TestDbPush::unreachableDatabaseFailsWithoutThePassword() {
