@@ -39,26 +39,37 @@ QByteArray ZefFileNode::fileContent(QStringList &warnings) {
 }
 
 bool ZefFileNode::saveTo(const QDir &directory, QStringList &warnings) {
+    QByteArray content;
+    if (!prepareSave(content, warnings))
+        return false;
+    QString error;
+    if (!velmoric::save_file(directory.filePath(name()), content, &error)) {
+        warnings << error;
+        return false;
+    }
+    commitSave();
+    return true;
+}
+
+bool ZefFileNode::prepareSave(QByteArray &content, QStringList &warnings) {
     if (!m_loadProblem.isNull()) {
         warnings << QCoreApplication::translate("ZefFileNode",
                                                 "%1 is kept as it is: it could not be read (%2)")
                         .arg(name(), m_loadProblem.toString());
         return false;
     }
-    // Writing the document clears the flags inside; a failed write must leave them set.
+    // Writing the document clears the flags inside; until the bytes are on disk they stay set.
     QList<QSharedPointer<TreeObject>> changed;
     collectChanged(sharedFromThis(), changed);
-    const QByteArray content = fileContent(warnings);
-    QString error;
-    if (!velmoric::save_file(directory.filePath(name()), content, &error)) {
-        warnings << error;
-        for (const auto &node : qAsConst(changed))
-            node->setChanged(true);
-        return false;
-    }
+    content = fileContent(warnings);
+    for (const auto &node : qAsConst(changed))
+        node->setChanged(true);
+    return true;
+}
+
+void ZefFileNode::commitSave() {
     setChanged(false);
     markWritten();
-    return true;
 }
 
 void ZefFileNode::writeChildren(JsonWriter &writer, QStringList &warnings) {

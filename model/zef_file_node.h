@@ -19,6 +19,11 @@ public:
     bool saveTo(const QDir &directory, QStringList &warnings);
     // The bytes of the node's file; synchronises the nodes inside as writing does.
     QByteArray fileContent(QStringList &warnings);
+    // The bytes for a write that happens later; the change marks stay until commitSave. False,
+    // with the reason in warnings, for a file that could not be read when it was loaded.
+    bool prepareSave(QByteArray &content, QStringList &warnings);
+    // Takes the bytes prepareSave gave as written: clears the marks and records the file.
+    void commitSave();
 
     // Set when the file could not be read as a whole at load time.
     const ReadProblem &loadProblem() const;

@@ -7,7 +7,16 @@
 
 #include <sys/stat.h>
 
+namespace {
+
+const int settleMs = 100;
+
+} // namespace
+
 DiskWatch::DiskWatch(QObject *parent) : QObject(parent) {
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(settleMs);
+    connect(&m_settle, &QTimer::timeout, this, &DiskWatch::checkAll);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
             &DiskWatch::slotDirectoryChanged);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &DiskWatch::slotFileChanged);
@@ -47,6 +56,18 @@ void DiskWatch::forget(const QString &fileName) {
     m_watcher.removePath(pathOf(fileName));
 }
 
+void DiskWatch::beginWrite(const QString &fileName) {
+    m_writing.insert(fileName);
+}
+
+void DiskWatch::endWrite(const QString &fileName, bool written) {
+    m_writing.remove(fileName);
+    if (written)
+        remember(fileName);
+    else
+        check(fileName);
+}
+
 bool DiskWatch::changedOnDisk(const QString &fileName) const {
     return stampOf(fileName) != m_known.value(fileName);
 }
@@ -70,7 +91,7 @@ QString DiskWatch::pathOf(const QString &fileName) const {
 
 void DiskWatch::check(const QString &fileName) {
     const auto known = m_known.constFind(fileName);
-    if (known == m_known.constEnd())
+    if (known == m_known.constEnd() || m_writing.contains(fileName))
         return;
     const Stamp now = stampOf(fileName);
     if (now == *known || (m_reported.contains(fileName) && m_reported.value(fileName) == now))
@@ -82,6 +103,10 @@ void DiskWatch::check(const QString &fileName) {
 }
 
 void DiskWatch::slotDirectoryChanged() {
+    m_settle.start();
+}
+
+void DiskWatch::checkAll() {
     // Files appear, vanish and are renamed over: only the directory hears of it.
     const QStringList names = m_known.keys();
     for (const QString &fileName : names)

@@ -4,8 +4,10 @@
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 class DiskWatch : public QObject {
     Q_OBJECT
@@ -17,6 +19,10 @@ public:
     // Takes the file as it is now as the one the editor read or wrote.
     void remember(const QString &fileName);
     void forget(const QString &fileName);
+    // The editor writes the file: until endWrite no change of it is an outside one.
+    void beginWrite(const QString &fileName);
+    // The write ended; a written file is taken as it is now.
+    void endWrite(const QString &fileName, bool written);
     // True when the file is not as last remembered; a name never remembered stands for a file
     // that did not exist.
     bool changedOnDisk(const QString &fileName) const;
@@ -39,10 +45,14 @@ private:
     QString pathOf(const QString &fileName) const;
     void check(const QString &fileName);
     void slotDirectoryChanged();
+    void checkAll();
     void slotFileChanged(const QString &path);
 
     QString m_directory;
     QFileSystemWatcher m_watcher;
+    // A burst of directory changes (a save of many files) is looked at once, when it settles.
+    QTimer m_settle;
+    QSet<QString> m_writing;
     QHash<QString, Stamp> m_known;
     // The last outside state reported per file, so that one change is told once.
     QHash<QString, Stamp> m_reported;

@@ -2,6 +2,7 @@
 // of its nodes.
 #include "zef_tree_model.h"
 
+#include "framework/save_file.h"
 #include "model/icon_cache.h"
 #include "model/name_rules.h"
 #include "model/type_name_index.h"
@@ -544,19 +545,42 @@ QModelIndex ZefTreeModel::indexOf(const TreeObject *node) const {
 }
 
 bool ZefTreeModel::saveFile(const QModelIndex &file, QStringList &warnings) {
-    if (!file.isValid())
+    QByteArray content;
+    QString path;
+    if (!prepareSave(file, content, path, warnings))
         return false;
-    TreeObject *node = nodeAt(file);
-    const QVector<TreeObject *> marked = markedSubtree(file);
-    const bool saved = node->save(warnings);
+    QString error;
+    const bool written = velmoric::save_file(path, content, &error);
+    if (!written)
+        warnings << error;
+    finishSave(file, written);
+    return written;
+}
+
+bool ZefTreeModel::prepareSave(const QModelIndex &file, QByteArray &content, QString &path,
+                               QStringList &warnings) {
+    auto *fileNode = file.isValid() ? dynamic_cast<ZefFileNode *>(nodeAt(file)) : nullptr;
+    if (!fileNode || !fileNode->prepareSave(content, warnings))
+        return false;
     // Writing rebuilt the links lists of the file's types from their tables.
-    for (int row = 0; row < node->childCount(); ++row)
-        m_links.reindex(node->child(row));
+    for (int row = 0; row < fileNode->childCount(); ++row)
+        m_links.reindex(fileNode->child(row));
+    path = QDir(definitionDirectory()).filePath(fileNode->name());
+    // The editor's own write is no outside change.
+    m_disk.beginWrite(fileNode->name());
+    return true;
+}
+
+void ZefTreeModel::finishSave(const QModelIndex &file, bool written) {
+    auto *fileNode = file.isValid() ? dynamic_cast<ZefFileNode *>(nodeAt(file)) : nullptr;
+    if (!fileNode)
+        return;
+    const QVector<TreeObject *> marked = markedSubtree(file);
+    if (written)
+        fileNode->commitSave();
+    m_disk.endWrite(fileNode->name(), written);
     announceMarks(marked);
-    if (saved)
-        m_disk.remember(node->name());
     pruneMoves();
-    return saved;
 }
 
 void ZefTreeModel::pruneMoves() {

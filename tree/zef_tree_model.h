@@ -74,6 +74,12 @@ public:
     void markChanged(const QModelIndex &index);
     // Writes the module or chain file at index and announces the marks it cleared.
     bool saveFile(const QModelIndex &file, QStringList &warnings);
+    // A save in two steps, for a write elsewhere: the bytes and path of the file at index (false,
+    // with the reason in warnings, for a file that must not be written), then the outcome of the
+    // write, which clears and announces the marks of a written file.
+    bool prepareSave(const QModelIndex &file, QByteArray &content, QString &path,
+                     QStringList &warnings);
+    void finishSave(const QModelIndex &file, bool written);
     // The files to write with the file at index, itself among them: a type moved between modules
     // leaves one file and enters the other in the same save. Files that gained a type come first,
     // so that a failed write never leaves the type in no file.

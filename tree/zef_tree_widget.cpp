@@ -2,6 +2,7 @@
 #include "zef_tree_widget.h"
 
 #include "name_search.h"
+#include "save_all_run.h"
 #include "zef_tree_model.h"
 
 #include "model/tree_object.h"
@@ -208,12 +209,28 @@ void ZefTreeWidget::slotSaveMenu() {
 void ZefTreeWidget::slotSaveAllMenu() {
     if (!m_model)
         return;
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        saveFile(m_model->index(row, 0));
+    QList<QModelIndexList> groups;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndexList group = m_model->saveGroup(m_model->index(row, 0));
+        if (askBeforeSaving(group))
+            groups << group;
+    }
+    SaveAllRun run(*m_model, this);
+    connect(&run, &SaveAllRun::signalFileDone, this, &ZefTreeWidget::logSaveOutcome);
+    run.run(groups);
 }
 
 void ZefTreeWidget::saveFile(const QModelIndex &fileIndex) {
     const QModelIndexList group = m_model->saveGroup(fileIndex);
+    if (!askBeforeSaving(group))
+        return;
+    for (const QModelIndex &file : group) {
+        if (!writeFile(file))
+            return;
+    }
+}
+
+bool ZefTreeWidget::askBeforeSaving(const QModelIndexList &group) {
     // Asked before anything is written, so that no answer leaves half a move on disk.
     for (const QModelIndex &file : group) {
         if (!m_model->node(file)->isChanged() || !m_model->changedOnDisk(file))
@@ -223,15 +240,12 @@ void ZefTreeWidget::saveFile(const QModelIndex &fileIndex) {
             break;
         case QMessageBox::Discard:
             m_model->reloadFile(file);
-            return;
+            return false;
         default:
-            return;
+            return false;
         }
     }
-    for (const QModelIndex &file : group) {
-        if (!writeFile(file))
-            return;
-    }
+    return true;
 }
 
 int ZefTreeWidget::askAboutOutsideChange(const QString &fileName) {
@@ -253,7 +267,13 @@ bool ZefTreeWidget::writeFile(const QModelIndex &fileIndex) {
         return true;
     QStringList warnings;
     const bool saved = m_model->saveFile(fileIndex, warnings);
-    const QString file = tr("File") % QLatin1Char(' ') % node->name() % QLatin1Char(' ');
+    logSaveOutcome(node->name(), saved, warnings);
+    return saved;
+}
+
+void ZefTreeWidget::logSaveOutcome(const QString &fileName, bool saved,
+                                   const QStringList &warnings) {
+    const QString file = tr("File") % QLatin1Char(' ') % fileName % QLatin1Char(' ');
     if (saved) {
         emit signalLog(Save,
                        file % tr("saved") %
@@ -263,9 +283,8 @@ bool ZefTreeWidget::writeFile(const QModelIndex &fileIndex) {
         emit signalLog(Warning, file % tr("not saved"));
     }
     // After a failure the warnings hold the reason.
-    for (const QString &warning : qAsConst(warnings))
+    for (const QString &warning : warnings)
         emit signalLog(Warning, warning);
-    return saved;
 }
 
 void ZefTreeWidget::slotSetChangedFlag() {

@@ -62,8 +62,12 @@ private:
     void insertRecord(const QModelIndex &parent, bool chainFile);
     // Saves the file with the files a moved type ties to it; stops at the first failure.
     void saveFile(const QModelIndex &fileIndex);
+    // Asks about the files of a save group changed on disk; false when the group is not to be
+    // written (cancelled, or reloaded instead).
+    bool askBeforeSaving(const QModelIndexList &group);
     // Writes one changed file and logs the outcome; false when it could not be written.
     bool writeFile(const QModelIndex &fileIndex);
+    void logSaveOutcome(const QString &fileName, bool saved, const QStringList &warnings);
     // Overwrite (Save), reload (Discard) or cancel a save of a file changed on disk.
     int askAboutOutsideChange(const QString &fileName);
     void showHit();

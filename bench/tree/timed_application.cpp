@@ -28,10 +28,17 @@ bool TimedApplication::notify(QObject *receiver, QEvent *event) {
     if (QThread::currentThread() != thread())
         return QApplication::notify(receiver, event);
     credit();
+    // Taken now: the receiver may be gone once the event was delivered.
+    const char *receiverClass = receiver->metaObject()->className();
+    const int eventType = int(event->type());
     m_own.push_back(0);
     const bool result = QApplication::notify(receiver, event);
     credit();
-    m_longest = std::max(m_longest, m_own.back());
+    if (m_own.back() > m_longest) {
+        m_longest = m_own.back();
+        m_longestWhat = QString::fromLatin1(receiverClass) % QStringLiteral(", event type ") %
+                        QString::number(eventType);
+    }
     m_own.pop_back();
     return result;
 }
@@ -45,6 +52,11 @@ void TimedApplication::credit() {
 
 void TimedApplication::resetLongest() {
     m_longest = 0;
+    m_longestWhat.clear();
+}
+
+QString TimedApplication::longestWhat() const {
+    return m_longestWhat;
 }
 
 double TimedApplication::longestMs() const {

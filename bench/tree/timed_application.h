@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QString>
 
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
     // Milliseconds of the longest event since the reset: its own work only, without the events
     // it delivered inside (a local event loop) and without the time the thread slept there.
     double longestMs() const;
+    // What the longest event was: the receiver's class and the event's type.
+    QString longestWhat() const;
 
 private:
     // Credits the time since the last mark to the innermost event being delivered.
@@ -29,4 +32,5 @@ private:
     // The own time of every event being delivered, innermost last.
     std::vector<qint64> m_own;
     qint64 m_longest = 0;
+    QString m_longestWhat;
 };

@@ -153,6 +153,7 @@ void WindowBench::typeSearch() {
     std::vector<double> longest;
     std::vector<double> withReturn;
     std::vector<double> afterPause;
+    QString longestWhat;
     const char last = m_pattern.at(m_pattern.size() - 1).toLatin1();
     for (int round = 0; round < typingRounds; ++round) {
         // The user ends with Return.
@@ -169,6 +170,7 @@ void WindowBench::typeSearch() {
         withReturn.push_back(elapsedMs(shown));
         handleEventsFor(300);
         longest.push_back(m_application.longestMs());
+        longestWhat = m_application.longestWhat();
 
         // The user stops typing.
         clearSearch();
@@ -183,6 +185,7 @@ void WindowBench::typeSearch() {
     }
     report("search field: one keystroke, tree expanded", summary(keyTimes), 16);
     report("search field: longest event while typing", summary(longest), 16);
+    benchOut() << "  (last round's longest: " << longestWhat << ")" << Qt::endl;
     report("search: last key and Return to the hit painted", summary(withReturn), 50);
     report("search: last key to the hit painted, no Return", summary(afterPause));
 }
@@ -278,4 +281,5 @@ void WindowBench::saveAll() {
                << QString::number(windowCpuTiming.median / rawCpuTiming.median, 'f', 2)
                << Qt::endl;
     report("save all: longest event of the window", summary(longest), 16);
+    benchOut() << "  (last round's longest: " << m_application.longestWhat() << ")" << Qt::endl;
 }

@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -64,12 +65,16 @@ private slots:
     void saveUnchangedWritesNothing();
     void saveFailureReportsReason();
     void saveAllFiles();
+    void saveAllWritesTheBytesOfSingleSaves();
+    void saveAllKeepsTheMarksOfAFileNotWritten();
+    void saveAllLetsTheEventLoopRun();
     void outsideChangeAsksBeforeSaving_data();
     void outsideChangeAsksBeforeSaving();
     void outsideChangeIsLogged();
     void reloadUndoesARenameOnTheSameNode();
     void movedTypeSavedFromEitherSide_data();
     void movedTypeSavedFromEitherSide();
+    void movedTypeStaysInItsFileWhenTheOtherCannotBeWritten_data();
     void movedTypeStaysInItsFileWhenTheOtherCannotBeWritten();
 
     void restoreDropsEdits();
@@ -509,7 +514,14 @@ void TestTreeWidget::outsideChangeIsLogged() {
     QVERIFY(logLines(modelLog).filter(QStringLiteral("module_people.zef was changed")).isEmpty());
 }
 
+void TestTreeWidget::movedTypeStaysInItsFileWhenTheOtherCannotBeWritten_data() {
+    QTest::addColumn<bool>("all");
+    QTest::newRow("save file") << false;
+    QTest::newRow("save all files") << true;
+}
+
 void TestTreeWidget::movedTypeStaysInItsFileWhenTheOtherCannotBeWritten() {
+    QFETCH(bool, all);
     const QString left = definitionPath(QStringLiteral("module_orders.zef"));
     const QByteArray before = readFile(left);
     std::unique_ptr<QMimeData> data(
@@ -521,8 +533,12 @@ void TestTreeWidget::movedTypeStaysInItsFileWhenTheOtherCannotBeWritten() {
     QVERIFY(QDir().mkdir(definitionPath(QStringLiteral("module_people.zef"))));
     select(QStringLiteral("module_orders.zef"));
     ModalAnswerer answerer(QMessageBox::Save);
-    m_widget->slotSaveMenu();
+    if (all)
+        m_widget->slotSaveAllMenu();
+    else
+        m_widget->slotSaveMenu();
     QCOMPARE(logLines(*m_log).value(0), QStringLiteral("1: File module_people.zef not saved"));
+    QVERIFY(logLines(*m_log).filter(QStringLiteral("module_orders.zef")).isEmpty());
     QCOMPARE(readFile(left), before);
     QVERIFY(m_model->node(at(QStringLiteral("module_orders.zef")))->isChanged());
 }
@@ -538,6 +554,96 @@ void TestTreeWidget::saveAllFiles() {
                           QStringLiteral("3: File chain_file_main.zeflcs saved")}));
     QVERIFY(!at(QStringLiteral("module_orders.zef")).data(Qt::FontRole).isValid());
     QVERIFY(!at(QStringLiteral("chain_file_main.zeflcs")).data(Qt::FontRole).isValid());
+}
+
+void TestTreeWidget::saveAllWritesTheBytesOfSingleSaves() {
+    const QStringList files{QStringLiteral("module_orders.zef"), QStringLiteral("module_people.zef"),
+                            QStringLiteral("chain_file_main.zeflcs")};
+    const auto edit = [this] {
+        m_model->node(at(QStringLiteral("module_orders.zef/order")))
+            ->setProperty(ZefType::Description, QStringLiteral("edited order"));
+        QVERIFY(m_model->setData(at(QStringLiteral("module_people.zef/person")),
+                                 QStringLiteral("human")));
+        for (const char *node : {"module_orders.zef/order", "chain_file_main.zeflcs/owner"}) {
+            select(QLatin1String(node));
+            m_widget->slotSetChangedFlag();
+        }
+    };
+    QMap<QString, QByteArray> original;
+    for (const QString &file : files)
+        original.insert(file, readFile(definitionPath(file)));
+    edit();
+    for (const QString &file : files) {
+        select(file);
+        m_widget->slotSaveMenu();
+    }
+    QMap<QString, QByteArray> single;
+    for (const QString &file : files) {
+        single.insert(file, readFile(definitionPath(file)));
+        writeFile(definitionPath(file), original.value(file));
+    }
+
+    m_model->load();
+    edit();
+    m_log->clear();
+    m_widget->slotSaveAllMenu();
+    QCOMPARE(logLines(*m_log),
+             (QStringList{QStringLiteral("3: File module_orders.zef saved"),
+                          QStringLiteral("3: File module_people.zef saved"),
+                          QStringLiteral("3: File chain_file_main.zeflcs saved")}));
+    for (const QString &file : files) {
+        QCOMPARE(readFile(definitionPath(file)), single.value(file));
+        QCOMPARE(at(file).data().toString(), file);
+    }
+    QVERIFY(readFile(definitionPath(QStringLiteral("module_orders.zef")))
+                .contains("edited order"));
+    QCOMPARE(at(QStringLiteral("module_people.zef/human")).data().toString(),
+             QStringLiteral("human"));
+    QVERIFY(!m_model->hasUnsavedChanges());
+}
+
+void TestTreeWidget::saveAllKeepsTheMarksOfAFileNotWritten() {
+    for (const char *node :
+         {"module_orders.zef/order", "module_people.zef/person", "chain_file_main.zeflcs/owner"}) {
+        select(QLatin1String(node));
+        m_widget->slotSetChangedFlag();
+    }
+    // A directory in the place of the file: it cannot be written.
+    QVERIFY(QFile::remove(definitionPath(QStringLiteral("module_people.zef"))));
+    QVERIFY(QDir().mkdir(definitionPath(QStringLiteral("module_people.zef"))));
+    {
+        ModalAnswerer answerer(QMessageBox::Save);
+        m_widget->slotSaveAllMenu();
+    }
+    const QStringList lines = logLines(*m_log);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.at(0), QStringLiteral("3: File module_orders.zef saved"));
+    QCOMPARE(lines.at(1), QStringLiteral("1: File module_people.zef not saved"));
+    QVERIFY2(lines.at(2).startsWith(QLatin1String("1: ")) && lines.at(2).size() > 3,
+             qPrintable(lines.at(2)));
+    QCOMPARE(lines.at(3), QStringLiteral("3: File chain_file_main.zeflcs saved"));
+    QCOMPARE(at(QStringLiteral("module_people.zef")).data().toString(),
+             QStringLiteral("module_people.zef (*)"));
+    QCOMPARE(at(QStringLiteral("module_people.zef/person")).data().toString(),
+             QStringLiteral("person (*)"));
+    QCOMPARE(at(QStringLiteral("module_orders.zef/order")).data().toString(),
+             QStringLiteral("order"));
+    QCOMPARE(at(QStringLiteral("chain_file_main.zeflcs")).data().toString(),
+             QStringLiteral("chain_file_main.zeflcs"));
+    QVERIFY(m_model->hasUnsavedChanges());
+}
+
+void TestTreeWidget::saveAllLetsTheEventLoopRun() {
+    select(QStringLiteral("module_orders.zef/order"));
+    m_widget->slotSetChangedFlag();
+    // Due at once: it runs while the file is written, or only after the save returns.
+    bool ranDuringTheSave = false;
+    bool saving = true;
+    QTimer::singleShot(0, this, [&] { ranDuringTheSave = saving; });
+    m_widget->slotSaveAllMenu();
+    saving = false;
+    QVERIFY(ranDuringTheSave);
+    QCOMPARE(logLines(*m_log), QStringList{QStringLiteral("3: File module_orders.zef saved")});
 }
 
 void TestTreeWidget::restoreDropsEdits() {

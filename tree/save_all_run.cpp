@@ -1,0 +1,134 @@
+// Saves many files with the window responsive: the GUI thread takes the bytes of one file at a
+// time, a worker writes them, a progress dialog shows how far the save got, and a file loses its
+// change marks only once its write succeeded.
+#include "save_all_run.h"
+
+#include "zef_tree_model.h"
+
+#include "model/tree_object.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProgressDialog>
+
+namespace {
+
+// Taking bytes is the GUI thread's share: a slice of it stays well inside one frame.
+const int takeSliceMs = 8;
+// A short save shows no dialog at all.
+const int dialogDelayMs = 400;
+
+} // namespace
+
+SaveAllRun::SaveAllRun(ZefTreeModel &model, QWidget *dialogParent)
+    : m_model(model), m_dialogParent(dialogParent) {
+    m_take.setInterval(0);
+    connect(&m_take, &QTimer::timeout, this, &SaveAllRun::slotTake);
+    connect(&m_queue, &SaveQueue::signalWritten, this, &SaveAllRun::slotWritten);
+}
+
+SaveAllRun::~SaveAllRun() = default;
+
+void SaveAllRun::run(const QList<QModelIndexList> &groups) {
+    for (const QModelIndexList &group : groups) {
+        bool first = true;
+        for (const QModelIndex &file : group) {
+            const bool named = std::any_of(m_jobs.cbegin(), m_jobs.cend(),
+                                           [&file](const Job &job) { return job.file == file; });
+            if (named)
+                continue;
+            m_jobs.append({file, !first, State::Waiting, {}});
+            first = false;
+        }
+    }
+    if (m_jobs.isEmpty())
+        return;
+    QProgressDialog progress(tr("Saving files..."), QString(), 0, m_jobs.size(), m_dialogParent);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(dialogDelayMs);
+    progress.setValue(0);
+    m_progress = &progress;
+    QEventLoop loop;
+    m_loop = &loop;
+    slotTake();
+    if (m_nextToReport < m_jobs.size()) {
+        m_take.start();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    m_take.stop();
+    m_loop = nullptr;
+    m_progress = nullptr;
+}
+
+void SaveAllRun::slotTake() {
+    QElapsedTimer slice;
+    slice.start();
+    while (m_nextToTake < m_jobs.size() && slice.elapsed() < takeSliceMs &&
+           m_queue.pendingBytes() < maxPendingBytes) {
+        if (!take(m_jobs[m_nextToTake], m_nextToTake))
+            break;
+        ++m_nextToTake;
+    }
+    // Waiting for the worker: it says when it wrote something.
+    if (m_nextToTake == m_jobs.size() || m_queue.pendingBytes() >= maxPendingBytes ||
+        (m_nextToTake < m_jobs.size() && m_jobs.at(m_nextToTake).state == State::Waiting &&
+         m_jobs.at(m_nextToTake).followsPrevious &&
+         m_jobs.at(m_nextToTake - 1).state == State::Queued))
+        m_take.stop();
+    reportFinished();
+}
+
+bool SaveAllRun::take(Job &job, int id) {
+    if (job.followsPrevious) {
+        const State before = m_jobs.at(id - 1).state;
+        if (before == State::Queued)
+            return false;
+        if (before == State::Failed || before == State::GivenUp) {
+            job.state = State::GivenUp;
+            return true;
+        }
+    }
+    const auto node = m_model.node(job.file);
+    if (!node || !node->isChanged()) {
+        job.state = State::Unchanged;
+        return true;
+    }
+    QByteArray content;
+    QString path;
+    if (!m_model.prepareSave(job.file, content, path, job.warnings)) {
+        job.state = State::Failed;
+        return true;
+    }
+    job.state = State::Queued;
+    m_queue.enqueue(id, path, content);
+    return true;
+}
+
+void SaveAllRun::slotWritten(int id, bool written, const QString &error) {
+    Job &job = m_jobs[id];
+    if (!written)
+        job.warnings << error;
+    job.state = written ? State::Saved : State::Failed;
+    m_model.finishSave(job.file, written);
+    if (m_nextToTake < m_jobs.size() && !m_take.isActive())
+        m_take.start();
+    reportFinished();
+}
+
+void SaveAllRun::reportFinished() {
+    while (m_nextToReport < m_jobs.size()) {
+        const Job &job = m_jobs.at(m_nextToReport);
+        if (job.state == State::Waiting || job.state == State::Queued)
+            break;
+        if (job.state == State::Saved || job.state == State::Failed) {
+            const auto node = m_model.node(job.file);
+            emit signalFileDone(node ? node->name() : QString(), job.state == State::Saved,
+                                job.warnings);
+        }
+        ++m_nextToReport;
+    }
+    if (m_progress)
+        m_progress->setValue(m_nextToReport);
+    if (m_nextToReport == m_jobs.size() && m_loop)
+        m_loop->quit();
+}
