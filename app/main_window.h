@@ -11,6 +11,7 @@
 
 class LogTable;
 class QAction;
+class QDialog;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -49,6 +50,9 @@ protected:
 private:
     bool confirmClose();
     void createMenus();
+    // Undo, redo and the list of steps.
+    void createEditMenu();
+    void showHistory();
     QWidget *createPropertyArea();
     QWidget *createInformationArea();
     QWidget *createContent();
@@ -87,4 +91,6 @@ private:
     QAction *m_saveFileAction = nullptr;
     QAction *m_saveAllFilesAction = nullptr;
     QAction *m_saveLogAction = nullptr;
+    // Made on first use; the window owns it.
+    QDialog *m_history = nullptr;
 };
