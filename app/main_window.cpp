@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -43,6 +44,8 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
+#include <QUndoView>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -187,6 +190,8 @@ void MainWindow::createMenus() {
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
+    createEditMenu();
+
     QMenu *tools = menuBar()->addMenu(QObject::tr("Tools"));
     QAction *metatypes = tools->addAction(QObject::tr("Metatype editor..."));
     metatypes->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
@@ -201,6 +206,43 @@ void MainWindow::createMenus() {
     QMenu *help = menuBar()->addMenu(QObject::tr("Help"));
     QAction *about = help->addAction(QIcon(QStringLiteral(":/img/log.png")), QObject::tr("About"));
     connect(about, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+void MainWindow::createEditMenu() {
+    QMenu *edit = menuBar()->addMenu(QObject::tr("Edit"));
+    QUndoStack *stack = m_model->history().stack();
+    // The texts name the step: "Undo rename of type truck".
+    QAction *undo = stack->createUndoAction(this, QObject::tr("Undo"));
+    undo->setObjectName(QStringLiteral("undoAction"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction *redo = stack->createRedoAction(this, QObject::tr("Redo"));
+    redo->setObjectName(QStringLiteral("redoAction"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                        QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    edit->addAction(undo);
+    edit->addAction(redo);
+    edit->addSeparator();
+    QAction *history = edit->addAction(QObject::tr("History..."));
+    connect(history, &QAction::triggered, this, &MainWindow::showHistory);
+    // A step taken back or done again may have changed the node on show.
+    connect(&m_model->history(), &EditHistory::signalReplayed, this, [this] {
+        showCurrentNode();
+        m_settingsPanel->slotFill(m_treeWidget->currentIndex());
+    });
+}
+
+void MainWindow::showHistory() {
+    if (!m_history) {
+        m_history = new QDialog(this);
+        m_history->setWindowTitle(QObject::tr("History"));
+        auto *view = new QUndoView(m_model->history().stack(), m_history);
+        view->setEmptyLabel(QObject::tr("<loaded files>"));
+        auto *layout = new QVBoxLayout(m_history);
+        layout->addWidget(view);
+        m_history->resize(360, 420);
+    }
+    m_history->show();
+    m_history->raise();
 }
 
 QWidget *MainWindow::createPropertyArea() {

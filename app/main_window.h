@@ -12,6 +12,7 @@
 class LogTable;
 class NameSearch;
 class QAction;
+class QDialog;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -50,6 +51,9 @@ protected:
 private:
     bool confirmClose();
     void createMenus();
+    // Undo, redo and the list of steps.
+    void createEditMenu();
+    void showHistory();
     QWidget *createPropertyArea();
     QWidget *createInformationArea();
     QWidget *createContent();
@@ -90,4 +94,6 @@ private:
     QAction *m_saveFileAction = nullptr;
     QAction *m_saveAllFilesAction = nullptr;
     QAction *m_saveLogAction = nullptr;
+    // Made on first use; the window owns it.
+    QDialog *m_history = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "model/zef_chain.h"
 #include "sorted_name_list_model.h"
+#include "tree/chain_step.h"
 #include "tree/zef_tree_model.h"
 
 #include <QGroupBox>
@@ -140,8 +141,11 @@ void ZefChainWidget::move(QListView &source, SortedNameListModel &from, SortedNa
     to.insertNames(from.takeRows(rows));
 
     const QStringList &inChain = m_inChainNames->names();
+    const QSet<QString> before = chain->typeNames();
     chain->setTypeNames(QSet<QString>(inChain.cbegin(), inChain.cend()));
     m_model->markChanged(m_model->indexOf(chain.data()));
+    m_model->history().push(
+        new ChainStep(*m_model, NodePath::of(*chain), before, chain->typeNames()));
 }
 
 const QStringList &ZefChainWidget::sortedTypeNames() {

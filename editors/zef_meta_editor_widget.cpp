@@ -108,6 +108,7 @@ void ZefMetaEditorWidget::apply() {
         return;
     }
     // The reader's value lives in its own memory; the pending edit needs a copy of its own.
+    emit signalApplying();
     m_metaData->setPendingEdit(boost::json::value(parsed, boost::json::storage_ptr()));
     emit dataChanged();
 }

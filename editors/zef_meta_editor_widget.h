@@ -27,6 +27,8 @@ public:
     static int nestingDepth(const boost::json::value &value);
 
 signals:
+    // Right before an "Apply" replaces the pending edit, so that the value it replaces is known.
+    void signalApplying();
     void dataChanged();
 
 public slots:

@@ -6,6 +6,7 @@
 #include "model/user_warning.h"
 #include "model/zef_table.h"
 #include "model/zef_type.h"
+#include "tree/property_step.h"
 #include "tree/zef_tree_model.h"
 
 #include <QHeaderView>
@@ -220,8 +221,12 @@ void ZefSettingsPanel::slotValueChanged(const QModelIndex &topLeft) {
     if (changed && node->kind() == TreeObject::TypeKind && property == ZefType::Slave)
         slaveWarning(value.toBool());
     node->setProperty(property, value);
-    if (changed)
+    if (changed) {
         m_treeModel->markChanged(m_treeModel->indexOf(node.data()));
+        m_treeModel->history().push(new PropertyStep(*m_treeModel, NodePath::of(*node), property,
+                                                     topLeft.siblingAtColumn(0).data().toString(),
+                                                     values.at(property), value));
+    }
 }
 
 void ZefSettingsPanel::slaveWarning(bool on) {

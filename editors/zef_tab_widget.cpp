@@ -7,6 +7,10 @@
 
 #include "model/collink_table_model.h"
 #include "model/tree_object.h"
+#include "model/zef_meta_data_new.h"
+#include "tree/meta_step.h"
+#include "tree/node_path.h"
+#include "tree/table_edit_recorder.h"
 #include "tree/zef_tree_model.h"
 
 #include <QHeaderView>
@@ -29,15 +33,20 @@ void showModel(QTableView &view, QAbstractItemModel *model) {
 ZefTabWidget::ZefTabWidget(ZefTreeModel *model, QWidget *parent)
     : QTabWidget(parent), m_model(model), m_fieldsView(createTableView()),
       m_linksView(createTableView()), m_metaEditor(new ZefMetaEditorWidget(this)),
-      m_linkTargetDelegate(new comboBoxDelegate([model] { return model->typeNames(); }, this)) {
+      m_linkTargetDelegate(new comboBoxDelegate([model] { return model->typeNames(); }, this)),
+      m_recorder(new TableEditRecorder(*model, this)) {
     m_fieldsView->setObjectName(QStringLiteral("fieldsView"));
     m_linksView->setObjectName(QStringLiteral("linksView"));
     m_metaEditor->setObjectName(QStringLiteral("metaEditor"));
     addTab(m_fieldsView, tr("Fields and settings"));
     addTab(m_linksView, tr("Connections"));
     addTab(m_metaEditor, tr("Meta"));
+    connect(m_metaEditor, &ZefMetaEditorWidget::signalApplying, this,
+            [this] { m_metaBefore = metaToWrite(); });
     connect(m_metaEditor, &ZefMetaEditorWidget::dataChanged, this,
             &ZefTabWidget::signalTableDataChanged);
+    // After the marks: a step takes the files marked before it was pushed as its own.
+    connect(m_metaEditor, &ZefMetaEditorWidget::dataChanged, this, &ZefTabWidget::recordMetaApply);
     setTabEnabled(FieldsTab, false);
     setTabEnabled(LinksTab, false);
     setTabEnabled(MetaTab, false);
@@ -108,6 +117,8 @@ void ZefTabWidget::setTabs(QModelIndex index) {
     const auto metaData = node ? node->metaData() : QSharedPointer<ZefMetaDataNew>();
     setTabEnabled(MetaTab, !metaData.isNull());
     m_metaEditor->setMetaData(metaData);
+    m_node = node;
+    m_recorder->watch(node);
 
     setEnabled(fields || links);
     setCurrentIndex(FieldsTab);
@@ -150,6 +161,24 @@ void ZefTabWidget::showLinks(collinkTableModel *model, bool slave) {
 void ZefTabWidget::setSlaveParentChoices(bool slave) {
     m_linksView->setItemDelegateForColumn(collinkTableModel::ParentColumn,
                                           slave ? slaveParentDelegate() : ordinaryParentDelegate());
+}
+
+boost::json::value ZefTabWidget::metaToWrite() const {
+    const auto node = m_node.toStrongRef();
+    const auto metaData = node ? node->metaData() : QSharedPointer<ZefMetaDataNew>();
+    if (!metaData)
+        return {};
+    return metaData->hasPendingEdit() ? metaData->pendingEdit() : metaData->value();
+}
+
+void ZefTabWidget::recordMetaApply() {
+    const auto node = m_node.toStrongRef();
+    if (!node)
+        return;
+    // Marked before the push, so that the step knows the file it touches.
+    m_model->markChanged(m_model->indexOf(node.data()));
+    m_model->history().push(
+        new MetaStep(*m_model, NodePath::of(*node), m_metaBefore, metaToWrite()));
 }
 
 QTableView *ZefTabWidget::currentTableView() const {

@@ -6,9 +6,14 @@
 #include <QPoint>
 #include <QPointer>
 #include <QTabWidget>
+#include <QWeakPointer>
+
+#include <boost/json/value.hpp>
 
 class QAbstractItemModel;
 class QTableView;
+class TableEditRecorder;
+class TreeObject;
 class ZefMetaEditorWidget;
 class ZefTreeModel;
 class collinkTableModel;
@@ -49,6 +54,9 @@ private:
     void showLinks(collinkTableModel *model, bool slave);
     void watch(QMetaObject::Connection &connection, collinkTableModel *model);
     QTableView *currentTableView() const;
+    // The metadata of the node on show as it would be written.
+    boost::json::value metaToWrite() const;
+    void recordMetaApply();
 
     ZefTreeModel *m_model;
     QTableView *m_fieldsView;
@@ -60,4 +68,8 @@ private:
     QPointer<collinkTableModel> m_linksModel;
     QMetaObject::Connection m_fieldsConnection;
     QMetaObject::Connection m_linksConnection;
+    TableEditRecorder *m_recorder;
+    QWeakPointer<TreeObject> m_node;
+    // The metadata an "Apply" under way replaces.
+    boost::json::value m_metaBefore;
 };

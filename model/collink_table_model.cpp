@@ -94,7 +94,7 @@ bool collinkTableModel::isSizeEditable(int row) const {
 }
 
 QSharedPointer<TreeObject> collinkTableModel::liveTarget(int row) const {
-    return TreeObject::fromVariant(m_rows.at(row).at(TargetColumn)).toStrongRef();
+    return TreeObject::liveNode(TreeObject::fromVariant(m_rows.at(row).at(TargetColumn)));
 }
 
 Qt::ItemFlags collinkTableModel::flags(const QModelIndex &index) const {
@@ -251,6 +251,7 @@ bool collinkTableModel::setData(const QModelIndex &index, const QVariant &value,
     if (value == current)
         return false;
 
+    const QVector<QVariant> before = m_rows.at(row);
     bool filledType = false;
     if (column == 0) {
         if (!(m_mode == FieldsMode ? setName(row, value) : setTarget(row, value)))
@@ -267,8 +268,10 @@ bool collinkTableModel::setData(const QModelIndex &index, const QVariant &value,
     emit dataChanged(index, index);
     if (filledType)
         emit dataChanged(this->index(row, TypeColumn), this->index(row, SizeColumn));
-    if (isInputRow(row))
+    const bool appended = isInputRow(row);
+    if (appended)
         appendInputRow();
+    emit signalRowEdited(row, before, appended);
     return true;
 }
 
@@ -288,13 +291,44 @@ void collinkTableModel::appendInputRow() {
 bool collinkTableModel::removeRows(int row, int count, const QModelIndex &parent) {
     if (parent.isValid() || row < 0 || count < 1 || row + count > m_rows.size() - 1)
         return false;
+    const QVector<QVector<QVariant>> removed = m_rows.mid(row, count);
     beginRemoveRows(parent, row, row + count - 1);
     m_rows.remove(row, count);
     endRemoveRows();
     // The tab widget learns of edits through dataChanged only; the row now at
     // this position (at worst the input row) shows different cells.
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    for (const auto &cells : removed)
+        emit signalRowRemoved(row, cells);
     return true;
+}
+
+QVector<QVariant> collinkTableModel::rowCells(int row) const {
+    return m_rows.value(row);
+}
+
+void collinkTableModel::setRowCells(int row, const QVector<QVariant> &cells) {
+    if (row < 0 || row >= m_rows.size() || cells.size() != columnCount())
+        return;
+    m_rows[row] = cells;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void collinkTableModel::insertRowCells(int row, const QVector<QVariant> &cells) {
+    // The input row stays last.
+    if (row < 0 || row >= m_rows.size() || cells.size() != columnCount())
+        return;
+    beginInsertRows(QModelIndex(), row, row);
+    m_rows.insert(row, cells);
+    endInsertRows();
+}
+
+void collinkTableModel::takeRow(int row) {
+    if (row < 0 || row >= m_rows.size() - 1)
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.remove(row);
+    endRemoveRows();
 }
 
 QList<QSharedPointer<ZefColumn>>
@@ -332,11 +366,11 @@ collinkTableModel::linksToWrite(const collinkTableModel *model,
         }
         return result;
     }
-    const auto orphaned = [](const QSharedPointer<ZefLink> &link) { return link->isOrphaned(); };
-    if (std::none_of(links.cbegin(), links.cend(), orphaned))
+    const auto lost = [](const QSharedPointer<ZefLink> &link) { return link->isLost(); };
+    if (std::none_of(links.cbegin(), links.cend(), lost))
         return links;
     for (const auto &link : links) {
-        if (!orphaned(link))
+        if (!lost(link))
             result.append(link);
     }
     return result;

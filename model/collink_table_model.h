@@ -39,6 +39,13 @@ public:
                         int role = Qt::DisplayRole) const override;
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
+    // The stored cells of a row, as an undo step keeps them.
+    QVector<QVariant> rowCells(int row) const;
+    // Put a row back as an undo step had it; they announce the change but report no edit.
+    void setRowCells(int row, const QVector<QVariant> &cells);
+    void insertRowCells(int row, const QVector<QVariant> &cells);
+    void takeRow(int row);
+
     // The records a node writes. With a model, its rows except the input row;
     // without one (never shown), the node's own list. Unnamed fields and links
     // whose target was removed are dropped either way.
@@ -49,6 +56,13 @@ public:
 
     static QColor missingValueColor();
     static QColor fixedCellColor();
+
+signals:
+    // An edit through setData: the row's cells before it, and whether it turned the input row
+    // into an ordinary row.
+    void signalRowEdited(int row, const QVector<QVariant> &before, bool appended);
+    // A row taken out through removeRows, with its cells.
+    void signalRowRemoved(int row, const QVector<QVariant> &cells);
 
 private:
     QVector<QVariant> inputRow() const;

@@ -48,6 +48,19 @@ void TreeObject::write(JsonWriter &writer, QStringList &) {
 
 void TreeObject::revert() {}
 
+TreeObject::Edits TreeObject::edits() const {
+    Edits kept;
+    properties(kept.properties);
+    kept.fields = fieldsModel();
+    kept.links = linksModel();
+    return kept;
+}
+
+void TreeObject::restoreEdits(const Edits &edits) {
+    for (int index = 0; index < edits.properties.size(); ++index)
+        setProperty(index, edits.properties.at(index));
+}
+
 void TreeObject::markWritten() {
     recordWrittenName();
     for (const auto &childNode : qAsConst(m_children))
@@ -65,14 +78,26 @@ QString TreeObject::picture() const {
 }
 
 void TreeObject::appendChild(const QSharedPointer<TreeObject> &child) {
+    insertChild(m_children.size(), child);
+}
+
+void TreeObject::insertChild(int row, const QSharedPointer<TreeObject> &child) {
     child->m_parent = sharedFromThis();
-    m_children.append(child);
+    child->m_removed = false;
+    m_children.insert(qBound(0, row, m_children.size()), child);
 }
 
 bool TreeObject::removeChild(int row) {
     if (row >= 0 && row < m_children.size())
-        m_children.removeAt(row);
+        m_children.takeAt(row)->m_removed = true;
     return true;
+}
+
+bool TreeObject::isRemoved() const {
+    if (m_removed)
+        return true;
+    const auto parentNode = parent();
+    return parentNode && parentNode->isRemoved();
 }
 
 QSharedPointer<TreeObject> TreeObject::child(int row) const {
@@ -159,4 +184,11 @@ QWeakPointer<TreeObject> TreeObject::fromVariant(const QVariant &value) {
     if (!value.canConvert<QWeakPointer<TreeObject>>())
         return {};
     return value.value<QWeakPointer<TreeObject>>();
+}
+
+QSharedPointer<TreeObject> TreeObject::liveNode(const QWeakPointer<TreeObject> &node) {
+    auto strong = node.toStrongRef();
+    if (strong && strong->isRemoved())
+        return {};
+    return strong;
 }

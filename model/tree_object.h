@@ -48,6 +48,14 @@ public:
     virtual void write(JsonWriter &writer, QStringList &warnings);
     // Drops unsaved edits; a node that still differs from its file afterwards keeps its mark.
     virtual void revert();
+    // What a revert drops: kept by the step that reverts, so that the revert can be taken back.
+    struct Edits {
+        QList<QVariant> properties;
+        QSharedPointer<collinkTableModel> fields;
+        QSharedPointer<collinkTableModel> links;
+    };
+    Edits edits() const;
+    virtual void restoreEdits(const Edits &edits);
     // Records the node and its children as their file now holds them.
     virtual void markWritten();
     // True while the node is not in its file as it is now: never written, renamed or edited.
@@ -56,7 +64,12 @@ public:
     virtual QString picture() const;
 
     void appendChild(const QSharedPointer<TreeObject> &child);
+    // Puts child at row (clamped to the children), as a node taken out goes back to its place.
+    void insertChild(int row, const QSharedPointer<TreeObject> &child);
     bool removeChild(int row);
+    // True while this node or an ancestor was taken out of its parent and not put back: an undo
+    // step may keep it alive, yet links to it count as gone.
+    bool isRemoved() const;
     QSharedPointer<TreeObject> child(int row) const;
     int childCount() const;
     QSharedPointer<TreeObject> parent() const;
@@ -73,6 +86,8 @@ public:
     // How a node travels through models and signals.
     static QVariant toVariant(const QWeakPointer<TreeObject> &node);
     static QWeakPointer<TreeObject> fromVariant(const QVariant &value);
+    // The node made strong when it still lives in its tree; null otherwise.
+    static QSharedPointer<TreeObject> liveNode(const QWeakPointer<TreeObject> &node);
 
 protected:
     // Icons are decoded on first display through the shared cache, so loading
@@ -90,6 +105,7 @@ private:
     QWeakPointer<TreeObject> m_parent;
     QList<QSharedPointer<TreeObject>> m_children;
     bool m_changed = false;
+    bool m_removed = false;
     IconSource m_iconSource = IconSource::None;
     QString m_iconName;
 };

@@ -30,7 +30,7 @@ void ZefLink::setCount(int count) {
 }
 
 QSharedPointer<TreeObject> ZefLink::target() const {
-    return m_target.toStrongRef();
+    return TreeObject::liveNode(m_target);
 }
 
 void ZefLink::setTarget(const QSharedPointer<TreeObject> &target) {
@@ -45,6 +45,10 @@ bool ZefLink::isUnresolved() const {
 }
 
 bool ZefLink::isOrphaned() const {
+    return m_bound && !target();
+}
+
+bool ZefLink::isLost() const {
     return m_bound && m_target.isNull();
 }
 
@@ -52,7 +56,7 @@ QVector<QVariant> ZefLink::toRow() const {
     QVariant targetCell;
     if (isUnresolved())
         targetCell = m_name;
-    else if (isOrphaned())
+    else if (isLost())
         targetCell = QString();
     else
         targetCell = TreeObject::toVariant(m_target);
@@ -63,6 +67,8 @@ QSharedPointer<ZefLink> ZefLink::fromRow(const QVector<QVariant> &row) {
     const QVariant targetCell = row.value(0);
     QSharedPointer<ZefLink> link;
     if (targetCell.userType() == qMetaTypeId<QWeakPointer<TreeObject>>()) {
+        // A target taken out by a step that may be undone is kept: the link is left out of the
+        // file while it is out.
         const auto node = TreeObject::fromVariant(targetCell).toStrongRef();
         if (!node)
             return {};

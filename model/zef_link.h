@@ -28,6 +28,9 @@ public:
     bool isUnresolved() const;
     // True when the link has a target that was removed from the tree since.
     bool isOrphaned() const;
+    // True when the target no longer exists at all; one taken out by a step that may be undone
+    // is orphaned but not lost.
+    bool isLost() const;
 
     // The cells of a links-table row: target, parent, count. An unresolved link
     // carries its name in place of the target, an orphaned one an empty string.

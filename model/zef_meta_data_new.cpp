@@ -24,6 +24,11 @@ void ZefMetaDataNew::setPendingEdit(boost::json::value edit) {
     m_editPending = true;
 }
 
+void ZefMetaDataNew::dropPendingEdit() {
+    m_pendingEdit = nullptr;
+    m_editPending = false;
+}
+
 void ZefMetaDataNew::commitPendingEdit() {
     if (!m_editPending)
         return;

@@ -16,6 +16,8 @@ public:
     bool hasPendingEdit() const;
     const boost::json::value &pendingEdit() const;
     void setPendingEdit(boost::json::value edit);
+    // Back to no pending edit, as before an "Apply" that is taken back.
+    void dropPendingEdit();
     // Makes the pending edit the value; called when the type is written.
     void commitPendingEdit();
 

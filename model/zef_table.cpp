@@ -56,6 +56,11 @@ void ZefTable::load(const Properties &loaded, const QList<QSharedPointer<ZefColu
     updateIcon();
 }
 
+void ZefTable::restoreEdits(const Edits &edits) {
+    TreeObject::restoreEdits(edits);
+    m_fieldsModel = edits.fields;
+}
+
 void ZefTable::revert() {
     m_fieldsModel.reset();
     // Back to what the file holds: the values of the last load would undo a save.

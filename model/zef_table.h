@@ -25,6 +25,7 @@ public:
     void setProperty(int index, const QVariant &value) override;
     void write(JsonWriter &writer, QStringList &warnings) override;
     void revert() override;
+    void restoreEdits(const Edits &edits) override;
     void markWritten() override;
     bool differsFromFile() const override;
 

@@ -177,6 +177,12 @@ void ZefType::takeContentOf(ZefType &other) {
     setChanged(false);
 }
 
+void ZefType::restoreEdits(const Edits &edits) {
+    TreeObject::restoreEdits(edits);
+    m_fieldsModel = edits.fields;
+    m_linksModel = edits.links;
+}
+
 void ZefType::revert() {
     m_fieldsModel.reset();
     m_linksModel.reset();

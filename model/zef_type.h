@@ -60,6 +60,7 @@ public:
     void setProperty(int index, const QVariant &value) override;
     void write(JsonWriter &writer, QStringList &warnings) override;
     void revert() override;
+    void restoreEdits(const Edits &edits) override;
     void markWritten() override;
     bool differsFromFile() const override;
     // Resolves against the type's own tree; the root resolves all types through one index.

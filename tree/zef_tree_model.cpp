@@ -2,6 +2,12 @@
 // of its nodes.
 #include "zef_tree_model.h"
 
+#include "create_step.h"
+#include "delete_step.h"
+#include "move_step.h"
+#include "rename_step.h"
+#include "restore_step.h"
+
 #include "framework/save_file.h"
 #include "model/icon_cache.h"
 #include "model/name_rules.h"
@@ -75,6 +81,7 @@ ZefTreeModel::ZefTreeModel(QObject *parent)
     connect(&m_disk, &DiskWatch::signalChangedOnDisk, this, [this](const QString &fileName) {
         log(Warning, tr("File %1 was changed on disk by another program").arg(fileName));
     });
+    connect(&m_history, &EditHistory::signalReplayed, this, &ZefTreeModel::settleMarks);
 }
 
 ZefTreeModel::~ZefTreeModel() = default;
@@ -92,6 +99,7 @@ void ZefTreeModel::load() {
     for (int row = 0; row < m_root->childCount(); ++row)
         fileNames << m_root->child(row)->name();
     m_disk.watch(definitionDirectory(), fileNames);
+    m_history.clear(*m_root);
     endResetModel();
 }
 
@@ -184,13 +192,20 @@ bool ZefTreeModel::setData(const QModelIndex &index, const QVariant &value, int 
     if (name.isEmpty())
         return false;
     TreeObject *node = nodeAt(index);
-    const QString oldName = node->name();
-    if (name == oldName || !acceptName(*node, name))
+    if (name == node->name() || !acceptName(*node, name))
         return false;
+    const NodePath before = NodePath::of(*node);
+    applyRename(index, name);
+    m_history.push(new RenameStep(*this, before, name));
+    return true;
+}
+
+void ZefTreeModel::applyRename(const QModelIndex &index, const QString &name) {
+    TreeObject *node = nodeAt(index);
+    const QString oldName = node->name();
     if (node->kind() == TreeObject::ModuleKind || node->kind() == TreeObject::ChainFileKind)
         renameOnDisk(oldName, name);
-    if (!node->setData(0, name))
-        return false;
+    node->setData(0, name);
     if (NameSet *names = namesOf(*node)) {
         names->remove(oldName);
         names->insert(name);
@@ -200,9 +215,7 @@ bool ZefTreeModel::setData(const QModelIndex &index, const QVariant &value, int 
         renameInChains({oldName}, name);
     }
     emit dataChanged(index, index);
-    if (const auto parentNode = node->parent())
-        announceWithAncestors(parentNode.data());
-    return true;
+    announceWithAncestors(node);
 }
 
 bool ZefTreeModel::acceptName(const TreeObject &node, QString &name) {
@@ -331,23 +344,35 @@ bool ZefTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, in
         return false;
 
     TreeObject *target = nodeAt(parent);
-    const QModelIndex sourceIndex = index(moduleRow, 0);
-    const QModelIndex targetIndex = indexOf(target);
-    // A type that is already the last of its own module stays where it is.
-    if (beginMoveRows(sourceIndex, typeRow, typeRow, targetIndex, target->childCount())) {
-        source->removeChild(typeRow);
-        target->appendChild(type);
+    const NodePath before = NodePath::of(*type);
+    const int lastRow = target->childCount() - (source.data() == target ? 1 : 0);
+    moveType(type, *target, lastRow);
+    m_history.push(new MoveStep(*this, before, typeRow, NodePath::of(*target), lastRow));
+    emit signalSetIndex(index(lastRow, 0, indexOf(target)));
+    emit signalDropData();
+    return true;
+}
+
+void ZefTreeModel::moveType(const QSharedPointer<TreeObject> &type, TreeObject &target, int row) {
+    const auto source = type->parent();
+    if (!source)
+        return;
+    const int from = type->row();
+    const bool sameModule = source.data() == &target;
+    // Qt counts the destination among the rows before the move.
+    const int destination = sameModule && row > from ? row + 1 : row;
+    // A type already at its row stays where it is.
+    if (beginMoveRows(indexOf(source.data()), from, from, indexOf(&target), destination)) {
+        source->removeChild(from);
+        target.insertChild(row, type);
         endMoveRows();
     }
     source->setChanged(true);
-    target->setChanged(true);
-    if (source.data() != target)
-        m_moves.append({source, target->sharedFromThis()});
+    target.setChanged(true);
+    if (!sameModule)
+        m_moves.append({source, target.sharedFromThis()});
     announceWithAncestors(source.data());
-    announceWithAncestors(target);
-    emit signalSetIndex(index(target->childCount() - 1, 0, targetIndex));
-    emit signalDropData();
-    return true;
+    announceWithAncestors(&target);
 }
 
 Qt::DropActions ZefTreeModel::supportedDropActions() const {
@@ -371,16 +396,26 @@ bool ZefTreeModel::insertRows(int, int count, const QModelIndex &parent, bool ch
         return false;
     }
     const int first = parentNode->childCount();
+    QVector<QSharedPointer<TreeObject>> created;
     beginInsertRows(parent, first, first + count - 1);
     for (int i = 0; i < count; ++i)
-        appendGenerated(*parentNode, chainFile);
+        created.append(appendGenerated(*parentNode, chainFile));
     endInsertRows();
     parentNode->setChanged(true);
     announceWithAncestors(parentNode);
+    if (count > 1)
+        m_history.beginGroup(tr("creation of %1 nodes").arg(count));
+    for (const auto &node : qAsConst(created)) {
+        // A new top-level node is a file of its own.
+        announceWithAncestors(node.data());
+        m_history.push(new CreateStep(*this, NodePath::of(*node)));
+    }
+    if (count > 1)
+        m_history.endGroup();
     return true;
 }
 
-bool ZefTreeModel::appendGenerated(TreeObject &parentNode, bool chainFile) {
+QSharedPointer<TreeObject> ZefTreeModel::appendGenerated(TreeObject &parentNode, bool chainFile) {
     QSharedPointer<TreeObject> node;
     switch (parentNode.kind()) {
     case TreeObject::RootKind: {
@@ -412,40 +447,127 @@ bool ZefTreeModel::appendGenerated(TreeObject &parentNode, bool chainFile) {
         node = QSharedPointer<ZefChain>::create(m_chainNames.firstFree(QStringLiteral("chain_%1")));
         break;
     default:
-        return false;
+        return {};
     }
     // A new table has nothing to write until it is edited; every other new node does.
     if (node->kind() != TreeObject::TableKind)
         node->setChanged(true);
     parentNode.appendChild(node);
     changeNames(*node, &NameSet::insert);
-    return true;
+    return node;
 }
 
 bool ZefTreeModel::removeRows(int row, int count, const QModelIndex &parent) {
     TreeObject *parentNode = parent.isValid() ? nodeAt(parent) : m_root.data();
     if (row < 0 || count < 1 || row + count > parentNode->childCount())
         return false;
-    // The removed nodes live until the views have let go of their rows.
-    QList<QSharedPointer<TreeObject>> removed;
-    QSet<QString> removedTypes;
-    bool result = true;
-    beginRemoveRows(parent, row, row + count - 1);
-    for (int i = 0; i < count; ++i) {
-        removed.append(parentNode->child(row));
-        for (const auto &type : typesIn(removed.last()))
-            removedTypes.insert(type->name());
-        changeNames(*removed.last(), &NameSet::remove);
-        forgetLinks(*removed.last());
-        if (!parent.isValid())
-            m_disk.forget(removed.last()->name());
-        result = parentNode->removeChild(row) && result;
+    removeNodes(row, count, parent, false);
+    return true;
+}
+
+bool ZefTreeModel::deleteNode(const QModelIndex &index) {
+    if (!index.isValid())
+        return false;
+    const QString fileName = nodeAt(index)->name();
+    const bool topLevel = !index.parent().isValid();
+    const bool onDisk =
+        topLevel && QFileInfo(QDir(definitionDirectory()).filePath(fileName)).isFile();
+    removeNodes(index.row(), 1, index.parent(), true);
+    return onDisk && !QFileInfo::exists(QDir(definitionDirectory()).filePath(fileName));
+}
+
+void ZefTreeModel::removeNodes(int row, int count, const QModelIndex &parent, bool withFiles) {
+    if (count > 1)
+        m_history.beginGroup(tr("deletion of %1 nodes").arg(count));
+    // From the last, so that the rows of those still to go stay put.
+    for (int i = row + count - 1; i >= row; --i) {
+        const QModelIndex at = index(i, 0, parent);
+        const NodePath path = NodePath::of(*nodeAt(at));
+        const DetachedNode detached = detach(at, withFiles);
+        m_history.push(new DeleteStep(*this, path, detached, withFiles));
     }
+    if (count > 1)
+        m_history.endGroup();
+}
+
+DetachedNode ZefTreeModel::detach(const QModelIndex &index, bool withFile) {
+    DetachedNode detached;
+    if (!index.isValid())
+        return detached;
+    const QModelIndex parent = index.parent();
+    TreeObject *parentNode = parent.isValid() ? nodeAt(parent) : m_root.data();
+    const int row = index.row();
+    detached.node = nodeAt(index)->sharedFromThis();
+    detached.parent = NodePath::of(*parentNode);
+    detached.row = row;
+    const auto types = typesIn(detached.node);
+    QSet<QString> removedTypes;
+    QSet<const TreeObject *> inside;
+    for (const auto &type : types) {
+        removedTypes.insert(type->name());
+        inside.insert(type.data());
+    }
+    for (const auto &type : types) {
+        for (const auto &holder : holdersOf(*type)) {
+            if (!inside.contains(holder.data()))
+                detached.holders.append(holder);
+        }
+    }
+    for (const auto &chain : chainsHolding(removedTypes)) {
+        const NodePath chainPath = NodePath::of(*chain);
+        const auto held = QSet<QString>(static_cast<const ZefChain &>(*chain).typeNames())
+                              .intersect(removedTypes);
+        for (const QString &name : held)
+            detached.chainMembers.append({chainPath, name});
+    }
+    if (withFile && !parent.isValid()) {
+        detached.file = QSharedPointer<SetAsideFile>::create(definitionDirectory(),
+                                                              detached.node->name());
+        detached.file->putAside();
+    }
+    beginRemoveRows(parent, row, row);
+    changeNames(*detached.node, &NameSet::remove);
+    forgetLinks(*detached.node);
+    if (!parent.isValid())
+        m_disk.forget(detached.node->name());
+    parentNode->removeChild(row);
     endRemoveRows();
     parentNode->setChanged(true);
     announceWithAncestors(parentNode);
     renameInChains(removedTypes, QString());
-    return result;
+    return detached;
+}
+
+bool ZefTreeModel::attach(const DetachedNode &detached) {
+    const auto parentNode = detached.parent.isEmpty() ? m_root : find(detached.parent);
+    if (!detached.node || !parentNode)
+        return false;
+    const QString name = detached.node->name();
+    if (detached.file && detached.file->isAside() && !detached.file->bringBack())
+        log(Warning, tr("File %1 could not be put back").arg(name));
+    const int row = qBound(0, detached.row, parentNode->childCount());
+    beginInsertRows(indexOf(parentNode.data()), row, row);
+    parentNode->insertChild(row, detached.node);
+    changeNames(*detached.node, &NameSet::insert);
+    endInsertRows();
+    if (parentNode == m_root)
+        m_disk.remember(name);
+    for (const auto &type : typesIn(detached.node))
+        m_links.reindex(type);
+    for (const auto &holder : detached.holders) {
+        if (const auto node = holder.toStrongRef())
+            m_links.reindex(node);
+    }
+    for (const auto &member : detached.chainMembers) {
+        if (const auto chain = find(member.first).dynamicCast<ZefChain>()) {
+            chain->addTypeName(member.second);
+            chain->setChanged(true);
+            announceWithAncestors(chain.data());
+        }
+    }
+    parentNode->setChanged(true);
+    announceWithAncestors(parentNode.data());
+    return true;
 }
 
 void ZefTreeModel::reportLinks(const QModelIndex &type, bool deleted) {
@@ -580,6 +702,8 @@ void ZefTreeModel::finishSave(const QModelIndex &file, bool written) {
         fileNode->commitSave();
     m_disk.endWrite(fileNode->name(), written);
     announceMarks(marked);
+    if (written)
+        m_history.markClean(*fileNode);
     pruneMoves();
 }
 
@@ -605,6 +729,8 @@ void ZefTreeModel::reloadFile(const QModelIndex &file) {
     for (const QModelIndex &index : group)
         reloadOne(index);
     pruneMoves();
+    // Steps could name nodes and contents the files no longer hold.
+    m_history.clear(*m_root);
 }
 
 void ZefTreeModel::reloadOne(const QModelIndex &file) {
@@ -744,15 +870,27 @@ void ZefTreeModel::revert(const QModelIndex &index) {
     if (!index.isValid())
         return;
     TreeObject *node = nodeAt(index);
+    m_history.beginGroup(RestoreStep::tr("restore of %1")
+                             .arg(WorkspaceStep::nodeText(node->kind(), node->name())));
     const QString written = node->writtenName();
     // Renamed back through the checked rename, so that names, links and chains follow; a name
     // taken meanwhile is refused with its reason and the node keeps its mark.
     if ((node->kind() == TreeObject::TypeKind || node->kind() == TreeObject::TableKind) &&
         !written.isEmpty() && written != node->name())
         setData(index, written, Qt::EditRole);
+    auto *step = new RestoreStep(*this, *node);
+    applyRevert(index);
+    m_history.push(step);
+    m_history.endGroup();
+}
+
+void ZefTreeModel::applyRevert(const QModelIndex &index) {
     const QVector<TreeObject *> marked = markedSubtree(index);
+    TreeObject *node = nodeAt(index);
     node->revert();
     announceMarks(marked);
+    // The step touches the node's file even where the revert leaves no mark.
+    announceWithAncestors(node);
 }
 
 QStringList ZefTreeModel::typeNames() const {
@@ -866,6 +1004,24 @@ void ZefTreeModel::announceWithAncestors(TreeObject *node) {
         const QModelIndex index = indexOf(current.data());
         if (index.isValid())
             emit dataChanged(index, index, markRoles());
+        if (current->parent() == m_root)
+            m_history.touch(*current);
+    }
+}
+
+EditHistory &ZefTreeModel::history() {
+    return m_history;
+}
+
+QSharedPointer<TreeObject> ZefTreeModel::find(const NodePath &path) const {
+    return path.resolve(*m_root);
+}
+
+void ZefTreeModel::settleMarks() {
+    for (TreeObject *file : m_history.filesBackAtCleanPoint(*m_root)) {
+        const QVector<TreeObject *> marked = markedSubtree(indexOf(file));
+        file->setChanged(false);
+        announceMarks(marked);
     }
 }
 

@@ -2,7 +2,9 @@
 // of its nodes.
 #pragma once
 
+#include "detached_node.h"
 #include "disk_watch.h"
+#include "edit_history.h"
 #include "link_index.h"
 #include "log_type.h"
 #include "name_set.h"
@@ -94,6 +96,25 @@ public:
     using QAbstractItemModel::revert;
     void revert(const QModelIndex &index);
 
+    // The undo stack of the workspace: every edit of the tree and of the nodes is a step on it.
+    EditHistory &history();
+    // The node a path names; null when there is none.
+    QSharedPointer<TreeObject> find(const NodePath &path) const;
+    // Deletes the node at index as the user asked, as one step; the file of a module or chain
+    // file is set aside, not removed, until the step is forgotten. True when a file was set aside.
+    bool deleteNode(const QModelIndex &index);
+
+    // What the steps do and take back; these record no step of their own.
+    // The rename of setData once the name is accepted.
+    void applyRename(const QModelIndex &index, const QString &name);
+    // Takes the node at index out of the tree with what putting it back needs.
+    DetachedNode detach(const QModelIndex &index, bool withFile);
+    bool attach(const DetachedNode &detached);
+    // Drops the unsaved edits of the node at index.
+    void applyRevert(const QModelIndex &index);
+    // Moves a type into target so that it ends at row.
+    void moveType(const QSharedPointer<TreeObject> &type, TreeObject &target, int row);
+
 signals:
     void signalLog(logType type, QString data);
     void signalDropData();
@@ -108,7 +129,11 @@ private:
     // Tables of one type, and chains of one chain file (the reader would merge two of a name).
     bool acceptSiblingName(const TreeObject &node, const QString &name, const QString &word);
     void renameOnDisk(const QString &oldName, const QString &newName);
-    bool appendGenerated(TreeObject &parentNode, bool chainFile);
+    QSharedPointer<TreeObject> appendGenerated(TreeObject &parentNode, bool chainFile);
+    // Puts a removal through the stack: one step per node taken out.
+    void removeNodes(int row, int count, const QModelIndex &parent, bool withFiles);
+    // Marks of the files back at their clean point after a step was taken back or done again.
+    void settleMarks();
     // Adds or removes the names of node and of the nodes a file holds.
     void changeNames(const TreeObject &node, void (NameSet::*change)(const QString &));
     NameSet *namesOf(const TreeObject &node);
@@ -133,6 +158,7 @@ private:
     LinkIndex m_links;
     DiskWatch m_disk;
     QList<ReadProblem> m_loadProblems;
+    EditHistory m_history;
     // Moves between modules not yet written on both sides.
     struct Move {
         QWeakPointer<TreeObject> from;

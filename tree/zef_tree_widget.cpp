@@ -6,12 +6,9 @@
 #include "zef_tree_model.h"
 
 #include "model/tree_object.h"
-#include "model/workspace.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -131,14 +128,11 @@ void ZefTreeWidget::slotRemoveRecord() {
         for (int row = 0; row < node->childCount(); ++row)
             m_model->reportLinks(m_model->index(row, 0, current), true);
     }
-    if (kind == TreeObject::ModuleKind || kind == TreeObject::ChainFileKind) {
-        const QString path = QDir(definitionDirectory()).filePath(node->name());
-        if (QFile::exists(path) && QFile::remove(path))
-            emit signalLog(Error,
-                           QStringLiteral("%1 %2 %3").arg(tr("File"), node->name(), tr("deleted")));
-    }
     const int hitsBefore = validHits();
-    m_model->removeRows(current.row(), 1, current.parent());
+    // The file is set aside until the delete can no longer be undone.
+    if (m_model->deleteNode(current))
+        emit signalLog(Error,
+                       QStringLiteral("%1 %2 %3").arg(tr("File"), node->name(), tr("deleted")));
     // A hit inside the removed subtree is gone as well.
     if (validHits() < hitsBefore)
         emit signalRemoveRecord();
@@ -257,6 +251,7 @@ int ZefTreeWidget::askAboutOutsideChange(const QString &fileName) {
     box.button(QMessageBox::Save)->setText(tr("Overwrite"));
     box.button(QMessageBox::Discard)->setText(tr("Reload"));
     box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+    box.setInformativeText(tr("Reloading cannot be undone: it clears the list of edits to undo."));
     box.setDefaultButton(QMessageBox::Cancel);
     return box.exec();
 }

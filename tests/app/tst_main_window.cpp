@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QUndoStack>
 
 #include <functional>
 #include <memory>
@@ -117,6 +118,7 @@ private slots:
     void secondSaveWaitsForTheRunningTool();
     void aboutBoxNamesTheProduct();
     void refusedRenameRestoresTheField();
+    void editMenuTakesARenameBackAndDoesItAgain();
     void modelWarningsShowABoxWhileTheWindowLives();
     void closingAsksAboutUnsavedChanges_data();
     void closingAsksAboutUnsavedChanges();
@@ -558,6 +560,38 @@ void TestMainWindow::refusedRenameRestoresTheField() {
     emit nameEdit->editingFinished();
     QCOMPARE(nameEdit->text(), QStringLiteral("beta"));
     QVERIFY(indexOf(QStringLiteral("beta")).isValid());
+}
+
+void TestMainWindow::editMenuTakesARenameBackAndDoesItAgain() {
+    QUndoStack *stack = m_model->history().stack();
+    // The model lives through all tests: the workspace is left as found.
+    const int start = stack->index();
+    const auto back = qScopeGuard([stack, start] { stack->setIndex(start); });
+    auto *nameEdit = child<QLineEdit>("nameEdit");
+    child<ZefTreeWidget>("treeWidget")->setCurrentIndex(indexOf(QStringLiteral("beta")));
+    nameEdit->setText(QStringLiteral("delta"));
+    emit nameEdit->editingFinished();
+    QAction *undo = child<QAction>("undoAction");
+    QAction *redo = child<QAction>("redoAction");
+    QMenu *edit = m_window->menuBar()->actions().at(1)->menu();
+    QCOMPARE(m_window->menuBar()->actions().at(1)->text(), QStringLiteral("Edit"));
+    QVERIFY(edit->actions().contains(undo));
+    QVERIFY(edit->actions().contains(redo));
+    QCOMPARE(undo->text(), QStringLiteral("Undo rename of type beta"));
+    QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(redo->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                                     QKeySequence(Qt::CTRL | Qt::Key_Y)}));
+
+    undo->trigger();
+    QVERIFY(indexOf(QStringLiteral("beta")).isValid());
+    QVERIFY(!indexOf(QStringLiteral("delta")).isValid());
+    // The property area shows the node as the step left it.
+    QCOMPARE(nameEdit->text(), QStringLiteral("beta"));
+    QCOMPARE(redo->text(), QStringLiteral("Redo rename of type beta"));
+
+    redo->trigger();
+    QVERIFY(indexOf(QStringLiteral("delta")).isValid());
+    QCOMPARE(nameEdit->text(), QStringLiteral("delta"));
 }
 
 void TestMainWindow::modelWarningsShowABoxWhileTheWindowLives() {

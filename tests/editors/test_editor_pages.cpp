@@ -11,6 +11,7 @@
 #include "meta/meta_node_kind.h"
 #include "model/collink_table_model.h"
 #include "model/user_warning.h"
+#include "model/zef_file_node.h"
 #include "model/workspace.h"
 #include "resources/zef_resources.h"
 #include "tree/zef_tree_model.h"
@@ -30,6 +31,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
+#include <QUndoStack>
 
 #include <memory>
 
@@ -61,6 +63,7 @@ private slots:
     void pageFollowsNodeKind_data();
     void pageFollowsNodeKind();
     void typeEditedSavedAndRestored();
+    void pageEditsUndoneAndRedone();
     void chainEditedOnItsPage();
     void slaveTickedInSettingsSwitchesParentChoices();
 
@@ -70,6 +73,11 @@ private:
     // Types text into a cell's line edit and accepts it, as a user would.
     void typeInto(QAbstractItemView &view, const QModelIndex &index, const QString &text);
     void choose(QTableView &view, const QModelIndex &index, const QString &choice);
+    // The Description value of the settings panel.
+    QModelIndex description() const;
+    void describe(const QString &text);
+    // Edits the type basket in the settings panel and in all three tabs.
+    void editBasket();
 
     std::unique_ptr<TestInstallation> m_installation;
     std::unique_ptr<ZefTreeModel> m_model;
@@ -185,15 +193,17 @@ void TestEditorPages::pageFollowsNodeKind() {
           "settingsShown");
 }
 
-void TestEditorPages::typeEditedSavedAndRestored() {
-    select(QStringLiteral("basket"));
-    QSignalSpy layouts(m_model.get(), &QAbstractItemModel::layoutChanged);
+QModelIndex TestEditorPages::description() const {
+    const QAbstractItemModel *settings =
+        m_window->findChild<QTreeView *>(QStringLiteral("infoTree"))->model();
+    return settings->index(2, 1, settings->index(0, 0));
+}
 
-    auto &settings = *m_window->findChild<QTreeView *>(QStringLiteral("infoTree"));
-    const auto description = [&settings] {
-        return settings.model()->index(2, 1, settings.model()->index(0, 0));
-    };
-    const auto describe = [&](const QString &text) { typeInto(settings, description(), text); };
+void TestEditorPages::describe(const QString &text) {
+    typeInto(*m_window->findChild<QTreeView *>(QStringLiteral("infoTree")), description(), text);
+}
+
+void TestEditorPages::editBasket() {
     QCOMPARE(description().data().toString(), QStringLiteral("a basket"));
     describe(QStringLiteral("goods of one order"));
 
@@ -220,6 +230,14 @@ void TestEditorPages::typeEditedSavedAndRestored() {
     m_tabs->setCurrentWidget(&meta);
     meta.textEdit()->setPlainText(QStringLiteral("{\"unit\": \"kg\", \"n\": [1, 2]}"));
     QTest::mouseClick(meta.findChild<QPushButton *>(QStringLiteral("applyButton")), Qt::LeftButton);
+}
+
+void TestEditorPages::typeEditedSavedAndRestored() {
+    select(QStringLiteral("basket"));
+    QSignalSpy layouts(m_model.get(), &QAbstractItemModel::layoutChanged);
+    editBasket();
+    QTableView &fields = *m_tabs->fieldsView();
+    ZefMetaEditorWidget &meta = *m_tabs->metaEditor();
 
     // Every edit went through the tree's change marks, never a new layout of the tree.
     QVERIFY(layouts.isEmpty());
@@ -241,6 +259,51 @@ void TestEditorPages::typeEditedSavedAndRestored() {
     QCOMPARE(column(*m_tabs->linksView()->model(), 0), strings({"order", "line_item", ""}));
     QVERIFY(meta.textEdit()->toPlainText().contains(QLatin1String("\"unit\" : \"kg\"")));
     QCOMPARE(description().data().toString(), QStringLiteral("goods of one order"));
+
+    // A restore taken back brings the dropped edits back.
+    QUndoStack &stack = *m_model->history().stack();
+    QCOMPARE(stack.undoText(), QStringLiteral("restore of type basket"));
+    stack.undo();
+    QCOMPARE(column(*m_tabs->fieldsView()->model(), 0),
+             strings({"amount", "barcode", "delivered", "weight", ""}));
+    QCOMPARE(description().data().toString(), QStringLiteral("words never saved"));
+    QCOMPARE(indexOf(QStringLiteral("basket")).data().toString(), QStringLiteral("basket (*)"));
+}
+
+void TestEditorPages::pageEditsUndoneAndRedone() {
+    // An earlier test may have saved its edits of the module: it starts from the fixture again.
+    const QString path = QDir(definitionDirectory()).filePath(QStringLiteral("module_shop.zef"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(EditorTestSupport::fixture(QStringLiteral("module_shop.zef")), path));
+    m_model->reloadFile(indexOf(QStringLiteral("module_shop.zef")));
+    auto *module = static_cast<ZefFileNode *>(
+        m_model->node(indexOf(QStringLiteral("module_shop.zef"))).data());
+    QStringList warnings;
+    const QByteArray original = module->fileContent(warnings);
+    select(QStringLiteral("basket"));
+    editBasket();
+    QUndoStack &stack = *m_model->history().stack();
+    QCOMPARE(stack.undoText(), QStringLiteral("metadata of type basket"));
+    const int done = stack.index();
+
+    stack.setIndex(0);
+    QCOMPARE(indexOf(QStringLiteral("basket")).data().toString(), QStringLiteral("basket"));
+    QCOMPARE(indexOf(QStringLiteral("module_shop.zef")).data().toString(),
+             QStringLiteral("module_shop.zef"));
+    // The pages show the node as it is again.
+    QCOMPARE(description().data().toString(), QStringLiteral("a basket"));
+    QCOMPARE(column(*m_tabs->fieldsView()->model(), 0),
+             strings({"colour", "amount", "barcode", "delivered", ""}));
+    QCOMPARE(module->fileContent(warnings), original);
+
+    stack.setIndex(done);
+    QCOMPARE(description().data().toString(), QStringLiteral("goods of one order"));
+    m_tree->slotSaveMenu();
+    QCOMPARE(readFile(path),
+             readFile(EditorTestSupport::fixture(QStringLiteral("module_shop_edited.zef"))));
+    QCOMPARE(stack.undoText(), QStringLiteral("metadata of type basket"));
+    stack.setIndex(1);
+    QCOMPARE(stack.undoText(), QStringLiteral("edit of Description of type basket"));
 }
 
 void TestEditorPages::chainEditedOnItsPage() {
@@ -255,6 +318,13 @@ void TestEditorPages::chainEditedOnItsPage() {
     QTest::mouseClick(chain->findChild<QPushButton *>(QStringLiteral("insertButton")),
                       Qt::LeftButton);
     QCOMPARE(indexOf(QStringLiteral("sold")).data().toString(), QStringLiteral("sold (*)"));
+    QUndoStack &stack = *m_model->history().stack();
+    stack.undo();
+    QCOMPARE(indexOf(QStringLiteral("sold")).data().toString(), QStringLiteral("sold"));
+    QVERIFY(!outside.model()->match(outside.model()->index(0, 0), Qt::DisplayRole,
+                                    QStringLiteral("order"), 1, Qt::MatchExactly)
+                 .isEmpty());
+    stack.redo();
     m_tree->slotSaveMenu();
     QCOMPARE(
         readFile(QDir(definitionDirectory()).filePath(QStringLiteral("chain_file_shop.zeflcs"))),

@@ -35,6 +35,8 @@ private slots:
     void tableIconFollowsContinuous();
     void setPropertyConversions();
     void resolveLinks();
+    void linkToATypeTakenOutComesBackWithIt_data();
+    void linkToATypeTakenOutComesBackWithIt();
     void synchroniseFromModels();
     void revertDropsEdits();
     void revertKeepsMarkWhileNodeDiffersFromFile_data();
@@ -204,6 +206,43 @@ void TestTreeObject::resolveLinks() {
     // A renamed target gives the link its new name.
     root->child(1)->child(0)->setData(0, QStringLiteral("c"));
     QCOMPARE(links.at(0)->name(), QStringLiteral("c"));
+}
+
+void TestTreeObject::linkToATypeTakenOutComesBackWithIt_data() {
+    QTest::addColumn<bool>("modelFirst");
+    QTest::newRow("links model shown before") << true;
+    QTest::newRow("links model built while out") << false;
+}
+
+// An undo step keeps a deleted type alive: while it is out, links to it are left out of the file;
+// put back in its place, the same links point at it again.
+void TestTreeObject::linkToATypeTakenOutComesBackWithIt() {
+    QFETCH(bool, modelFirst);
+    const auto root = ZefFiles::instance();
+    root->appendChild(moduleFromJson(
+        R"({"module":{"type":[{"name":"a","links":[{"name":"b","parent":"true","count":1}]},)"
+        R"({"name":"b"}]}})"));
+    root->resolveLinks();
+    const auto module = root->child(0);
+    const auto holder = module->child(0);
+    const auto target = module->child(1);
+    if (modelFirst)
+        holder->linksModel();
+    QStringList warnings;
+    const boost::json::value before = writtenJson(holder, warnings);
+
+    QVERIFY(module->removeChild(1));
+    QVERIFY(target->isRemoved());
+    QVERIFY(!TreeObject::liveNode(target));
+    const auto links = holder->linksModel();
+    QCOMPARE(links->data(links->index(0, 0)).toString(), QStringLiteral("Select type"));
+    QVERIFY(!writtenJson(holder, warnings).as_object().contains("links"));
+
+    module->insertChild(1, target);
+    QVERIFY(!target->isRemoved());
+    QCOMPARE(target->row(), 1);
+    QCOMPARE(links->data(links->index(0, 0)).toString(), QStringLiteral("b"));
+    QCOMPARE(writtenJson(holder, warnings), before);
 }
 
 void TestTreeObject::synchroniseFromModels() {

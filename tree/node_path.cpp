@@ -1,0 +1,66 @@
+// Names a node by the kinds and names of the nodes from the root down to it.
+#include "node_path.h"
+
+#include "model/tree_object.h"
+
+NodePath NodePath::of(const TreeObject &node) {
+    NodePath path;
+    for (auto current = node.sharedFromThis(); current && current->parent();
+         current = current->parent())
+        path.m_steps.prepend({current->kind(), current->name()});
+    return path;
+}
+
+NodePath NodePath::child(const NodePath &parent, int kind, const QString &name) {
+    NodePath path = parent;
+    path.m_steps.append({kind, name});
+    return path;
+}
+
+bool NodePath::isEmpty() const {
+    return m_steps.isEmpty();
+}
+
+QSharedPointer<TreeObject> NodePath::resolve(const TreeObject &root) const {
+    if (m_steps.isEmpty())
+        return {};
+    auto current = const_cast<TreeObject &>(root).sharedFromThis();
+    for (const auto &step : m_steps) {
+        QSharedPointer<TreeObject> found;
+        for (int row = 0; row < current->childCount() && !found; ++row) {
+            const auto childNode = current->child(row);
+            if (childNode->kind() == step.first && childNode->name() == step.second)
+                found = childNode;
+        }
+        if (!found)
+            return {};
+        current = found;
+    }
+    return current;
+}
+
+NodePath NodePath::renamed(const QString &name) const {
+    NodePath path = *this;
+    if (!path.m_steps.isEmpty())
+        path.m_steps.last().second = name;
+    return path;
+}
+
+NodePath NodePath::parentPath() const {
+    NodePath path = *this;
+    if (!path.m_steps.isEmpty())
+        path.m_steps.removeLast();
+    return path;
+}
+
+QString NodePath::name() const {
+    return m_steps.isEmpty() ? QString() : m_steps.last().second;
+}
+
+int NodePath::kind() const {
+    return m_steps.isEmpty() ? -1 : m_steps.last().first;
+}
+
+bool NodePath::operator==(const NodePath &other) const {
+    return m_steps == other.m_steps;
+}
