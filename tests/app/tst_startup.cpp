@@ -273,12 +273,12 @@ void TestStartup::menusInConfiguredLanguage_data() {
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("English") << QByteArray(R"({"locale":"eng"})") << QByteArray()
-                             << QStringLiteral("menus=File|Tools|Settings|Help language=eng");
+                             << QStringLiteral("menus=File|Edit|Tools|Settings|Help language=eng");
     QTest::newRow("Russian") << QByteArray(R"({"locale":"rus"})") << QByteArray()
-                             << QStringLiteral("menus=Файл|Сервис|Настройки|Справка language=rus");
+                             << QStringLiteral("menus=Файл|Правка|Сервис|Настройки|Справка language=rus");
     QTest::newRow("user's choice first")
         << QByteArray(R"({"locale":"eng"})") << QByteArray(R"({"locale":"rus"})")
-        << QStringLiteral("menus=Файл|Сервис|Настройки|Справка language=rus");
+        << QStringLiteral("menus=Файл|Правка|Сервис|Настройки|Справка language=rus");
 }
 
 void TestStartup::menusInConfiguredLanguage() {
