@@ -1,12 +1,13 @@
 // Times zef.exe into SQLite (first push, a push with nothing to change, one type with -i -t)
 // against a bulk insert of the same catalogue rows with prepared statements in one transaction.
+#include "child_series.h"
+
 #include "framework/private_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,46 +16,23 @@
 #include <QTextStream>
 #include <QVariant>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-struct Series {
-    const char *name;
-    std::vector<double> seconds;
-
-    double median() const {
-        std::vector<double> sorted = seconds;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t middle = sorted.size() / 2;
-        return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-    }
-    void print() const {
-        std::printf("%-34s median %9.3f s   range %9.3f .. %9.3f s\n", name, median(),
-                    *std::min_element(seconds.begin(), seconds.end()),
-                    *std::max_element(seconds.begin(), seconds.end()));
-    }
-};
 
 [[noreturn]] void fail(const QString &message) {
     QTextStream(stderr) << message << '\n';
     std::exit(1);
 }
 
-double timedRun(const QString &program, const QStringList &arguments, const QString &directory) {
-    QProcess process;
-    process.setWorkingDirectory(directory);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        fail(program + QStringLiteral(" failed: ") +
-             QString::fromUtf8(process.readAllStandardError()));
-    return timer.nsecsElapsed() / 1e9;
+// Wall seconds of the run, and its processor seconds into cpu.
+double timedRun(const QString &program, const QStringList &arguments, const QString &directory,
+                std::vector<double> *cpu = nullptr) {
+    const ChildRun run = runChild(program, arguments, directory);
+    if (cpu)
+        cpu->push_back(run.cpuSeconds);
+    return run.seconds;
 }
 
 QSqlDatabase openFile(const QString &name, const QString &path) {
@@ -164,24 +142,29 @@ int main(int argc, char *argv[]) {
         QStringLiteral("/zef/bench/module_%1.zef").arg(middle / 100 + 1, 4, 10, QLatin1Char('0'));
     const QString typeName = QStringLiteral("type_%1").arg(middle, 6, 10, QLatin1Char('0'));
 
-    Series first{"zef.exe -x, first push", {}};
-    Series again{"zef.exe -x, nothing to change", {}};
-    Series single{"zef.exe -i -t, one type", {}};
-    Series bulk{"bulk insert of the catalogue rows", {}};
+    Series first{QStringLiteral("zef.exe -x, first push"), {}};
+    Series firstCpu{QStringLiteral("zef.exe -x, first push, processor"), {}};
+    Series again{QStringLiteral("zef.exe -x, nothing to change"), {}};
+    Series againCpu{QStringLiteral("zef.exe -x, nothing to change, processor"), {}};
+    Series single{QStringLiteral("zef.exe -i -t, one type"), {}};
+    Series bulk{QStringLiteral("bulk insert of the catalogue rows"), {}};
     const QString zef = QStringLiteral(ZEF_EXE_PROGRAM);
     for (int round = 0; round < rounds; ++round) {
         QFile::remove(database);
-        first.seconds.push_back(timedRun(zef, {QStringLiteral("-x")}, root));
-        again.seconds.push_back(timedRun(zef, {QStringLiteral("-x")}, root));
-        single.seconds.push_back(
+        first.values.push_back(timedRun(zef, {QStringLiteral("-x")}, root, &firstCpu.values));
+        again.values.push_back(timedRun(zef, {QStringLiteral("-x")}, root, &againCpu.values));
+        single.values.push_back(
             timedRun(zef, {QStringLiteral("-i"), module, QStringLiteral("-t"), typeName}, root));
-        bulk.seconds.push_back(
+        bulk.values.push_back(
             bulkInsert(readCatalogue(database), root + QStringLiteral("/bulk.sqlite")));
     }
     std::printf("%d types, %d rounds\n", types, rounds);
-    for (const Series *series : {&first, &again, &single, &bulk})
-        series->print();
-    std::printf("first push / bulk insert:        %.2fx\n", first.median() / bulk.median());
-    std::printf("nothing to change / bulk insert: %.2fx\n", again.median() / bulk.median());
+    for (const Series *series : {&first, &firstCpu, &again, &againCpu, &bulk})
+        series->print("s");
+    single.print("s", 0.1);
+    std::printf("first push / bulk insert:        %.2fx (aim at most 2)\n",
+                first.median() / bulk.median());
+    std::printf("nothing to change / bulk insert: %.2fx (aim at most 2)\n",
+                again.median() / bulk.median());
     return 0;
 }

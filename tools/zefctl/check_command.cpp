@@ -7,7 +7,6 @@
 #include "kept_tree.h"
 
 #include "model/name_rules.h"
-#include "model/type_name_index.h"
 #include "model/workspace.h"
 #include "model/zef_chain.h"
 #include "model/zef_column.h"
@@ -40,7 +39,6 @@ public:
         : m_directory(directory), m_findings(findings) {}
 
     void run(const QSharedPointer<TreeObject> &root) {
-        const TypeNameIndex types(*root);
         for (int row = 0; row < root->childCount(); ++row) {
             const auto node = root->child(row);
             const QString path = m_directory.filePath(node->name());
@@ -52,7 +50,7 @@ public:
             if (node->kind() == TreeObject::ModuleKind)
                 check_module(node, path);
             else if (node->kind() == TreeObject::ChainFileKind)
-                check_chain_file(node, path, types);
+                check_chain_file(node, path);
         }
     }
 
@@ -128,14 +126,14 @@ private:
         }
     }
 
-    void check_chain_file(const QSharedPointer<TreeObject> &chainFile, const QString &path,
-                          const TypeNameIndex &types) {
+    // The root holds its module files before its chain files, so every type is known here.
+    void check_chain_file(const QSharedPointer<TreeObject> &chainFile, const QString &path) {
         for (int row = 0; row < chainFile->childCount(); ++row) {
             const auto chain = chainFile->child(row).staticCast<ZefChain>();
             QStringList members = chain->typeNames().values();
             members.sort();
             for (const QString &member : qAsConst(members)) {
-                if (!types.find(member))
+                if (!m_typeFiles.contains(member))
                     report(
                         path,
                         tr("chain \"%1\": member \"%2\" names no type").arg(chain->name(), member));
