@@ -1,5 +1,6 @@
-// One pass over the definition tree in pre-order that collects the nodes whose names match a
-// wildcard pattern; it can stop at a deadline and go on later, as long as the tree stays as it is.
+// One pass over the definition tree in pre-order, or over some of its nodes, that collects the
+// nodes whose names match a wildcard pattern; it can stop at a deadline and go on later, as long
+// as the tree stays as it is.
 #pragma once
 
 #include "name_matcher.h"
@@ -14,6 +15,9 @@ class ZefTreeModel;
 class NameWalk {
 public:
     NameWalk(const ZefTreeModel &model, const QString &wildcard);
+    // Over the candidates only, in their order.
+    NameWalk(const ZefTreeModel &model, const QString &wildcard,
+             const QList<QModelIndex> &candidates);
 
     // Visits nodes until the walk ends or milliseconds pass (a negative value: until the end);
     // true once it ended.
@@ -22,6 +26,8 @@ public:
     const QList<QModelIndex> &hits() const;
 
 private:
+    bool advanceOverCandidates(int milliseconds);
+
     // The node whose children are visited, and the row of the next of them.
     struct Level {
         const TreeObject *node;
@@ -32,4 +38,7 @@ private:
     NameMatcher m_matcher;
     QVector<Level> m_levels;
     QList<QModelIndex> m_hits;
+    bool m_overCandidates = false;
+    QList<QModelIndex> m_candidates;
+    int m_nextCandidate = 0;
 };

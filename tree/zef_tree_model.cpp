@@ -562,9 +562,12 @@ bool ZefTreeModel::prepareSave(const QModelIndex &file, QByteArray &content, QSt
     auto *fileNode = file.isValid() ? dynamic_cast<ZefFileNode *>(nodeAt(file)) : nullptr;
     if (!fileNode || !fileNode->prepareSave(content, warnings))
         return false;
-    // Writing rebuilt the links lists of the file's types from their tables.
-    for (int row = 0; row < fileNode->childCount(); ++row)
-        m_links.reindex(fileNode->child(row));
+    // Writing rebuilt the links lists of the file's types from their tables; only an edited type
+    // (still marked until the write ends) can link elsewhere than before.
+    for (int row = 0; row < fileNode->childCount(); ++row) {
+        if (fileNode->child(row)->isChanged())
+            m_links.reindex(fileNode->child(row));
+    }
     path = QDir(definitionDirectory()).filePath(fileNode->name());
     // The editor's own write is no outside change.
     m_disk.beginWrite(fileNode->name());

@@ -43,6 +43,9 @@ private slots:
     void blankTextClearsAtOnce();
     void walkGoesOnWhereItStopped();
     void changesBeforeTheReportAreSeen();
+    void longerTextNarrowsTheHits_data();
+    void longerTextNarrowsTheHits();
+    void changeBetweenTwoTextsIsSeen();
 
 private:
     QStringList currentNames(int steps);
@@ -205,6 +208,10 @@ void TestTreeSearch::matcherAgreesWithThePattern_data() {
     QTest::newRow("literal inside") << "der" << "order" << true;
     QTest::newRow("literal, other case") << "DeR" << "ORDER" << true;
     QTest::newRow("literal missing") << "dre" << "order" << false;
+    QTest::newRow("literal after a false start") << "aab" << "xaaab" << true;
+    QTest::newRow("literal at the very end") << "ab" << "xxab" << true;
+    QTest::newRow("literal longer than the name") << "abcd" << "abc" << false;
+    QTest::newRow("literal then a letter outside ASCII") << "ord" << QStringLiteral("ord\u00E9") << true;
     QTest::newRow("literal and question marks") << "type_001???" << "type_001234" << true;
     QTest::newRow("too few characters after the literal") << "type_001???" << "type_00123" << false;
     QTest::newRow("literal found, pattern not") << "o*z" << "order" << false;
@@ -320,6 +327,45 @@ void TestTreeSearch::changesBeforeTheReportAreSeen() {
              (QStringList{QStringLiteral("shop.zef"), QStringLiteral("Records"),
                           QStringLiteral("notes"), QStringLiteral("words"), QStringLiteral("old"),
                           QStringLiteral("top")}));
+}
+
+void TestTreeSearch::longerTextNarrowsTheHits_data() {
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<QString>("later");
+    QTest::newRow("one more letter") << "o" << "or";
+    QTest::newRow("question mark added") << "o" << "o?d";
+    QTest::newRow("shorter text") << "ord" << "o";
+    QTest::newRow("other text") << "ord" << "pl";
+    // "[op" matches nothing; its hits must not stand for those of the finished set.
+    QTest::newRow("set closed later") << "[op" << "[op]l";
+}
+
+void TestTreeSearch::longerTextNarrowsTheHits() {
+    QFETCH(QString, earlier);
+    QFETCH(QString, later);
+    NameSearch search(m_model.get());
+    QSignalSpy found(&search, &NameSearch::signalFound);
+    search.slotSetText(earlier);
+    search.slotFinishNow();
+    search.slotSetText(later);
+    search.slotFinishNow();
+    QCOMPARE(found.count(), 2);
+    const QStringList expected = names(NameSearch::findAll(*m_model, later));
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(names(found.at(1).at(1).value<QList<QModelIndex>>()), expected);
+}
+
+void TestTreeSearch::changeBetweenTwoTextsIsSeen() {
+    NameSearch search(m_model.get());
+    QSignalSpy found(&search, &NameSearch::signalFound);
+    search.slotSetText(QStringLiteral("o"));
+    QVERIFY(found.wait());
+    QVERIFY(m_model->setData(at(QStringLiteral("shop.zef/plain")), QStringLiteral("xor")));
+    search.slotSetText(QStringLiteral("or"));
+    QVERIFY(found.wait());
+    QCOMPARE(names(found.at(1).at(1).value<QList<QModelIndex>>()),
+             (QStringList{QStringLiteral("order"), QStringLiteral("Records"),
+                          QStringLiteral("words"), QStringLiteral("xor")}));
 }
 
 QTEST_MAIN(TestTreeSearch)
