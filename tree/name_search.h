@@ -18,7 +18,7 @@ class NameSearch : public QObject {
 public:
     // How long typing must pause before the hits are shown, and how long one slice may take.
     static const int pauseMs = 150;
-    static const int sliceMs = 8;
+    static const int sliceMs = 5;
 
     explicit NameSearch(ZefTreeModel *model, QObject *parent = nullptr);
     ~NameSearch() override;

@@ -22,8 +22,8 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <functional>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -71,8 +71,9 @@ void reportAgainstReference(const char *measure, const std::vector<double> &wind
     const Timing referenceTiming = summary(reference);
     report(qPrintable(QStringLiteral("save all, window (%1)").arg(QLatin1String(measure))),
            windowTiming);
-    report(qPrintable(QStringLiteral("same bytes written durably (%1)").arg(QLatin1String(measure))),
-           referenceTiming);
+    report(
+        qPrintable(QStringLiteral("same bytes written durably (%1)").arg(QLatin1String(measure))),
+        referenceTiming);
     benchOut() << "save all / reference, " << measure << ": "
                << QString::number(windowTiming.median / referenceTiming.median, 'f', 2);
     if (target > 0)
@@ -86,8 +87,7 @@ double elapsedMs(const QElapsedTimer &timer) {
 
 } // namespace
 
-WindowBench::WindowBench(TimedApplication &application, ZefTreeModel &model,
-                         const QString &pattern)
+WindowBench::WindowBench(TimedApplication &application, ZefTreeModel &model, const QString &pattern)
     : m_application(application), m_model(model), m_pattern(pattern),
       m_window(new MainWindow(&model)) {
     m_tree = m_window->findChild<ZefTreeWidget *>(QStringLiteral("treeWidget"));
