@@ -18,7 +18,7 @@ bool narrows(const QString &earlier, const QString &later) {
 } // namespace
 
 NameSearch::NameSearch(ZefTreeModel *model, QObject *parent) : QObject(parent), m_model(model) {
-    qRegisterMetaType<QList<QModelIndex>>("QList<QModelIndex>");
+    qRegisterMetaType<QVector<QModelIndex>>("QVector<QModelIndex>");
     m_pause.setSingleShot(true);
     m_pause.setInterval(pauseMs);
     connect(&m_pause, &QTimer::timeout, this, &NameSearch::slotPaused);
@@ -41,7 +41,7 @@ NameSearch::NameSearch(ZefTreeModel *model, QObject *parent) : QObject(parent), 
 
 NameSearch::~NameSearch() = default;
 
-QList<QModelIndex> NameSearch::findAll(const ZefTreeModel &model, const QString &text) {
+QVector<QModelIndex> NameSearch::findAll(const ZefTreeModel &model, const QString &text) {
     const QString pattern = text.trimmed();
     if (pattern.isEmpty())
         return {};

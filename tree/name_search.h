@@ -3,10 +3,10 @@
 // the hits are shown once the typing pauses (or at once on Return).
 #pragma once
 
-#include <QList>
 #include <QModelIndex>
 #include <QObject>
 #include <QTimer>
+#include <QVector>
 
 #include <memory>
 
@@ -24,7 +24,7 @@ public:
     ~NameSearch() override;
 
     // Every node whose name matches text (trimmed), in pre-order, found at once.
-    static QList<QModelIndex> findAll(const ZefTreeModel &model, const QString &text);
+    static QVector<QModelIndex> findAll(const ZefTreeModel &model, const QString &text);
 
     // True from a new text until its hits are reported.
     bool isPending() const;
@@ -37,7 +37,7 @@ public slots:
 
 signals:
     // The hits of text in pre-order; text is trimmed, and empty for a cleared search.
-    void signalFound(const QString &text, const QList<QModelIndex> &hits);
+    void signalFound(const QString &text, const QVector<QModelIndex> &hits);
 
 private:
     void startWalk();
@@ -59,6 +59,6 @@ private:
     // The last text whose walk ended, and its hits: a text that only adds to it matches a part
     // of them.
     QString m_walkedText;
-    QList<QModelIndex> m_walkedHits;
+    QVector<QModelIndex> m_walkedHits;
     bool m_walked = false;
 };

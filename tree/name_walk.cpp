@@ -24,7 +24,7 @@ NameWalk::NameWalk(const ZefTreeModel &model, const QString &wildcard)
 }
 
 NameWalk::NameWalk(const ZefTreeModel &model, const QString &wildcard,
-                   const QList<QModelIndex> &candidates)
+                   const QVector<QModelIndex> &candidates)
     : m_model(model), m_matcher(wildcard), m_overCandidates(true), m_candidates(candidates) {}
 
 bool NameWalk::advance(int milliseconds) {
@@ -65,6 +65,6 @@ bool NameWalk::advanceOverCandidates(int milliseconds) {
     return true;
 }
 
-const QList<QModelIndex> &NameWalk::hits() const {
+const QVector<QModelIndex> &NameWalk::hits() const {
     return m_hits;
 }

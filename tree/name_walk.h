@@ -5,7 +5,6 @@
 
 #include "name_matcher.h"
 
-#include <QList>
 #include <QModelIndex>
 #include <QVector>
 
@@ -17,13 +16,13 @@ public:
     NameWalk(const ZefTreeModel &model, const QString &wildcard);
     // Over the candidates only, in their order.
     NameWalk(const ZefTreeModel &model, const QString &wildcard,
-             const QList<QModelIndex> &candidates);
+             const QVector<QModelIndex> &candidates);
 
     // Visits nodes until the walk ends or milliseconds pass (a negative value: until the end);
     // true once it ended.
     bool advance(int milliseconds);
     // The matching nodes visited so far, in pre-order.
-    const QList<QModelIndex> &hits() const;
+    const QVector<QModelIndex> &hits() const;
 
 private:
     bool advanceOverCandidates(int milliseconds);
@@ -37,8 +36,8 @@ private:
     const ZefTreeModel &m_model;
     NameMatcher m_matcher;
     QVector<Level> m_levels;
-    QList<QModelIndex> m_hits;
+    QVector<QModelIndex> m_hits;
     bool m_overCandidates = false;
-    QList<QModelIndex> m_candidates;
+    QVector<QModelIndex> m_candidates;
     int m_nextCandidate = 0;
 };

@@ -49,7 +49,7 @@ private slots:
 
 private:
     QStringList currentNames(int steps);
-    static QStringList names(const QList<QModelIndex> &indexes);
+    static QStringList names(const QVector<QModelIndex> &indexes);
     QModelIndex at(const QString &path) const { return indexAt(*m_model, path); }
 
     std::unique_ptr<ZefTreeModel> m_model;
@@ -194,7 +194,7 @@ void TestTreeSearch::removedHitsReported() {
     QCOMPARE(m_widget->currentIndex(), current);
 }
 
-QStringList TestTreeSearch::names(const QList<QModelIndex> &indexes) {
+QStringList TestTreeSearch::names(const QVector<QModelIndex> &indexes) {
     QStringList out;
     for (const QModelIndex &index : indexes)
         out << index.data(Qt::EditRole).toString();
@@ -270,7 +270,7 @@ void TestTreeSearch::typingWaitsForAPause() {
     QCOMPARE(found.count(), 1);
     QCOMPARE(found.at(0).at(0).toString(), QStringLiteral("ord"));
     QCOMPARE(
-        names(found.at(0).at(1).value<QList<QModelIndex>>()),
+        names(found.at(0).at(1).value<QVector<QModelIndex>>()),
         (QStringList{QStringLiteral("order"), QStringLiteral("Records"), QStringLiteral("words")}));
     QVERIFY(!search.isPending());
     // Only the last text is searched.
@@ -284,7 +284,7 @@ void TestTreeSearch::returnFinishesAtOnce() {
     search.slotSetText(QStringLiteral("o?d"));
     search.slotFinishNow();
     QCOMPARE(found.count(), 1);
-    QCOMPARE(names(found.at(0).at(1).value<QList<QModelIndex>>()),
+    QCOMPARE(names(found.at(0).at(1).value<QVector<QModelIndex>>()),
              (QStringList{QStringLiteral("order"), QStringLiteral("Records"),
                           QStringLiteral("words"), QStringLiteral("old")}));
     // Nothing is left to report, neither by a second Return nor later.
@@ -300,7 +300,7 @@ void TestTreeSearch::blankTextClearsAtOnce() {
     search.slotSetText(QStringLiteral("   "));
     QCOMPARE(found.count(), 1);
     QCOMPARE(found.at(0).at(0).toString(), QString());
-    QVERIFY(found.at(0).at(1).value<QList<QModelIndex>>().isEmpty());
+    QVERIFY(found.at(0).at(1).value<QVector<QModelIndex>>().isEmpty());
     QVERIFY(!search.isPending());
     QTest::qWait(3 * NameSearch::pauseMs);
     QCOMPARE(found.count(), 1);
@@ -341,7 +341,7 @@ void TestTreeSearch::changesBeforeTheReportAreSeen() {
     QVERIFY(m_model->removeRows(0, 1, at(QStringLiteral("shop.zef"))));
     QVERIFY(found.wait());
     QCOMPARE(
-        names(found.at(0).at(1).value<QList<QModelIndex>>()),
+        names(found.at(0).at(1).value<QVector<QModelIndex>>()),
         (QStringList{QStringLiteral("shop.zef"), QStringLiteral("Records"), QStringLiteral("notes"),
                      QStringLiteral("words"), QStringLiteral("old"), QStringLiteral("top")}));
 }
@@ -374,7 +374,7 @@ void TestTreeSearch::longerTextNarrowsTheHits() {
     QCOMPARE(found.count(), 2);
     const QStringList expected = names(NameSearch::findAll(*m_model, later));
     QVERIFY(!expected.isEmpty());
-    QCOMPARE(names(found.at(1).at(1).value<QList<QModelIndex>>()), expected);
+    QCOMPARE(names(found.at(1).at(1).value<QVector<QModelIndex>>()), expected);
 }
 
 void TestTreeSearch::changeBetweenTwoTextsIsSeen() {
@@ -385,7 +385,7 @@ void TestTreeSearch::changeBetweenTwoTextsIsSeen() {
     QVERIFY(m_model->setData(at(QStringLiteral("shop.zef/plain")), QStringLiteral("xor")));
     search.slotSetText(QStringLiteral("or"));
     QVERIFY(found.wait());
-    QCOMPARE(names(found.at(1).at(1).value<QList<QModelIndex>>()),
+    QCOMPARE(names(found.at(1).at(1).value<QVector<QModelIndex>>()),
              (QStringList{QStringLiteral("order"), QStringLiteral("Records"),
                           QStringLiteral("words"), QStringLiteral("xor")}));
 }
