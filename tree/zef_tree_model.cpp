@@ -582,7 +582,9 @@ void ZefTreeModel::finishSave(const QModelIndex &file, bool written) {
     if (written)
         fileNode->commitSave();
     m_disk.endWrite(fileNode->name(), written);
-    announceMarks(marked);
+    // The file comes first and its index is known; finding it among the files would be a walk.
+    emit dataChanged(file, file, markRoles());
+    announceMarks(marked.mid(1));
     pruneMoves();
 }
 
@@ -716,6 +718,10 @@ void ZefTreeModel::reloadOne(const QModelIndex &file) {
 QModelIndexList ZefTreeModel::saveGroup(const QModelIndex &file) const {
     if (!file.isValid())
         return {};
+    // Finding a node's index walks its siblings, thousands of files at the top: a save of all
+    // files must not do that for each of them.
+    if (m_moves.isEmpty())
+        return {file};
     QVector<TreeObject *> group{nodeAt(file)};
     QSet<const TreeObject *> receivers;
     for (int i = 0; i < group.size(); ++i) {
