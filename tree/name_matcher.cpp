@@ -13,6 +13,10 @@ bool isAscii(const QString &text) {
     return true;
 }
 
+char16_t asciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
 // Sets and backslashes change what the characters around them mean; the other characters
 // besides * and ? stand for themselves.
 QString longestLiteralRun(const QString &wildcard) {
@@ -41,21 +45,44 @@ NameMatcher::NameMatcher()
 NameMatcher::NameMatcher(const QString &wildcard)
     : m_pattern(wildcard, Qt::CaseInsensitive, QRegExp::Wildcard) {
     const QString literal = longestLiteralRun(wildcard);
-    m_hasLiteral = !literal.isEmpty();
-    m_literalOnly = m_hasLiteral && literal.size() == wildcard.size();
-    if (m_hasLiteral)
-        m_literal = QStringMatcher(literal, Qt::CaseInsensitive);
+    for (const QChar c : literal)
+        m_literal.push_back(asciiLower(c.unicode()));
+    m_literalOnly = !m_literal.empty() && literal.size() == wildcard.size();
+}
+
+NameMatcher::Found NameMatcher::findLiteral(const QString &name) const {
+    // One pass: the search and whether the name is ASCII, on which the answer depends.
+    const auto *text = reinterpret_cast<const char16_t *>(name.utf16());
+    const int size = name.size();
+    const int length = int(m_literal.size());
+    const char16_t first = m_literal.front();
+    for (int i = 0; i < size; ++i) {
+        const char16_t c = text[i];
+        if (c >= 0x80)
+            return Found::Unsure;
+        if (asciiLower(c) != first || size - i < length)
+            continue;
+        int j = 1;
+        while (j < length && text[i + j] < 0x80 && asciiLower(text[i + j]) == m_literal[j])
+            ++j;
+        if (j == length)
+            return isAscii(name) ? Found::Yes : Found::Unsure;
+    }
+    return Found::No;
 }
 
 bool NameMatcher::matches(const QString &name) const {
-    if (m_hasLiteral) {
+    if (!m_literal.empty()) {
         // Between ASCII texts case folding is the pattern's own comparison.
-        if (m_literal.indexIn(name) < 0) {
-            if (isAscii(name))
-                return false;
-        } else if (m_literalOnly) {
-            if (isAscii(name))
+        switch (findLiteral(name)) {
+        case Found::No:
+            return false;
+        case Found::Yes:
+            if (m_literalOnly)
                 return true;
+            break;
+        case Found::Unsure:
+            break;
         }
     }
     return m_pattern.indexIn(name) >= 0;

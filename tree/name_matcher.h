@@ -5,7 +5,8 @@
 
 #include <QRegExp>
 #include <QString>
-#include <QStringMatcher>
+
+#include <string>
 
 class NameMatcher {
 public:
@@ -16,11 +17,14 @@ public:
     bool matches(const QString &name) const;
 
 private:
+    enum class Found { No, Yes, Unsure };
+    // Whether an ASCII name holds the literal; a name outside ASCII is Unsure.
+    Found findLiteral(const QString &name) const;
+
     QRegExp m_pattern;
-    // The longest run of plain ASCII characters that every match contains; empty when the
-    // pattern has none that can be relied on.
-    QStringMatcher m_literal;
-    bool m_hasLiteral = false;
+    // The longest run of plain ASCII characters that every match contains, in lower case; empty
+    // when the pattern has none that can be relied on.
+    std::u16string m_literal;
     // The pattern is that run alone: for an ASCII name, finding it is the answer.
     bool m_literalOnly = false;
 };

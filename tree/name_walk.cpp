@@ -1,5 +1,6 @@
-// One pass over the definition tree in pre-order that collects the nodes whose names match a
-// wildcard pattern; it can stop at a deadline and go on later, as long as the tree stays as it is.
+// One pass over the definition tree in pre-order, or over some of its nodes, that collects the
+// nodes whose names match a wildcard pattern; it can stop at a deadline and go on later, as long
+// as the tree stays as it is.
 #include "name_walk.h"
 
 #include "zef_tree_model.h"
@@ -22,7 +23,13 @@ NameWalk::NameWalk(const ZefTreeModel &model, const QString &wildcard)
         m_levels.append({first->parent().data(), 0});
 }
 
+NameWalk::NameWalk(const ZefTreeModel &model, const QString &wildcard,
+                   const QVector<QModelIndex> &candidates)
+    : m_model(model), m_matcher(wildcard), m_overCandidates(true), m_candidates(candidates) {}
+
 bool NameWalk::advance(int milliseconds) {
+    if (m_overCandidates)
+        return advanceOverCandidates(milliseconds);
     QElapsedTimer clock;
     clock.start();
     int visited = 0;
@@ -44,6 +51,20 @@ bool NameWalk::advance(int milliseconds) {
     return true;
 }
 
-const QList<QModelIndex> &NameWalk::hits() const {
+bool NameWalk::advanceOverCandidates(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (m_nextCandidate < m_candidates.size()) {
+        const QModelIndex &candidate = m_candidates.at(m_nextCandidate++);
+        if (m_matcher.matches(m_model.node(candidate)->name()))
+            m_hits.append(candidate);
+        if (milliseconds >= 0 && m_nextCandidate % nodesBetweenClockReads == 0 &&
+            clock.elapsed() >= milliseconds)
+            return m_nextCandidate == m_candidates.size();
+    }
+    return true;
+}
+
+const QVector<QModelIndex> &NameWalk::hits() const {
     return m_hits;
 }

@@ -10,11 +10,12 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProgressDialog>
+#include <QSet>
 
 namespace {
 
 // Taking bytes is the GUI thread's share: a slice of it stays well inside one frame.
-const int takeSliceMs = 8;
+const int takeSliceMs = 5;
 // A short save shows no dialog at all.
 const int dialogDelayMs = 400;
 
@@ -30,13 +31,13 @@ SaveAllRun::SaveAllRun(ZefTreeModel &model, QWidget *dialogParent)
 SaveAllRun::~SaveAllRun() = default;
 
 void SaveAllRun::run(const QList<QModelIndexList> &groups) {
+    QSet<QModelIndex> named;
     for (const QModelIndexList &group : groups) {
         bool first = true;
         for (const QModelIndex &file : group) {
-            const bool named = std::any_of(m_jobs.cbegin(), m_jobs.cend(),
-                                           [&file](const Job &job) { return job.file == file; });
-            if (named)
+            if (named.contains(file))
                 continue;
+            named.insert(file);
             m_jobs.append({file, !first, State::Waiting, {}});
             first = false;
         }
@@ -50,11 +51,8 @@ void SaveAllRun::run(const QList<QModelIndexList> &groups) {
     m_progress = &progress;
     QEventLoop loop;
     m_loop = &loop;
-    slotTake();
-    if (m_nextToReport < m_jobs.size()) {
-        m_take.start();
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    m_take.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     m_take.stop();
     m_loop = nullptr;
     m_progress = nullptr;
@@ -63,17 +61,17 @@ void SaveAllRun::run(const QList<QModelIndexList> &groups) {
 void SaveAllRun::slotTake() {
     QElapsedTimer slice;
     slice.start();
-    while (m_nextToTake < m_jobs.size() && slice.elapsed() < takeSliceMs &&
-           m_queue.pendingBytes() < maxPendingBytes) {
-        if (!take(m_jobs[m_nextToTake], m_nextToTake))
+    bool waiting = false;
+    while (m_nextToTake < m_jobs.size() && slice.elapsed() < takeSliceMs) {
+        // The worker first: too many bytes in hand, or the file before in a group not written.
+        waiting = m_queue.pendingBytes() >= maxPendingBytes ||
+                  !take(m_jobs[m_nextToTake], m_nextToTake);
+        if (waiting)
             break;
         ++m_nextToTake;
     }
-    // Waiting for the worker: it says when it wrote something.
-    if (m_nextToTake == m_jobs.size() || m_queue.pendingBytes() >= maxPendingBytes ||
-        (m_nextToTake < m_jobs.size() && m_jobs.at(m_nextToTake).state == State::Waiting &&
-         m_jobs.at(m_nextToTake).followsPrevious &&
-         m_jobs.at(m_nextToTake - 1).state == State::Queued))
+    // The worker's next outcome starts taking again.
+    if (waiting || m_nextToTake == m_jobs.size())
         m_take.stop();
     reportFinished();
 }

@@ -684,9 +684,12 @@ bool ZefTreeModel::prepareSave(const QModelIndex &file, QByteArray &content, QSt
     auto *fileNode = file.isValid() ? dynamic_cast<ZefFileNode *>(nodeAt(file)) : nullptr;
     if (!fileNode || !fileNode->prepareSave(content, warnings))
         return false;
-    // Writing rebuilt the links lists of the file's types from their tables.
-    for (int row = 0; row < fileNode->childCount(); ++row)
-        m_links.reindex(fileNode->child(row));
+    // Writing rebuilt the links lists of the file's types from their tables; only an edited type
+    // (still marked until the write ends) can link elsewhere than before.
+    for (int row = 0; row < fileNode->childCount(); ++row) {
+        if (fileNode->child(row)->isChanged())
+            m_links.reindex(fileNode->child(row));
+    }
     path = QDir(definitionDirectory()).filePath(fileNode->name());
     // The editor's own write is no outside change.
     m_disk.beginWrite(fileNode->name());
@@ -701,7 +704,9 @@ void ZefTreeModel::finishSave(const QModelIndex &file, bool written) {
     if (written)
         fileNode->commitSave();
     m_disk.endWrite(fileNode->name(), written);
-    announceMarks(marked);
+    // The file comes first and its index is known; finding it among the files would be a walk.
+    emit dataChanged(file, file, markRoles());
+    announceMarks(marked.mid(1));
     if (written)
         m_history.markClean(*fileNode);
     pruneMoves();
@@ -839,6 +844,10 @@ void ZefTreeModel::reloadOne(const QModelIndex &file) {
 QModelIndexList ZefTreeModel::saveGroup(const QModelIndex &file) const {
     if (!file.isValid())
         return {};
+    // Finding a node's index walks its siblings, thousands of files at the top: a save of all
+    // files must not do that for each of them.
+    if (m_moves.isEmpty())
+        return {file};
     QVector<TreeObject *> group{nodeAt(file)};
     QSet<const TreeObject *> receivers;
     for (int i = 0; i < group.size(); ++i) {

@@ -295,7 +295,7 @@ void ZefTreeWidget::slotFind(QString search) {
     slotShowHits(search.trimmed(), NameSearch::findAll(*m_model, search));
 }
 
-void ZefTreeWidget::slotShowHits(const QString &text, const QList<QModelIndex> &hits) {
+void ZefTreeWidget::slotShowHits(const QString &text, const QVector<QModelIndex> &hits) {
     m_hits.clear();
     m_hitPosition = 0;
     if (text.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <QPersistentModelIndex>
 #include <QPoint>
 #include <QTreeView>
+#include <QVector>
 
 class QAction;
 class QMenu;
@@ -44,7 +45,7 @@ public slots:
     void slotSetChangedFlag();
     void slotFind(QString search);
     // Shows the hits of a search for text (trimmed; empty for a cleared search).
-    void slotShowHits(const QString &text, const QList<QModelIndex> &hits);
+    void slotShowHits(const QString &text, const QVector<QModelIndex> &hits);
     void slotNextFindEl();
     void slotPrevFindEl();
     void slotCollapse();
@@ -78,6 +79,6 @@ private:
     QAction *m_createTypeAction;
     QAction *m_createChainFileAction;
     // Persistent, so that a removed or moved hit never leaves an index into rows that changed.
-    QList<QPersistentModelIndex> m_hits;
+    QVector<QPersistentModelIndex> m_hits;
     int m_hitPosition = 0;
 };

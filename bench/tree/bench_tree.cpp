@@ -8,6 +8,7 @@
 #include "framework/environment_singleton.h"
 #include "resources/zef_resources.h"
 
+#include "tree/name_search.h"
 #include "tree/tree_sort_filter_model.h"
 #include "tree/zef_tree_model.h"
 #include "tree/zef_tree_widget.h"
@@ -103,13 +104,16 @@ int main(int argc, char *argv[]) {
            16);
 
     report("mark a node changed", measure([&](int i) {
-               widget->setCurrentIndex(model.index(0, 0, model.index(i, 0, model.index(moduleRow(200), 0))));
+               widget->setCurrentIndex(
+                   model.index(0, 0, model.index(i, 0, model.index(moduleRow(200), 0))));
                widget->slotSetChangedFlag();
            }),
            16);
 
-    report("list what refers to a type (delete box)",
-           measure([&](int i) { model.references(model.index(i, 0, model.index(moduleRow(150), 0))); }), 16);
+    report("list what refers to a type (delete box)", measure([&](int i) {
+               model.references(model.index(i, 0, model.index(moduleRow(150), 0)));
+           }),
+           16);
 
     report("rename a type and restore it", measure([&](int i) {
                const QModelIndex type = model.index(i, 0, model.index(moduleRow(350), 0));
@@ -133,9 +137,12 @@ int main(int argc, char *argv[]) {
     report("drag a type to another module",
            measure(
                [&](int) {
-                   model.dropMimeData(drag.get(), Qt::CopyAction, -1, 0, model.index(moduleRow(700) + 1, 0));
+                   model.dropMimeData(drag.get(), Qt::CopyAction, -1, 0,
+                                      model.index(moduleRow(700) + 1, 0));
                },
-               [&](int) { drag.reset(model.mimeData({model.index(0, 0, model.index(moduleRow(700), 0))})); }),
+               [&](int) {
+                   drag.reset(model.mimeData({model.index(0, 0, model.index(moduleRow(700), 0))}));
+               }),
            16);
 
     const QString pattern = QStringLiteral("type_001???");
@@ -145,6 +152,8 @@ int main(int argc, char *argv[]) {
     counter.index(0, 0);
     benchOut() << "search \"" << pattern << "\" hits " << counter.matches().size() << " nodes"
                << Qt::endl;
+    report("name walk over the whole tree (no window)",
+           measure([&](int) { NameSearch::findAll(model, pattern); }, {}, 7), 30);
     report("search hitting about 1,000 nodes",
            measure([&](int) { widget->slotFind(pattern); }, {}, 7), 100);
     report("step to the next hit", measure([&](int) { widget->slotNextFindEl(); }), 16);

@@ -1,5 +1,5 @@
-// An application that measures how long the GUI thread works on one event at a time, so that a
-// benchmark can tell whether the window ever keeps a frame waiting.
+// An application that measures the longest stretch the GUI thread works without delivering an
+// event, so that a benchmark can tell whether the window ever keeps a frame waiting.
 #pragma once
 
 #include <QApplication>
@@ -14,23 +14,23 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // Starts a new measurement of the longest event.
+    // Starts a new measurement of the longest stretch.
     void resetLongest();
-    // Milliseconds of the longest event since the reset: its own work only, without the events
-    // it delivered inside (a local event loop) and without the time the thread slept there.
+    // Milliseconds of the longest stretch since the reset: from one event's start or end, or a
+    // wake from sleep, to the next of these, inside the delivery of an event.
     double longestMs() const;
-    // What the longest event was: the receiver's class and the event's type.
+    // Which event the longest stretch belonged to: the receiver's class and the event's type.
     QString longestWhat() const;
 
 private:
-    // Credits the time since the last mark to the innermost event being delivered.
-    void credit();
+    // Ends the current stretch.
+    void mark();
 
     QElapsedTimer m_clock;
     qint64 m_mark = 0;
     bool m_sleeping = false;
-    // The own time of every event being delivered, innermost last.
-    std::vector<qint64> m_own;
+    // The events being delivered, innermost last.
+    std::vector<QString> m_delivering;
     qint64 m_longest = 0;
     QString m_longestWhat;
 };

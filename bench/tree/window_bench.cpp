@@ -22,8 +22,8 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <functional>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -64,14 +64,30 @@ double processCpuMs() {
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// Both sides with their medians and ranges, and the ratio of the medians.
+void reportAgainstReference(const char *measure, const std::vector<double> &window,
+                            const std::vector<double> &reference, double target) {
+    const Timing windowTiming = summary(window);
+    const Timing referenceTiming = summary(reference);
+    report(qPrintable(QStringLiteral("save all, window (%1)").arg(QLatin1String(measure))),
+           windowTiming);
+    report(
+        qPrintable(QStringLiteral("same bytes written durably (%1)").arg(QLatin1String(measure))),
+        referenceTiming);
+    benchOut() << "save all / reference, " << measure << ": "
+               << QString::number(windowTiming.median / referenceTiming.median, 'f', 2);
+    if (target > 0)
+        benchOut() << " (target " << target << ")";
+    benchOut() << Qt::endl;
+}
+
 double elapsedMs(const QElapsedTimer &timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
 
-WindowBench::WindowBench(TimedApplication &application, ZefTreeModel &model,
-                         const QString &pattern)
+WindowBench::WindowBench(TimedApplication &application, ZefTreeModel &model, const QString &pattern)
     : m_application(application), m_model(model), m_pattern(pattern),
       m_window(new MainWindow(&model)) {
     m_tree = m_window->findChild<ZefTreeWidget *>(QStringLiteral("treeWidget"));
@@ -266,20 +282,8 @@ void WindowBench::saveAll() {
         bytes += content.size();
     benchOut() << "save all: " << files << " changed files, " << bytes / (1024 * 1024) << " MB"
                << Qt::endl;
-    const Timing windowTiming = summary(window);
-    const Timing rawTiming = summary(raw);
-    report("save all, window (wall)", windowTiming);
-    report("same bytes written durably, reference (wall)", rawTiming);
-    benchOut() << "save all / reference (medians, wall): "
-               << QString::number(windowTiming.median / rawTiming.median, 'f', 2) << " (target 1.3)"
-               << Qt::endl;
-    const Timing windowCpuTiming = summary(windowCpu);
-    const Timing rawCpuTiming = summary(rawCpu);
-    report("save all, window (process CPU)", windowCpuTiming);
-    report("same bytes written durably, reference (CPU)", rawCpuTiming);
-    benchOut() << "save all / reference (medians, CPU): "
-               << QString::number(windowCpuTiming.median / rawCpuTiming.median, 'f', 2)
-               << Qt::endl;
+    reportAgainstReference("wall", window, raw, 1.3);
+    reportAgainstReference("process CPU", windowCpu, rawCpu, 0);
     report("save all: longest event of the window", summary(longest), 16);
     benchOut() << "  (last round's longest: " << m_application.longestWhat() << ")" << Qt::endl;
 }

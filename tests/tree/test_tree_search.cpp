@@ -43,10 +43,13 @@ private slots:
     void blankTextClearsAtOnce();
     void walkGoesOnWhereItStopped();
     void changesBeforeTheReportAreSeen();
+    void longerTextNarrowsTheHits_data();
+    void longerTextNarrowsTheHits();
+    void changeBetweenTwoTextsIsSeen();
 
 private:
     QStringList currentNames(int steps);
-    static QStringList names(const QList<QModelIndex> &indexes);
+    static QStringList names(const QVector<QModelIndex> &indexes);
     QModelIndex at(const QString &path) const { return indexAt(*m_model, path); }
 
     std::unique_ptr<ZefTreeModel> m_model;
@@ -191,7 +194,7 @@ void TestTreeSearch::removedHitsReported() {
     QCOMPARE(m_widget->currentIndex(), current);
 }
 
-QStringList TestTreeSearch::names(const QList<QModelIndex> &indexes) {
+QStringList TestTreeSearch::names(const QVector<QModelIndex> &indexes) {
     QStringList out;
     for (const QModelIndex &index : indexes)
         out << index.data(Qt::EditRole).toString();
@@ -202,25 +205,46 @@ void TestTreeSearch::matcherAgreesWithThePattern_data() {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("literal inside") << "der" << "order" << true;
-    QTest::newRow("literal, other case") << "DeR" << "ORDER" << true;
-    QTest::newRow("literal missing") << "dre" << "order" << false;
-    QTest::newRow("literal and question marks") << "type_001???" << "type_001234" << true;
-    QTest::newRow("too few characters after the literal") << "type_001???" << "type_00123" << false;
-    QTest::newRow("literal found, pattern not") << "o*z" << "order" << false;
-    QTest::newRow("star between runs") << "ty*34" << "type_001234" << true;
-    QTest::newRow("set") << "[op]l" << "plain" << true;
-    QTest::newRow("set misses") << "[xy]l" << "plain" << false;
-    QTest::newRow("full stop is literal") << "a.zef" << "shopazef" << false;
-    QTest::newRow("full stop found") << "p.zef" << "shop.zef" << true;
-    QTest::newRow("brace and plus literal") << "a+{" << "xa+{y" << true;
-    QTest::newRow("backslash escapes") << "a\\b" << "xa\\by" << false;
+    QTest::newRow("literal inside") << "der"
+                                    << "order" << true;
+    QTest::newRow("literal, other case") << "DeR"
+                                         << "ORDER" << true;
+    QTest::newRow("literal missing") << "dre"
+                                     << "order" << false;
+    QTest::newRow("literal after a false start") << "aab"
+                                                 << "xaaab" << true;
+    QTest::newRow("literal at the very end") << "ab"
+                                             << "xxab" << true;
+    QTest::newRow("literal longer than the name") << "abcd"
+                                                  << "abc" << false;
+    QTest::newRow("literal then a letter outside ASCII")
+        << "ord" << QStringLiteral("ord\u00E9") << true;
+    QTest::newRow("literal and question marks") << "type_001???"
+                                                << "type_001234" << true;
+    QTest::newRow("too few characters after the literal") << "type_001???"
+                                                          << "type_00123" << false;
+    QTest::newRow("literal found, pattern not") << "o*z"
+                                                << "order" << false;
+    QTest::newRow("star between runs") << "ty*34"
+                                       << "type_001234" << true;
+    QTest::newRow("set") << "[op]l"
+                         << "plain" << true;
+    QTest::newRow("set misses") << "[xy]l"
+                                << "plain" << false;
+    QTest::newRow("full stop is literal") << "a.zef"
+                                          << "shopazef" << false;
+    QTest::newRow("full stop found") << "p.zef"
+                                     << "shop.zef" << true;
+    QTest::newRow("brace and plus literal") << "a+{"
+                                            << "xa+{y" << true;
+    QTest::newRow("backslash escapes") << "a\\b"
+                                       << "xa\\by" << false;
     // Names outside ASCII are left to the pattern, which compares them by case folding.
     QTest::newRow("dotted capital I") << "i" << QStringLiteral("\u0130d") << false;
     QTest::newRow("long s") << "s" << QStringLiteral("\u017F") << true;
     QTest::newRow("Kelvin sign") << "k" << QStringLiteral("\u212A") << true;
-    QTest::newRow("umlaut in the literal") << QStringLiteral("\u00C4b") << QStringLiteral("x\u00E4b")
-                                           << true;
+    QTest::newRow("umlaut in the literal")
+        << QStringLiteral("\u00C4b") << QStringLiteral("x\u00E4b") << true;
     QTest::newRow("ASCII literal, other letters") << "ord" << QStringLiteral("\u00E4ORDx") << true;
 }
 
@@ -245,9 +269,9 @@ void TestTreeSearch::typingWaitsForAPause() {
     QVERIFY(found.wait());
     QCOMPARE(found.count(), 1);
     QCOMPARE(found.at(0).at(0).toString(), QStringLiteral("ord"));
-    QCOMPARE(names(found.at(0).at(1).value<QList<QModelIndex>>()),
-             (QStringList{QStringLiteral("order"), QStringLiteral("Records"),
-                          QStringLiteral("words")}));
+    QCOMPARE(
+        names(found.at(0).at(1).value<QVector<QModelIndex>>()),
+        (QStringList{QStringLiteral("order"), QStringLiteral("Records"), QStringLiteral("words")}));
     QVERIFY(!search.isPending());
     // Only the last text is searched.
     QTest::qWait(3 * NameSearch::pauseMs);
@@ -260,7 +284,7 @@ void TestTreeSearch::returnFinishesAtOnce() {
     search.slotSetText(QStringLiteral("o?d"));
     search.slotFinishNow();
     QCOMPARE(found.count(), 1);
-    QCOMPARE(names(found.at(0).at(1).value<QList<QModelIndex>>()),
+    QCOMPARE(names(found.at(0).at(1).value<QVector<QModelIndex>>()),
              (QStringList{QStringLiteral("order"), QStringLiteral("Records"),
                           QStringLiteral("words"), QStringLiteral("old")}));
     // Nothing is left to report, neither by a second Return nor later.
@@ -276,7 +300,7 @@ void TestTreeSearch::blankTextClearsAtOnce() {
     search.slotSetText(QStringLiteral("   "));
     QCOMPARE(found.count(), 1);
     QCOMPARE(found.at(0).at(0).toString(), QString());
-    QVERIFY(found.at(0).at(1).value<QList<QModelIndex>>().isEmpty());
+    QVERIFY(found.at(0).at(1).value<QVector<QModelIndex>>().isEmpty());
     QVERIFY(!search.isPending());
     QTest::qWait(3 * NameSearch::pauseMs);
     QCOMPARE(found.count(), 1);
@@ -316,10 +340,54 @@ void TestTreeSearch::changesBeforeTheReportAreSeen() {
     QVERIFY(m_model->setData(at(QStringLiteral("shop.zef/plain")), QStringLiteral("top")));
     QVERIFY(m_model->removeRows(0, 1, at(QStringLiteral("shop.zef"))));
     QVERIFY(found.wait());
-    QCOMPARE(names(found.at(0).at(1).value<QList<QModelIndex>>()),
-             (QStringList{QStringLiteral("shop.zef"), QStringLiteral("Records"),
-                          QStringLiteral("notes"), QStringLiteral("words"), QStringLiteral("old"),
-                          QStringLiteral("top")}));
+    QCOMPARE(
+        names(found.at(0).at(1).value<QVector<QModelIndex>>()),
+        (QStringList{QStringLiteral("shop.zef"), QStringLiteral("Records"), QStringLiteral("notes"),
+                     QStringLiteral("words"), QStringLiteral("old"), QStringLiteral("top")}));
+}
+
+void TestTreeSearch::longerTextNarrowsTheHits_data() {
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<QString>("later");
+    QTest::newRow("one more letter") << "o"
+                                     << "or";
+    QTest::newRow("question mark added") << "o"
+                                         << "o?d";
+    QTest::newRow("shorter text") << "ord"
+                                  << "o";
+    QTest::newRow("other text") << "ord"
+                                << "pl";
+    // "[op" matches nothing; its hits must not stand for those of the finished set.
+    QTest::newRow("set closed later") << "[op"
+                                      << "[op]l";
+}
+
+void TestTreeSearch::longerTextNarrowsTheHits() {
+    QFETCH(QString, earlier);
+    QFETCH(QString, later);
+    NameSearch search(m_model.get());
+    QSignalSpy found(&search, &NameSearch::signalFound);
+    search.slotSetText(earlier);
+    search.slotFinishNow();
+    search.slotSetText(later);
+    search.slotFinishNow();
+    QCOMPARE(found.count(), 2);
+    const QStringList expected = names(NameSearch::findAll(*m_model, later));
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(names(found.at(1).at(1).value<QVector<QModelIndex>>()), expected);
+}
+
+void TestTreeSearch::changeBetweenTwoTextsIsSeen() {
+    NameSearch search(m_model.get());
+    QSignalSpy found(&search, &NameSearch::signalFound);
+    search.slotSetText(QStringLiteral("o"));
+    QVERIFY(found.wait());
+    QVERIFY(m_model->setData(at(QStringLiteral("shop.zef/plain")), QStringLiteral("xor")));
+    search.slotSetText(QStringLiteral("or"));
+    QVERIFY(found.wait());
+    QCOMPARE(names(found.at(1).at(1).value<QVector<QModelIndex>>()),
+             (QStringList{QStringLiteral("order"), QStringLiteral("Records"),
+                          QStringLiteral("words"), QStringLiteral("xor")}));
 }
 
 QTEST_MAIN(TestTreeSearch)

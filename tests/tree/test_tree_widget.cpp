@@ -557,7 +557,8 @@ void TestTreeWidget::saveAllFiles() {
 }
 
 void TestTreeWidget::saveAllWritesTheBytesOfSingleSaves() {
-    const QStringList files{QStringLiteral("module_orders.zef"), QStringLiteral("module_people.zef"),
+    const QStringList files{QStringLiteral("module_orders.zef"),
+                            QStringLiteral("module_people.zef"),
                             QStringLiteral("chain_file_main.zeflcs")};
     const auto edit = [this] {
         m_model->node(at(QStringLiteral("module_orders.zef/order")))
@@ -595,8 +596,7 @@ void TestTreeWidget::saveAllWritesTheBytesOfSingleSaves() {
         QCOMPARE(readFile(definitionPath(file)), single.value(file));
         QCOMPARE(at(file).data().toString(), file);
     }
-    QVERIFY(readFile(definitionPath(QStringLiteral("module_orders.zef")))
-                .contains("edited order"));
+    QVERIFY(readFile(definitionPath(QStringLiteral("module_orders.zef"))).contains("edited order"));
     QCOMPARE(at(QStringLiteral("module_people.zef/human")).data().toString(),
              QStringLiteral("human"));
     QVERIFY(!m_model->hasUnsavedChanges());
