@@ -81,6 +81,7 @@ private slots:
     void marksFollowTheSavedPoint();
     void typingIsOneStepPerCommittedEdit();
     void reloadClearsTheSteps();
+    void stepsTellLoadedNodesOfOneNameApart();
     void randomStepsUndoneToStart_data();
     void randomStepsUndoneToStart();
 
@@ -427,6 +428,20 @@ void TestUndo::reloadClearsTheSteps() {
     // The other file keeps its unsaved edit and its mark.
     QVERIFY(m_model->node(at(QStringLiteral("module_people.zef")))->isChanged());
     QVERIFY(!m_model->node(at(QStringLiteral("module_orders.zef")))->isChanged());
+}
+
+void TestUndo::stepsTellLoadedNodesOfOneNameApart() {
+    writeFile(definitionPath(QStringLiteral("module_twins.zef")),
+              R"({"module":{"type":[{"name":"x","description":"one"},)"
+              R"({"name":"x","description":"two"}]}})");
+    m_model->load();
+    const QModelIndex twins = at(QStringLiteral("module_twins.zef"));
+    QVERIFY(m_model->setData(m_model->index(1, 0, twins), QStringLiteral("y"), Qt::EditRole));
+    stack().undo();
+    stack().redo();
+    QList<QVariant> values;
+    m_model->node(at(QStringLiteral("module_twins.zef/y")))->properties(values);
+    QCOMPARE(values.value(ZefType::Description).toString(), QStringLiteral("two"));
 }
 
 void TestUndo::randomStepsUndoneToStart_data() {
