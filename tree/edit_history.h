@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QUndoStack>
 #include <QVector>
 #include <QWeakPointer>
@@ -55,7 +56,8 @@ private:
 
     int cleanIndex(const TreeObject &file) const;
     void setCleanIndex(const TreeObject &file, int index);
-    bool touchedBetween(const TreeObject &file, int from, int to) const;
+    // The files marked by the steps from index from up to, not with, index to.
+    QSet<const TreeObject *> touchedBetween(int from, int to) const;
     void takePending(QVector<QWeakPointer<TreeObject>> &files);
     void dropRedoBranch();
 
