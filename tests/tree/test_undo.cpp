@@ -77,6 +77,7 @@ private slots:
     void deletedTypeComesBackWhole();
     void renameTakenBackInLinksAndChains();
     void deletedFileSetAsideUntilStepIsForgotten();
+    void setAsideFileNeverOverwritesNorGoes();
     void undoneRenameRenamesFileBack();
     void marksFollowTheSavedPoint();
     void typingIsOneStepPerCommittedEdit();
@@ -370,6 +371,27 @@ void TestUndo::deletedFileSetAsideUntilStepIsForgotten() {
     stack().clear();
     QVERIFY(!QFileInfo::exists(aside));
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestUndo::setAsideFileNeverOverwritesNorGoes() {
+    const QString path = definitionPath(QStringLiteral("module_people.zef"));
+    const QByteArray content = readFile(path);
+    QVERIFY(m_model->deleteNode(at(QStringLiteral("module_people.zef"))));
+    // Another program writes a file of that name meanwhile.
+    writeFile(path, QByteArrayLiteral("{}"));
+    QSignalSpy log(m_model.get(), &ZefTreeModel::signalLog);
+    stack().undo();
+    QCOMPARE(readFile(path), QByteArrayLiteral("{}"));
+    QVERIFY(m_model->changedOnDisk(at(QStringLiteral("module_people.zef"))));
+    const QString aside = SetAsideFile::folderOf(definitionPath());
+    const QStringList kept = QDir(aside).entryList(QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(logLines(log).contains(
+        QStringLiteral("1: File module_people.zef could not be put back; it is kept as %1")
+            .arg(QDir(aside).filePath(kept.first()))));
+    // Forgetting the steps leaves the user's only copy of the old file where it is.
+    stack().clear();
+    QCOMPARE(readFile(QDir(aside).filePath(kept.first())), content);
 }
 
 void TestUndo::undoneRenameRenamesFileBack() {
