@@ -73,10 +73,6 @@ void EditHistory::endGroup() {
     m_quiet = false;
 }
 
-bool EditHistory::isReplaying() const {
-    return m_replaying > 0;
-}
-
 void EditHistory::replay(WorkspaceStep &step, const std::function<void()> &change) {
     // Marks made outside any step cannot be followed: their files stay marked until written.
     QVector<QWeakPointer<TreeObject>> outside;
@@ -103,6 +99,12 @@ void EditHistory::touch(const TreeObject &file) {
 
 void EditHistory::markClean(const TreeObject &file) {
     setCleanIndex(file, m_stack.index());
+    // Its marks are written: they no longer stand for edits outside the steps.
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                   [&file](const QWeakPointer<TreeObject> &known) {
+                                       return known.toStrongRef().data() == &file;
+                                   }),
+                    m_pending.end());
 }
 
 void EditHistory::clear(const TreeObject &root) {

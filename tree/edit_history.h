@@ -28,7 +28,6 @@ public:
     // Groups the steps pushed until endGroup into one step named text.
     void beginGroup(const QString &text);
     void endGroup();
-    bool isReplaying() const;
     // Runs a step's change, recording the files it marks.
     void replay(WorkspaceStep &step, const std::function<void()> &change);
 

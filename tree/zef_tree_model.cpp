@@ -537,10 +537,10 @@ DetachedNode ZefTreeModel::detach(const QModelIndex &index, bool withFile) {
     return detached;
 }
 
-bool ZefTreeModel::attach(const DetachedNode &detached) {
+void ZefTreeModel::attach(const DetachedNode &detached) {
     const auto parentNode = detached.parent.isEmpty() ? m_root : find(detached.parent);
     if (!detached.node || !parentNode)
-        return false;
+        return;
     const QString name = detached.node->name();
     // A file of that name made meanwhile is not overwritten; the old one stays where it is, and
     // the new one counts as changed on disk, so that a save asks before replacing it.
@@ -572,7 +572,6 @@ bool ZefTreeModel::attach(const DetachedNode &detached) {
     }
     parentNode->setChanged(true);
     announceWithAncestors(parentNode.data());
-    return true;
 }
 
 void ZefTreeModel::reportLinks(const QModelIndex &type, bool deleted) {
