@@ -9,16 +9,11 @@
 
 namespace {
 
-bool commandTouches(const QUndoCommand *command, const TreeObject &file) {
-    if (const auto *step = dynamic_cast<const WorkspaceStep *>(command)) {
-        if (step->touches(file))
-            return true;
-    }
-    for (int i = 0; i < command->childCount(); ++i) {
-        if (commandTouches(command->child(i), file))
-            return true;
-    }
-    return false;
+void collectFiles(const QUndoCommand *command, QSet<const TreeObject *> &files) {
+    if (const auto *step = dynamic_cast<const WorkspaceStep *>(command))
+        step->collectFiles(files);
+    for (int i = 0; i < command->childCount(); ++i)
+        collectFiles(command->child(i), files);
 }
 
 } // namespace
@@ -78,10 +73,6 @@ void EditHistory::endGroup() {
     m_quiet = false;
 }
 
-bool EditHistory::isReplaying() const {
-    return m_replaying > 0;
-}
-
 void EditHistory::replay(WorkspaceStep &step, const std::function<void()> &change) {
     // Marks made outside any step cannot be followed: their files stay marked until written.
     QVector<QWeakPointer<TreeObject>> outside;
@@ -108,6 +99,12 @@ void EditHistory::touch(const TreeObject &file) {
 
 void EditHistory::markClean(const TreeObject &file) {
     setCleanIndex(file, m_stack.index());
+    // Its marks are written: they no longer stand for edits outside the steps.
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                   [&file](const QWeakPointer<TreeObject> &known) {
+                                       return known.toStrongRef().data() == &file;
+                                   }),
+                    m_pending.end());
 }
 
 void EditHistory::clear(const TreeObject &root) {
@@ -125,12 +122,18 @@ void EditHistory::clear(const TreeObject &root) {
 QVector<TreeObject *> EditHistory::filesBackAtCleanPoint(const TreeObject &root) {
     QVector<TreeObject *> files;
     const int index = m_stack.index();
+    // Most files share their clean point (the load): the steps in between are read once a point.
+    QHash<int, QSet<const TreeObject *>> touchedSince;
     for (int row = 0; row < root.childCount(); ++row) {
         TreeObject *file = root.child(row).data();
         const int clean = cleanIndex(*file);
         if (clean == unreachable || !file->isChanged())
             continue;
-        if (!touchedBetween(*file, std::min(clean, index), std::max(clean, index)))
+        auto touched = touchedSince.find(clean);
+        if (touched == touchedSince.end())
+            touched = touchedSince.insert(
+                clean, touchedBetween(std::min(clean, index), std::max(clean, index)));
+        if (!touched->contains(file))
             files.append(file);
     }
     return files;
@@ -154,12 +157,11 @@ void EditHistory::setCleanIndex(const TreeObject &file, int index) {
     m_clean.insert(&file, {const_cast<TreeObject &>(file).sharedFromThis(), index});
 }
 
-bool EditHistory::touchedBetween(const TreeObject &file, int from, int to) const {
-    for (int i = from; i < to; ++i) {
-        if (commandTouches(m_stack.command(i), file))
-            return true;
-    }
-    return false;
+QSet<const TreeObject *> EditHistory::touchedBetween(int from, int to) const {
+    QSet<const TreeObject *> files;
+    for (int i = from; i < to; ++i)
+        collectFiles(m_stack.command(i), files);
+    return files;
 }
 
 void EditHistory::takePending(QVector<QWeakPointer<TreeObject>> &files) {

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QUndoStack>
 #include <QVector>
 #include <QWeakPointer>
@@ -27,7 +28,6 @@ public:
     // Groups the steps pushed until endGroup into one step named text.
     void beginGroup(const QString &text);
     void endGroup();
-    bool isReplaying() const;
     // Runs a step's change, recording the files it marks.
     void replay(WorkspaceStep &step, const std::function<void()> &change);
 
@@ -55,7 +55,8 @@ private:
 
     int cleanIndex(const TreeObject &file) const;
     void setCleanIndex(const TreeObject &file, int index);
-    bool touchedBetween(const TreeObject &file, int from, int to) const;
+    // The files marked by the steps from index from up to, not with, index to.
+    QSet<const TreeObject *> touchedBetween(int from, int to) const;
     void takePending(QVector<QWeakPointer<TreeObject>> &files);
     void dropRedoBranch();
 

@@ -9,8 +9,8 @@ MoveStep::MoveStep(ZefTreeModel &model, const NodePath &before, int fromRow,
       m_before(before), m_fromRow(fromRow), m_target(target), m_toRow(toRow) {}
 
 void MoveStep::undoStep() {
-    move(NodePath::child(m_target, m_before.kind(), m_before.name()), m_before.parentPath(),
-         m_fromRow);
+    move(NodePath::child(m_target, m_before.kind(), m_before.name(), m_toRow),
+         m_before.parentPath(), m_fromRow);
 }
 
 void MoveStep::redoStep() {

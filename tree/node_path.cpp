@@ -7,13 +7,13 @@ NodePath NodePath::of(const TreeObject &node) {
     NodePath path;
     for (auto current = node.sharedFromThis(); current && current->parent();
          current = current->parent())
-        path.m_steps.prepend({current->kind(), current->name()});
+        path.m_steps.prepend({current->kind(), current->name(), current->row()});
     return path;
 }
 
-NodePath NodePath::child(const NodePath &parent, int kind, const QString &name) {
+NodePath NodePath::child(const NodePath &parent, int kind, const QString &name, int row) {
     NodePath path = parent;
-    path.m_steps.append({kind, name});
+    path.m_steps.append({kind, name, row});
     return path;
 }
 
@@ -25,12 +25,16 @@ QSharedPointer<TreeObject> NodePath::resolve(const TreeObject &root) const {
     if (m_steps.isEmpty())
         return {};
     auto current = const_cast<TreeObject &>(root).sharedFromThis();
+    const auto matches = [](const QSharedPointer<TreeObject> &node, const Step &step) {
+        return node && node->kind() == step.kind && node->name() == step.name;
+    };
     for (const auto &step : m_steps) {
-        QSharedPointer<TreeObject> found;
+        QSharedPointer<TreeObject> found = current->child(step.row);
+        if (!matches(found, step))
+            found.reset();
         for (int row = 0; row < current->childCount() && !found; ++row) {
-            const auto childNode = current->child(row);
-            if (childNode->kind() == step.first && childNode->name() == step.second)
-                found = childNode;
+            if (matches(current->child(row), step))
+                found = current->child(row);
         }
         if (!found)
             return {};
@@ -42,7 +46,7 @@ QSharedPointer<TreeObject> NodePath::resolve(const TreeObject &root) const {
 NodePath NodePath::renamed(const QString &name) const {
     NodePath path = *this;
     if (!path.m_steps.isEmpty())
-        path.m_steps.last().second = name;
+        path.m_steps.last().name = name;
     return path;
 }
 
@@ -54,13 +58,9 @@ NodePath NodePath::parentPath() const {
 }
 
 QString NodePath::name() const {
-    return m_steps.isEmpty() ? QString() : m_steps.last().second;
+    return m_steps.isEmpty() ? QString() : m_steps.last().name;
 }
 
 int NodePath::kind() const {
-    return m_steps.isEmpty() ? -1 : m_steps.last().first;
-}
-
-bool NodePath::operator==(const NodePath &other) const {
-    return m_steps == other.m_steps;
+    return m_steps.isEmpty() ? -1 : m_steps.last().kind;
 }

@@ -2,7 +2,6 @@
 // finds it again after the node was taken out and put back.
 #pragma once
 
-#include <QPair>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector>
@@ -14,8 +13,8 @@ public:
     NodePath() = default;
     // The path of node as it stands now; empty for the root or a node outside a tree.
     static NodePath of(const TreeObject &node);
-    // The path of a node of kind and name under parent.
-    static NodePath child(const NodePath &parent, int kind, const QString &name);
+    // The path of a node of kind and name at row under parent.
+    static NodePath child(const NodePath &parent, int kind, const QString &name, int row);
 
     bool isEmpty() const;
     // The node the path names under root, or null when there is none.
@@ -27,8 +26,15 @@ public:
     QString name() const;
     int kind() const;
 
-    bool operator==(const NodePath &other) const;
 
 private:
-    QVector<QPair<int, QString>> m_steps;
+    struct Step {
+        int kind;
+        QString name;
+        // Where the node stood: looked at first, so that a path is found without a walk over a
+        // large module and two loaded nodes of one name are told apart.
+        int row;
+    };
+
+    QVector<Step> m_steps;
 };

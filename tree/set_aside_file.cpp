@@ -56,3 +56,9 @@ bool SetAsideFile::bringBack() {
 bool SetAsideFile::isAside() const {
     return !m_asidePath.isEmpty();
 }
+
+QString SetAsideFile::abandon() {
+    QString path;
+    path.swap(m_asidePath);
+    return path;
+}

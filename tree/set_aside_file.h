@@ -17,6 +17,8 @@ public:
     // Moves it back under its name; false when it is not aside or the name is taken meanwhile.
     bool bringBack();
     bool isAside() const;
+    // Gives the file up where it lies and returns its path: it is no longer removed.
+    QString abandon();
 
     // The folder inside directory that holds the files set aside.
     static QString folderOf(const QString &directory);

@@ -34,6 +34,13 @@ void WorkspaceStep::addFiles(const QVector<QWeakPointer<TreeObject>> &files) {
     }
 }
 
+void WorkspaceStep::collectFiles(QSet<const TreeObject *> &files) const {
+    for (const auto &file : m_files) {
+        if (const auto node = file.toStrongRef())
+            files.insert(node.data());
+    }
+}
+
 QString WorkspaceStep::nodeText(int kind, const QString &name) {
     QString word;
     switch (kind) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QUndoCommand>
 #include <QVector>
 #include <QWeakPointer>
@@ -18,9 +19,9 @@ public:
     void redo() final;
     void undo() final;
 
-    // True when taking the step back or doing it marks a node of file.
-    bool touches(const TreeObject &file) const;
     void addFiles(const QVector<QWeakPointer<TreeObject>> &files);
+    // Adds the files whose nodes taking the step back or doing it marks.
+    void collectFiles(QSet<const TreeObject *> &files) const;
     // "type truck", "module module_a.zef": how step texts name a node.
     static QString nodeText(int kind, const QString &name);
 
@@ -30,6 +31,8 @@ protected:
     ZefTreeModel &model() const;
 
 private:
+    bool touches(const TreeObject &file) const;
+
     ZefTreeModel &m_model;
     bool m_pushed = false;
     QVector<QWeakPointer<TreeObject>> m_files;

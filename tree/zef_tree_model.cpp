@@ -538,19 +538,25 @@ DetachedNode ZefTreeModel::detach(const QModelIndex &index, bool withFile) {
     return detached;
 }
 
-bool ZefTreeModel::attach(const DetachedNode &detached) {
+void ZefTreeModel::attach(const DetachedNode &detached) {
     const auto parentNode = detached.parent.isEmpty() ? m_root : find(detached.parent);
     if (!detached.node || !parentNode)
-        return false;
+        return;
     const QString name = detached.node->name();
-    if (detached.file && detached.file->isAside() && !detached.file->bringBack())
-        log(Warning, tr("File %1 could not be put back").arg(name));
+    // A file of that name made meanwhile is not overwritten; the old one stays where it is, and
+    // the new one counts as changed on disk, so that a save asks before replacing it.
+    bool fileBack = true;
+    if (detached.file && detached.file->isAside() && !detached.file->bringBack()) {
+        fileBack = false;
+        log(Warning, tr("File %1 could not be put back; it is kept as %2")
+                         .arg(name, QDir::toNativeSeparators(detached.file->abandon())));
+    }
     const int row = qBound(0, detached.row, parentNode->childCount());
     beginInsertRows(indexOf(parentNode.data()), row, row);
     parentNode->insertChild(row, detached.node);
     changeNames(*detached.node, &NameSet::insert);
     endInsertRows();
-    if (parentNode == m_root)
+    if (parentNode == m_root && fileBack)
         m_disk.remember(name);
     for (const auto &type : typesIn(detached.node))
         m_links.reindex(type);
@@ -567,7 +573,6 @@ bool ZefTreeModel::attach(const DetachedNode &detached) {
     }
     parentNode->setChanged(true);
     announceWithAncestors(parentNode.data());
-    return true;
 }
 
 void ZefTreeModel::reportLinks(const QModelIndex &type, bool deleted) {

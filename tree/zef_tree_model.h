@@ -109,7 +109,7 @@ public:
     void applyRename(const QModelIndex &index, const QString &name);
     // Takes the node at index out of the tree with what putting it back needs.
     DetachedNode detach(const QModelIndex &index, bool withFile);
-    bool attach(const DetachedNode &detached);
+    void attach(const DetachedNode &detached);
     // Drops the unsaved edits of the node at index.
     void applyRevert(const QModelIndex &index);
     // Moves a type into target so that it ends at row.

@@ -77,10 +77,12 @@ private slots:
     void deletedTypeComesBackWhole();
     void renameTakenBackInLinksAndChains();
     void deletedFileSetAsideUntilStepIsForgotten();
+    void setAsideFileNeverOverwritesNorGoes();
     void undoneRenameRenamesFileBack();
     void marksFollowTheSavedPoint();
     void typingIsOneStepPerCommittedEdit();
     void reloadClearsTheSteps();
+    void stepsTellLoadedNodesOfOneNameApart();
     void randomStepsUndoneToStart_data();
     void randomStepsUndoneToStart();
 
@@ -371,6 +373,27 @@ void TestUndo::deletedFileSetAsideUntilStepIsForgotten() {
     QVERIFY(!QFileInfo::exists(path));
 }
 
+void TestUndo::setAsideFileNeverOverwritesNorGoes() {
+    const QString path = definitionPath(QStringLiteral("module_people.zef"));
+    const QByteArray content = readFile(path);
+    QVERIFY(m_model->deleteNode(at(QStringLiteral("module_people.zef"))));
+    // Another program writes a file of that name meanwhile.
+    writeFile(path, QByteArrayLiteral("{}"));
+    QSignalSpy log(m_model.get(), &ZefTreeModel::signalLog);
+    stack().undo();
+    QCOMPARE(readFile(path), QByteArrayLiteral("{}"));
+    QVERIFY(m_model->changedOnDisk(at(QStringLiteral("module_people.zef"))));
+    const QString aside = SetAsideFile::folderOf(definitionPath());
+    const QStringList kept = QDir(aside).entryList(QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(logLines(log).contains(
+        QStringLiteral("1: File module_people.zef could not be put back; it is kept as %1")
+            .arg(QDir(aside).filePath(kept.first()))));
+    // Forgetting the steps leaves the user's only copy of the old file where it is.
+    stack().clear();
+    QCOMPARE(readFile(QDir(aside).filePath(kept.first())), content);
+}
+
 void TestUndo::undoneRenameRenamesFileBack() {
     const QByteArray content = readFile(definitionPath(QStringLiteral("module_orders.zef")));
     QVERIFY(m_model->setData(at(QStringLiteral("module_orders.zef")), QStringLiteral("shop"),
@@ -427,6 +450,20 @@ void TestUndo::reloadClearsTheSteps() {
     // The other file keeps its unsaved edit and its mark.
     QVERIFY(m_model->node(at(QStringLiteral("module_people.zef")))->isChanged());
     QVERIFY(!m_model->node(at(QStringLiteral("module_orders.zef")))->isChanged());
+}
+
+void TestUndo::stepsTellLoadedNodesOfOneNameApart() {
+    writeFile(definitionPath(QStringLiteral("module_twins.zef")),
+              R"({"module":{"type":[{"name":"x","description":"one"},)"
+              R"({"name":"x","description":"two"}]}})");
+    m_model->load();
+    const QModelIndex twins = at(QStringLiteral("module_twins.zef"));
+    QVERIFY(m_model->setData(m_model->index(1, 0, twins), QStringLiteral("y"), Qt::EditRole));
+    stack().undo();
+    stack().redo();
+    QList<QVariant> values;
+    m_model->node(at(QStringLiteral("module_twins.zef/y")))->properties(values);
+    QCOMPARE(values.value(ZefType::Description).toString(), QStringLiteral("two"));
 }
 
 void TestUndo::randomStepsUndoneToStart_data() {
