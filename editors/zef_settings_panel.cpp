@@ -221,11 +221,14 @@ void ZefSettingsPanel::slotValueChanged(const QModelIndex &topLeft) {
     if (changed && node->kind() == TreeObject::TypeKind && property == ZefType::Slave)
         slaveWarning(value.toBool());
     node->setProperty(property, value);
-    if (changed) {
+    QList<QVariant> stored;
+    node->properties(stored);
+    // The node may refuse the value or store it in its own form (a prototype in lower case).
+    if (changed && stored.value(property) != values.at(property)) {
         m_treeModel->markChanged(m_treeModel->indexOf(node.data()));
         m_treeModel->history().push(new PropertyStep(*m_treeModel, NodePath::of(*node), property,
                                                      topLeft.siblingAtColumn(0).data().toString(),
-                                                     values.at(property), value));
+                                                     values.at(property), stored.value(property)));
     }
 }
 

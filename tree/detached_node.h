@@ -23,4 +23,6 @@ struct DetachedNode {
     QVector<QWeakPointer<TreeObject>> holders;
     // The node's file while it is set aside.
     QSharedPointer<SetAsideFile> file;
+    // The file had changed on disk behind the editor and was left where it was.
+    bool foreignFile = false;
 };

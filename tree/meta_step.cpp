@@ -24,8 +24,11 @@ void MetaStep::apply(const boost::json::value &value) {
     const auto metaData = type ? type->metaData() : nullptr;
     if (!metaData)
         return;
-    // As a pending edit even where it equals the stored value: a save in between may have made
-    // the other value the stored one.
-    metaData->setPendingEdit(value);
+    // Compared with the stored value, not with the other side of the step: a save in between
+    // may have made that one the stored value.
+    if (value == metaData->value())
+        metaData->dropPendingEdit();
+    else
+        metaData->setPendingEdit(value);
     model().markChanged(model().indexOf(type.data()));
 }

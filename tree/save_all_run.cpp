@@ -45,7 +45,9 @@ void SaveAllRun::run(const QList<QModelIndexList> &groups) {
     if (m_jobs.isEmpty())
         return;
     QProgressDialog progress(tr("Saving files..."), QString(), 0, m_jobs.size(), m_dialogParent);
-    progress.setWindowModality(Qt::WindowModal);
+    // Not modal: a modal dialog runs the events inside each setValue, so that every written file's
+    // report could nest in the one before. The loop below keeps the user's input out instead.
+    progress.setWindowModality(Qt::NonModal);
     progress.setMinimumDuration(dialogDelayMs);
     progress.setValue(0);
     m_progress = &progress;

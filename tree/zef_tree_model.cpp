@@ -520,7 +520,11 @@ DetachedNode ZefTreeModel::detach(const QModelIndex &index, bool withFile) {
         for (const QString &name : held)
             detached.chainMembers.append({chainPath, name});
     }
-    if (withFile && !parent.isValid()) {
+    if (withFile && !parent.isValid() && m_disk.changedOnDisk(detached.node->name())) {
+        // Another program wrote the file since the editor last read or wrote it: not ours to move.
+        detached.foreignFile = true;
+        log(Warning, tr("File %1 changed on disk; it is left in place").arg(detached.node->name()));
+    } else if (withFile && !parent.isValid()) {
         detached.file = QSharedPointer<SetAsideFile>::create(definitionDirectory(),
                                                               detached.node->name());
         detached.file->putAside();
@@ -534,6 +538,7 @@ DetachedNode ZefTreeModel::detach(const QModelIndex &index, bool withFile) {
     endRemoveRows();
     parentNode->setChanged(true);
     announceWithAncestors(parentNode);
+    markHolders(detached);
     renameInChains(removedTypes, QString());
     return detached;
 }
@@ -556,7 +561,8 @@ void ZefTreeModel::attach(const DetachedNode &detached) {
     parentNode->insertChild(row, detached.node);
     changeNames(*detached.node, &NameSet::insert);
     endInsertRows();
-    if (parentNode == m_root && fileBack)
+    // A file left in place at the detach is still not the editor's: a save asks before replacing it.
+    if (parentNode == m_root && fileBack && !detached.foreignFile)
         m_disk.remember(name);
     for (const auto &type : typesIn(detached.node))
         m_links.reindex(type);
@@ -564,6 +570,7 @@ void ZefTreeModel::attach(const DetachedNode &detached) {
         if (const auto node = holder.toStrongRef())
             m_links.reindex(node);
     }
+    markHolders(detached);
     for (const auto &member : detached.chainMembers) {
         if (const auto chain = find(member.first).dynamicCast<ZefChain>()) {
             chain->addTypeName(member.second);
@@ -573,6 +580,16 @@ void ZefTreeModel::attach(const DetachedNode &detached) {
     }
     parentNode->setChanged(true);
     announceWithAncestors(parentNode.data());
+}
+
+void ZefTreeModel::markHolders(const DetachedNode &detached) {
+    // A holder's file writes its link only while the target is in the tree: either way it changes.
+    for (const auto &holder : detached.holders) {
+        if (const auto node = holder.toStrongRef()) {
+            node->setChanged(true);
+            announceWithAncestors(node.data());
+        }
+    }
 }
 
 void ZefTreeModel::reportLinks(const QModelIndex &type, bool deleted) {
@@ -884,6 +901,9 @@ void ZefTreeModel::revert(const QModelIndex &index) {
     if (!index.isValid())
         return;
     TreeObject *node = nodeAt(index);
+    // A node without edits is what its file holds: there is nothing to take back.
+    if (!node->isChanged() && markedSubtree(index).size() == 1)
+        return;
     m_history.beginGroup(RestoreStep::tr("restore of %1")
                              .arg(WorkspaceStep::nodeText(node->kind(), node->name())));
     const QString written = node->writtenName();

@@ -140,6 +140,8 @@ private:
     QVector<TreeObject *> markedSubtree(const QModelIndex &index) const;
     void announceMarks(const QVector<TreeObject *> &nodes);
     void announceWithAncestors(TreeObject *node);
+    // Marks the types outside a detached node that link into it.
+    void markHolders(const DetachedNode &detached);
     void forgetLinks(const TreeObject &node);
     // Replaces a type's name in every chain that holds it (an empty newName removes it) and marks
     // those chains changed.

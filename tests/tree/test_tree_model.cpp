@@ -421,8 +421,9 @@ void TestTreeModel::nothingCreatedUnderLeaves() {
 
 void TestTreeModel::removeFreesNames() {
     QVERIFY(m_model->removeRows(0, 1, QModelIndex()));
+    // person links to a removed type: its file drops the link when it is written next.
     QCOMPARE(at(QStringLiteral("module_people.zef")).data().toString(),
-             QStringLiteral("module_people.zef"));
+             QStringLiteral("module_people.zef (*)"));
     QVERIFY(!QFileInfo::exists(definitionPath(QStringLiteral("module_1.zef"))));
     // The removed module's types no longer block their names.
     QVERIFY(m_model->setData(at(QStringLiteral("module_people.zef/address")),

@@ -75,6 +75,10 @@ private slots:
     void refusedEditLeavesNoStep_data();
     void refusedEditLeavesNoStep();
     void deletedTypeComesBackWhole();
+    void linkHoldersElsewhereFollowTheDelete();
+    void restoreOfAnUneditedNodeLeavesNoStep();
+    void undoneMetadataLeavesNoPendingEdit();
+    void fileOfAnotherProgramStaysWhereItIs();
     void renameTakenBackInLinksAndChains();
     void deletedFileSetAsideUntilStepIsForgotten();
     void setAsideFileNeverOverwritesNorGoes();
@@ -337,6 +341,70 @@ void TestUndo::deletedTypeComesBackWhole() {
     QVERIFY(m_model->setData(at(QStringLiteral("module_orders.zef/order")), QStringLiteral("buy"),
                              Qt::EditRole));
     QVERIFY(logLines(log).contains(QStringLiteral("2: Type order_line: link renamed to buy")));
+}
+
+void TestUndo::linkHoldersElsewhereFollowTheDelete() {
+    // person, in another file, links to order.
+    const QString people = QStringLiteral("module_people.zef");
+    const QByteArray withLink = snapshot().files.value(people);
+    QStringList warnings;
+    m_model->deleteNode(at(QStringLiteral("module_orders.zef/order")));
+    QVERIFY(m_model->node(at(people))->isChanged());
+    QVERIFY(m_model->saveFile(at(people), warnings));
+    QVERIFY(readFile(definitionPath(people)) != withLink);
+
+    // The file on disk lost the link that the undo brings back: it must be written again.
+    stack().undo();
+    QVERIFY(m_model->node(at(people))->isChanged());
+    QVERIFY(m_model->saveFile(at(people), warnings));
+    QCOMPARE(readFile(definitionPath(people)), withLink);
+    stack().redo();
+    QVERIFY(m_model->node(at(people))->isChanged());
+}
+
+void TestUndo::restoreOfAnUneditedNodeLeavesNoStep() {
+    m_model->revert(at(QStringLiteral("module_orders.zef/order")));
+    QCOMPARE(stack().count(), 0);
+    QCOMPARE(markedNames(ZefFiles::instance()), QStringList());
+}
+
+void TestUndo::undoneMetadataLeavesNoPendingEdit() {
+    const auto order = m_model->node(at(QStringLiteral("module_orders.zef/order")));
+    applyMeta(QStringLiteral("module_orders.zef/order"), R"({"colour":"red"})");
+    stack().undo();
+    // Left pending, the stored value would count as an edit for a later restore or save.
+    QVERIFY(!order->metaData()->hasPendingEdit());
+    stack().redo();
+    QVERIFY(order->metaData()->hasPendingEdit());
+}
+
+void TestUndo::fileOfAnotherProgramStaysWhereItIs() {
+    const auto fileNames = [] {
+        QStringList names;
+        const auto root = ZefFiles::instance();
+        for (int row = 0; row < root->childCount(); ++row)
+            names << root->child(row)->name();
+        return names;
+    };
+    const QStringList before = fileNames();
+    QVERIFY(m_model->insertRows(0, 1, QModelIndex(), false));
+    QString created;
+    for (const QString &name : fileNames()) {
+        if (!before.contains(name))
+            created = name;
+    }
+    QVERIFY(!created.isEmpty());
+    writeFile(definitionPath(created), QByteArrayLiteral("{}"));
+    QSignalSpy log(m_model.get(), &ZefTreeModel::signalLog);
+    stack().undo();
+    QCOMPARE(readFile(definitionPath(created)), QByteArrayLiteral("{}"));
+    QVERIFY(logLines(log).contains(
+        QStringLiteral("1: File %1 changed on disk; it is left in place").arg(created)));
+    // Back in the tree, the node does not take the file over unasked.
+    stack().redo();
+    QVERIFY(m_model->changedOnDisk(at(created)));
+    stack().clear();
+    QCOMPARE(readFile(definitionPath(created)), QByteArrayLiteral("{}"));
 }
 
 void TestUndo::renameTakenBackInLinksAndChains() {
