@@ -66,6 +66,8 @@ private slots:
 
 private:
     DbInstallation::Run push(const QStringList &arguments = {QStringLiteral("-x")});
+    // Pushes the type rack of module_fleet.zef alone.
+    DbInstallation::Run pushRack();
 
     std::unique_ptr<DbInstallation> m_installation;
     std::unique_ptr<TestDatabase> m_database;
@@ -93,6 +95,12 @@ void TestDbPush::cleanup() {
 
 DbInstallation::Run TestDbPush::push(const QStringList &arguments) {
     return m_installation->run(arguments);
+}
+
+DbInstallation::Run TestDbPush::pushRack() {
+    return push({QStringLiteral("-i"),
+                 m_installation->definitionDirectory() + QStringLiteral("/module_fleet.zef"),
+                 QStringLiteral("-t"), QStringLiteral("rack")});
 }
 
 void TestDbPush::firstPushOfTheDemo() {
@@ -470,10 +478,7 @@ void TestDbPush::unknownFieldTypeIsRefused() {
 
 void TestDbPush::singleTypeWritesOnlyThatType() {
     writeFleet(*m_installation, truckFields);
-    const DbInstallation::Run run =
-        push({QStringLiteral("-i"),
-              m_installation->definitionDirectory() + QStringLiteral("/module_fleet.zef"),
-              QStringLiteral("-t"), QStringLiteral("rack")});
+    const DbInstallation::Run run = pushRack();
     QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out.count(QLatin1String("[V]")), 1);
@@ -485,10 +490,7 @@ void TestDbPush::singleTypeWritesOnlyThatType() {
     writeFleet(*m_installation, truckFields,
                {DbInstallation::field(QStringLiteral("slot")),
                 DbInstallation::field(QStringLiteral("bay"))});
-    const DbInstallation::Run again =
-        push({QStringLiteral("-i"),
-              m_installation->definitionDirectory() + QStringLiteral("/module_fleet.zef"),
-              QStringLiteral("-t"), QStringLiteral("rack")});
+    const DbInstallation::Run again = pushRack();
     QCOMPARE(again.err, QString());
     QCOMPARE(again.exitCode, 0);
     QCOMPARE(
@@ -507,10 +509,7 @@ void TestDbPush::singleTypeSeesItsOwnRecordedTables() {
         {DbInstallation::type(QStringLiteral("truck"), {}),
          DbInstallation::type(QStringLiteral("rack"),
                               {DbInstallation::field(QStringLiteral("slot"))})});
-    const DbInstallation::Run run =
-        push({QStringLiteral("-i"),
-              m_installation->definitionDirectory() + QStringLiteral("/module_fleet.zef"),
-              QStringLiteral("-t"), QStringLiteral("rack")});
+    const DbInstallation::Run run = pushRack();
     QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.contains(QLatin1String("[!] table rack__history of type rack is no longer "
