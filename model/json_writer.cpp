@@ -97,6 +97,34 @@ char *putUtf8(char *out, ushort code) {
     return out;
 }
 
+// The text quoted and escaped at out, which has room for its longest escape; returns the end.
+char *putQuoted(char *out, std::string_view text) {
+    *out++ = '"';
+    const char *in = text.data();
+    const char *const end = in + text.size();
+#ifdef __SSE2__
+    while (end - in >= blockBytes) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), block);
+        const int escaped = escapedBytes(block);
+        const int plain = escaped ? __builtin_ctz(unsigned(escaped)) : blockBytes;
+        in += plain;
+        out += plain;
+        if (escaped)
+            out = putEscape(out, static_cast<unsigned char>(*in++));
+    }
+#endif
+    for (; in != end; ++in) {
+        const auto code = static_cast<unsigned char>(*in);
+        if (escapeTable.escaped[code])
+            out = putEscape(out, code);
+        else
+            *out++ = *in;
+    }
+    *out++ = '"';
+    return out;
+}
+
 } // namespace
 
 inline char *JsonWriter::room(std::size_t size) {
@@ -126,10 +154,13 @@ inline void JsonWriter::put(std::string_view text) {
     m_cursor += text.size();
 }
 
-void JsonWriter::separate() {
+inline std::string_view JsonWriter::nextSeparator() const {
     // The first member or element follows its bracket's line break directly.
-    const std::size_t skip = m_first ? 2 : 0;
-    put(std::string_view(m_separator).substr(skip));
+    return std::string_view(m_separator).substr(m_first ? 2 : 0);
+}
+
+void JsonWriter::separate() {
+    put(nextSeparator());
     m_first = false;
 }
 
@@ -170,9 +201,14 @@ void JsonWriter::endArray() {
 }
 
 void JsonWriter::key(std::string_view name) {
-    separate();
-    appendString(name);
-    put(" : ");
+    // The line of every member: reserved and written in one go.
+    const std::string_view separator = nextSeparator();
+    char *out = room(separator.size() + name.size() * maxEscapedSize + 5);
+    std::memcpy(out, separator.data(), separator.size());
+    out = putQuoted(out + separator.size(), name);
+    std::memcpy(out, " : ", 3);
+    m_cursor = out + 3;
+    m_first = false;
 }
 
 void JsonWriter::string(std::string_view text) {
@@ -294,31 +330,7 @@ void JsonWriter::value(const boost::json::value &value) {
 }
 
 void JsonWriter::appendString(std::string_view text) {
-    char *out = room(text.size() * maxEscapedSize + 2);
-    *out++ = '"';
-    const char *in = text.data();
-    const char *const end = in + text.size();
-#ifdef __SSE2__
-    while (end - in >= blockBytes) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), block);
-        const int escaped = escapedBytes(block);
-        const int plain = escaped ? __builtin_ctz(unsigned(escaped)) : blockBytes;
-        in += plain;
-        out += plain;
-        if (escaped)
-            out = putEscape(out, static_cast<unsigned char>(*in++));
-    }
-#endif
-    for (; in != end; ++in) {
-        const auto code = static_cast<unsigned char>(*in);
-        if (escapeTable.escaped[code])
-            out = putEscape(out, code);
-        else
-            *out++ = *in;
-    }
-    *out++ = '"';
-    m_cursor = out;
+    m_cursor = putQuoted(room(text.size() * maxEscapedSize + 2), text);
 }
 
 QByteArray JsonWriter::finish() {
