@@ -351,6 +351,11 @@ void TestModuleFormat::stringEscaping_data() {
     QTest::newRow("non-ASCII after a block") << QStringLiteral("abcdefghij\u00e9\"k");
     QTest::newRow("non-ASCII first") << QStringLiteral("\u65e5\u672c abcdefgh");
     QTest::newRow("surrogate pair") << QStringLiteral("abcdefgh\U0001F600");
+    QTest::newRow("quote ends four") << QStringLiteral("abc\"");
+    QTest::newRow("backslash ends seven") << QStringLiteral("abcdef\\");
+    QTest::newRow("control ends ten") << QStringLiteral("abcdefghi\u001f");
+    QTest::newRow("quote ninth of fifteen") << QStringLiteral("abcdefgh\"ijklmn");
+    QTest::newRow("nothing escaped around the limits") << QStringLiteral(" !#[]~\u007f\u00e9 ~!");
     QTest::newRow("escapes ending byte blocks")
         << QStringLiteral("abcdefghijklmno\"pqrstuvwxyz0123\\tail");
     QTest::newRow("two and three bytes after blocks")
