@@ -7,6 +7,10 @@
 #include <charconv>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The longest escape, \u00XX.
@@ -61,6 +65,66 @@ char *putEscape(char *out, unsigned char byte) {
     return out;
 }
 
+#ifdef __SSE2__
+// Most text needs no escape: it is checked and copied a block at a time.
+constexpr int blockBytes = 16;
+constexpr int blockChars = 8;
+
+// A bit set for each byte of the block that is escaped.
+int escapedBytes(__m128i block) {
+    const __m128i lastControl = _mm_set1_epi8(0x1f);
+    const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl);
+    const __m128i quote = _mm_cmpeq_epi8(block, _mm_set1_epi8('"'));
+    const __m128i backslash = _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'));
+    return _mm_movemask_epi8(_mm_or_si128(control, _mm_or_si128(quote, backslash)));
+}
+
+// True when each of the block's eight UTF-16 code units is ASCII.
+bool isAscii(__m128i block) {
+    const __m128i high = _mm_and_si128(block, _mm_set1_epi16(short(0xff80)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xffff;
+}
+#endif
+
+char *putUtf8(char *out, ushort code) {
+    if (code < 0x800) {
+        *out++ = char(0xc0 | (code >> 6));
+    } else {
+        *out++ = char(0xe0 | (code >> 12));
+        *out++ = char(0x80 | ((code >> 6) & 0x3f));
+    }
+    *out++ = char(0x80 | (code & 0x3f));
+    return out;
+}
+
+// The text quoted and escaped at out, which has room for its longest escape; returns the end.
+char *putQuoted(char *out, std::string_view text) {
+    *out++ = '"';
+    const char *in = text.data();
+    const char *const end = in + text.size();
+#ifdef __SSE2__
+    while (end - in >= blockBytes) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), block);
+        const int escaped = escapedBytes(block);
+        const int plain = escaped ? __builtin_ctz(unsigned(escaped)) : blockBytes;
+        in += plain;
+        out += plain;
+        if (escaped)
+            out = putEscape(out, static_cast<unsigned char>(*in++));
+    }
+#endif
+    for (; in != end; ++in) {
+        const auto code = static_cast<unsigned char>(*in);
+        if (escapeTable.escaped[code])
+            out = putEscape(out, code);
+        else
+            *out++ = *in;
+    }
+    *out++ = '"';
+    return out;
+}
+
 } // namespace
 
 inline char *JsonWriter::room(std::size_t size) {
@@ -90,10 +154,13 @@ inline void JsonWriter::put(std::string_view text) {
     m_cursor += text.size();
 }
 
-void JsonWriter::separate() {
+inline std::string_view JsonWriter::nextSeparator() const {
     // The first member or element follows its bracket's line break directly.
-    const std::size_t skip = m_first ? 2 : 0;
-    put(std::string_view(m_separator).substr(skip));
+    return std::string_view(m_separator).substr(m_first ? 2 : 0);
+}
+
+void JsonWriter::separate() {
+    put(nextSeparator());
     m_first = false;
 }
 
@@ -134,9 +201,14 @@ void JsonWriter::endArray() {
 }
 
 void JsonWriter::key(std::string_view name) {
-    separate();
-    appendString(name);
-    put(" : ");
+    // The line of every member: reserved and written in one go.
+    const std::string_view separator = nextSeparator();
+    char *out = room(separator.size() + name.size() * maxEscapedSize + 5);
+    std::memcpy(out, separator.data(), separator.size());
+    out = putQuoted(out + separator.size(), name);
+    std::memcpy(out, " : ", 3);
+    m_cursor = out + 3;
+    m_first = false;
 }
 
 void JsonWriter::string(std::string_view text) {
@@ -146,22 +218,43 @@ void JsonWriter::string(std::string_view text) {
 
 void JsonWriter::string(const QString &text) {
     beginValue();
-    const QChar *chars = text.constData();
-    const int size = text.size();
-    char *out = room(std::size_t(size) * maxEscapedSize + 2);
+    const auto *in = reinterpret_cast<const ushort *>(text.constData());
+    const ushort *const end = in + text.size();
+    // Room for the longest escape of each code unit, which is longer than its UTF-8.
+    char *out = room(std::size_t(text.size()) * maxEscapedSize + 2);
     *out++ = '"';
-    for (int i = 0; i < size; ++i) {
-        const ushort code = chars[i].unicode();
-        if (code >= 0x80) {
-            // Not ASCII: through UTF-8, from the start of the string.
+    while (in != end) {
+#ifdef __SSE2__
+        while (end - in >= blockChars) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+            if (!isAscii(block))
+                break;
+            const __m128i bytes = _mm_packus_epi16(block, _mm_setzero_si128());
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), bytes);
+            const int escaped = escapedBytes(bytes) & 0xff;
+            const int plain = escaped ? __builtin_ctz(unsigned(escaped)) : blockChars;
+            in += plain;
+            out += plain;
+            if (escaped)
+                out = putEscape(out, static_cast<unsigned char>(*in++));
+        }
+        if (in == end)
+            break;
+#endif
+        const ushort code = *in++;
+        if (code < 0x80) {
+            if (escapeTable.escaped[code])
+                out = putEscape(out, static_cast<unsigned char>(code));
+            else
+                *out++ = char(code);
+        } else if (!QChar::isSurrogate(code)) {
+            out = putUtf8(out, code);
+        } else {
+            // A surrogate, paired or not: QString's own conversion, from the start of the string.
             const QByteArray utf8 = text.toUtf8();
             appendString(std::string_view(utf8.constData(), std::size_t(utf8.size())));
             return;
         }
-        if (escapeTable.escaped[code])
-            out = putEscape(out, static_cast<unsigned char>(code));
-        else
-            *out++ = char(code);
     }
     *out++ = '"';
     m_cursor = out;
@@ -237,17 +330,7 @@ void JsonWriter::value(const boost::json::value &value) {
 }
 
 void JsonWriter::appendString(std::string_view text) {
-    char *out = room(text.size() * maxEscapedSize + 2);
-    *out++ = '"';
-    for (const char byte : text) {
-        const auto code = static_cast<unsigned char>(byte);
-        if (escapeTable.escaped[code])
-            out = putEscape(out, code);
-        else
-            *out++ = byte;
-    }
-    *out++ = '"';
-    m_cursor = out;
+    m_cursor = putQuoted(room(text.size() * maxEscapedSize + 2), text);
 }
 
 QByteArray JsonWriter::finish() {

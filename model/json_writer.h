@@ -52,6 +52,7 @@ private:
     void put(std::string_view text);
     // In an array, the separator and indentation of the next element.
     void beginValue();
+    std::string_view nextSeparator() const;
     void separate();
     void close(char bracket);
     void appendString(std::string_view text);

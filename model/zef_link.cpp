@@ -44,8 +44,12 @@ bool ZefLink::isUnresolved() const {
     return !m_bound;
 }
 
-bool ZefLink::isOrphaned() const {
-    return m_bound && !target();
+std::optional<QString> ZefLink::writtenName() const {
+    if (const auto node = target())
+        return node->name();
+    if (m_bound)
+        return std::nullopt;
+    return m_name;
 }
 
 bool ZefLink::isLost() const {

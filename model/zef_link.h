@@ -7,6 +7,8 @@
 #include <QVector>
 #include <QWeakPointer>
 
+#include <optional>
+
 class TreeObject;
 
 class ZefLink {
@@ -26,8 +28,9 @@ public:
     void setTarget(const QSharedPointer<TreeObject> &target);
     // True while no target was ever found: the link still stands in the file by its name.
     bool isUnresolved() const;
-    // True when the link has a target that was removed from the tree since.
-    bool isOrphaned() const;
+    // The name to write, or none when the link has a target that was removed from the tree
+    // since: one look-up of the target for both, as it walks the target's parents.
+    std::optional<QString> writtenName() const;
     // True when the target no longer exists at all; one taken out by a step that may be undone
     // is orphaned but not lost.
     bool isLost() const;

@@ -232,20 +232,16 @@ void ZefType::synchronise() {
 void ZefType::writeLinks(JsonWriter &writer, QStringList &warnings) const {
     const QString trueValue = QStringLiteral("true");
     const QString slaveValue = QStringLiteral("slave");
-    // An empty "links" would be gone after the next read, so the second save would differ.
-    const bool anyWritten = std::any_of(m_links.cbegin(), m_links.cend(),
-                                        [this](const auto &link) { return writesLink(*link); });
-    if (anyWritten) {
-        writer.key("links");
-        writer.beginArray();
-    }
+    // Opened with the first link written: an empty "links" would be gone after the next read,
+    // so the second save would differ.
+    bool opened = false;
     for (const auto &link : m_links) {
-        if (link->isOrphaned())
+        const std::optional<QString> targetName = link->writtenName();
+        if (!targetName)
             continue;
-        const QString targetName = link->name();
         // Spelt out only for a warning: most links have none.
         const auto prefix = [&] {
-            return QStringLiteral("%1 %2 => %3").arg(translated("Link"), name(), targetName);
+            return QStringLiteral("%1 %2 => %3").arg(translated("Link"), name(), *targetName);
         };
         QString parentValue = link->parentValue();
         if (!m_current.slave && parentValue == slaveValue) {
@@ -256,23 +252,23 @@ void ZefType::writeLinks(JsonWriter &writer, QStringList &warnings) const {
             parentValue = slaveValue;
             warnings << QStringLiteral("%1: %2 'slave'")
                             .arg(prefix(), translated("parent property changed to"));
-        } else if (!writesLink(*link)) {
+        } else if (m_current.slave && parentValue == QLatin1String("reference")) {
             warnings << QStringLiteral("%1 %2").arg(prefix(), translated("deleted"));
             continue;
         }
+        if (!opened) {
+            writer.key("links");
+            writer.beginArray();
+            opened = true;
+        }
         writer.beginObject();
-        writer.member("name", targetName);
+        writer.member("name", *targetName);
         writer.member("parent", parentValue);
         writer.member("count", link->count());
         writer.endObject();
     }
-    if (anyWritten)
+    if (opened)
         writer.endArray();
-}
-
-bool ZefType::writesLink(const ZefLink &link) const {
-    return !link.isOrphaned() &&
-           !(m_current.slave && link.parentValue() == QLatin1String("reference"));
 }
 
 void ZefType::write(JsonWriter &writer, QStringList &warnings) {

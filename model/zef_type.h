@@ -83,9 +83,6 @@ private:
     // The "links" member, left out when no link is written; warnings name each adjusted or
     // dropped link.
     void writeLinks(JsonWriter &writer, QStringList &warnings) const;
-    // False for a link the file leaves out: its target is gone, or it is a "reference" link
-    // of a slave type.
-    bool writesLink(const ZefLink &link) const;
 
     Properties m_loaded;
     Properties m_current;

@@ -351,6 +351,23 @@ void TestModuleFormat::stringEscaping_data() {
     QTest::newRow("non-ASCII after a block") << QStringLiteral("abcdefghij\u00e9\"k");
     QTest::newRow("non-ASCII first") << QStringLiteral("\u65e5\u672c abcdefgh");
     QTest::newRow("surrogate pair") << QStringLiteral("abcdefgh\U0001F600");
+    QTest::newRow("quote ends four") << QStringLiteral("abc\"");
+    QTest::newRow("backslash ends seven") << QStringLiteral("abcdef\\");
+    QTest::newRow("control ends ten") << QStringLiteral("abcdefghi\u001f");
+    QTest::newRow("quote ninth of fifteen") << QStringLiteral("abcdefgh\"ijklmn");
+    QTest::newRow("nothing escaped around the limits") << QStringLiteral(" !#[]~\u007f\u00e9 ~!");
+    QTest::newRow("escapes ending byte blocks")
+        << QStringLiteral("abcdefghijklmno\"pqrstuvwxyz0123\\tail");
+    QTest::newRow("two and three bytes after blocks")
+        << QStringLiteral("abcdefghijklmnopqr\u0436\u20ac\"xyz");
+    QTest::newRow("Cyrillic with a quote")
+        << QStringLiteral("\u041e\u043f\u0438\u0441\u0430\u043d\u0438\u0435 \"\u043f\u043e\u043b\u044f\" 1");
+    QTest::newRow("each UTF-8 length at its limits")
+        << QStringLiteral("\u007f\u0080\u07ff\u0800\uffff abcdefgh");
+    QTest::newRow("lone high surrogate")
+        << QString(QChar(0xd800) + QStringLiteral("abcdefghij"));
+    QTest::newRow("lone low surrogate after blocks")
+        << QString(QStringLiteral("abcdefghijklmnopq") + QChar(0xdc00));
 }
 
 void TestModuleFormat::stringEscaping() {
