@@ -8,6 +8,10 @@
 #include <QWeakPointer>
 
 class TreeObject;
+class ZefLink;
+
+// A vector for the same reason as ZefColumns: no heap cell per link.
+using ZefLinks = QVector<QSharedPointer<ZefLink>>;
 
 class ZefLink {
 public:
