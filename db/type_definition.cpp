@@ -14,7 +14,7 @@
 namespace {
 
 QList<FieldDefinition> fieldsOf(const TreeObject &node) {
-    QList<QSharedPointer<ZefColumn>> columns;
+    ZefColumns columns;
     node.columns(columns);
     QList<FieldDefinition> fields;
     fields.reserve(columns.size());
@@ -39,7 +39,7 @@ TypeDefinition TypeDefinition::fromType(const QString &moduleName, const ZefType
     if (const auto meta = type.metaData(); meta && !meta->value().is_null())
         definition.meta = QString::fromStdString(boost::json::serialize(meta->value()));
     definition.fields = fieldsOf(type);
-    QList<QSharedPointer<ZefLink>> links;
+    ZefLinks links;
     type.links(links);
     for (const auto &link : links)
         definition.links.append({link->name(), link->parentValue(), link->count()});

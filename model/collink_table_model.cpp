@@ -35,13 +35,13 @@ QSharedPointer<TreeObject> findType(const QString &name) {
 
 collinkTableModel::collinkTableModel(const TreeObject &owner, int mode) : m_mode(mode) {
     if (m_mode == LinksMode) {
-        QList<QSharedPointer<ZefLink>> links;
+        ZefLinks links;
         owner.links(links);
         m_rows.reserve(links.size() + 1);
         for (const auto &link : qAsConst(links))
             m_rows.append(link->toRow());
     } else {
-        QList<QSharedPointer<ZefColumn>> columns;
+        ZefColumns columns;
         owner.columns(columns);
         m_rows.reserve(columns.size() + 1);
         for (const auto &column : qAsConst(columns))
@@ -331,10 +331,10 @@ void collinkTableModel::takeRow(int row) {
     endRemoveRows();
 }
 
-QList<QSharedPointer<ZefColumn>>
+ZefColumns
 collinkTableModel::columnsToWrite(const collinkTableModel *model,
-                                  const QList<QSharedPointer<ZefColumn>> &columns) {
-    QList<QSharedPointer<ZefColumn>> result;
+                                  const ZefColumns &columns) {
+    ZefColumns result;
     if (model) {
         for (int row = 0; row < model->m_rows.size() - 1; ++row) {
             if (!model->m_rows.at(row).at(NameColumn).toString().isEmpty())
@@ -355,10 +355,10 @@ collinkTableModel::columnsToWrite(const collinkTableModel *model,
     return result;
 }
 
-QList<QSharedPointer<ZefLink>>
+ZefLinks
 collinkTableModel::linksToWrite(const collinkTableModel *model,
-                                const QList<QSharedPointer<ZefLink>> &links) {
-    QList<QSharedPointer<ZefLink>> result;
+                                const ZefLinks &links) {
+    ZefLinks result;
     if (model) {
         for (int row = 0; row < model->m_rows.size() - 1; ++row) {
             if (auto link = ZefLink::fromRow(model->m_rows.at(row)))

@@ -1,6 +1,9 @@
 // The editable fields or links grid of a type or table, with its trailing input row.
 #pragma once
 
+#include "zef_column.h"
+#include "zef_link.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QList>
@@ -9,8 +12,6 @@
 #include <QVector>
 
 class TreeObject;
-class ZefColumn;
-class ZefLink;
 
 class collinkTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -49,10 +50,10 @@ public:
     // The records a node writes. With a model, its rows except the input row;
     // without one (never shown), the node's own list. Unnamed fields and links
     // whose target was removed are dropped either way.
-    static QList<QSharedPointer<ZefColumn>>
-    columnsToWrite(const collinkTableModel *model, const QList<QSharedPointer<ZefColumn>> &columns);
-    static QList<QSharedPointer<ZefLink>> linksToWrite(const collinkTableModel *model,
-                                                       const QList<QSharedPointer<ZefLink>> &links);
+    static ZefColumns
+    columnsToWrite(const collinkTableModel *model, const ZefColumns &columns);
+    static ZefLinks linksToWrite(const collinkTableModel *model,
+                                                       const ZefLinks &links);
 
     static QColor missingValueColor();
     static QColor fixedCellColor();

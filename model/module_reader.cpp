@@ -225,9 +225,9 @@ QString ModuleReader::readPrototypes(const boost::json::value *prototypes,
     return joined.empty() ? QString() : m_texts->text(joined);
 }
 
-QList<QSharedPointer<ZefColumn>> ModuleReader::readColumns(const boost::json::value *fields,
+ZefColumns ModuleReader::readColumns(const boost::json::value *fields,
                                                            const Where &owner) const {
-    QList<QSharedPointer<ZefColumn>> columns;
+    ZefColumns columns;
     const auto *array = arrayOf(fields, owner, "fields");
     if (!array)
         return columns;
@@ -257,9 +257,9 @@ QList<QSharedPointer<ZefColumn>> ModuleReader::readColumns(const boost::json::va
     return columns;
 }
 
-QList<QSharedPointer<ZefLink>> ModuleReader::readLinks(const boost::json::value *links,
+ZefLinks ModuleReader::readLinks(const boost::json::value *links,
                                                        const Where &owner) const {
-    QList<QSharedPointer<ZefLink>> result;
+    ZefLinks result;
     const auto *array = arrayOf(links, owner, "links");
     if (!array)
         return result;

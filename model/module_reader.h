@@ -46,9 +46,9 @@ private:
 
     QSharedPointer<ZefType> readType(const boost::json::object &object, const QString &name) const;
     QSharedPointer<ZefTable> readTable(const boost::json::object &object, const Where &where) const;
-    QList<QSharedPointer<ZefColumn>> readColumns(const boost::json::value *fields,
+    ZefColumns readColumns(const boost::json::value *fields,
                                                  const Where &owner) const;
-    QList<QSharedPointer<ZefLink>> readLinks(const boost::json::value *links,
+    ZefLinks readLinks(const boost::json::value *links,
                                              const Where &owner) const;
     QString readPrototypes(const boost::json::value *prototypes, const Where &where) const;
     // The elements of an array value, or null (reported) when it is present but no array.

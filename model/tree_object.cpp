@@ -12,9 +12,9 @@ QString TreeObject::name() const {
     return m_name;
 }
 
-void TreeObject::columns(QList<QSharedPointer<ZefColumn>> &) const {}
+void TreeObject::columns(ZefColumns &) const {}
 
-void TreeObject::links(QList<QSharedPointer<ZefLink>> &) const {}
+void TreeObject::links(ZefLinks &) const {}
 
 QSharedPointer<collinkTableModel> TreeObject::fieldsModel() const {
     return {};

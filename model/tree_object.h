@@ -1,6 +1,9 @@
 // Base node of the definition tree: ownership, parent links, change flag and the node interface.
 #pragma once
 
+#include "zef_column.h"
+#include "zef_link.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QPixmap>
@@ -8,13 +11,16 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 #include <QWeakPointer>
 
 class JsonWriter;
-class ZefColumn;
-class ZefLink;
 class ZefMetaDataNew;
+class TreeObject;
 class collinkTableModel;
+
+// A vector for the same reason as ZefColumns: no heap cell per child.
+using TreeObjects = QVector<QSharedPointer<TreeObject>>;
 
 class TreeObject : public QEnableSharedFromThis<TreeObject> {
 public:
@@ -34,8 +40,8 @@ public:
 
     virtual int kind() const = 0;
     virtual QString name() const;
-    virtual void columns(QList<QSharedPointer<ZefColumn>> &out) const;
-    virtual void links(QList<QSharedPointer<ZefLink>> &out) const;
+    virtual void columns(ZefColumns &out) const;
+    virtual void links(ZefLinks &out) const;
     virtual QSharedPointer<collinkTableModel> fieldsModel() const;
     virtual QSharedPointer<collinkTableModel> linksModel() const;
     virtual QSharedPointer<ZefMetaDataNew> metaData() const;
@@ -103,7 +109,7 @@ private:
     QString m_name;
     QString m_writtenName;
     QWeakPointer<TreeObject> m_parent;
-    QList<QSharedPointer<TreeObject>> m_children;
+    TreeObjects m_children;
     bool m_changed = false;
     bool m_removed = false;
     IconSource m_iconSource = IconSource::None;

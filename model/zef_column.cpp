@@ -32,7 +32,7 @@ void ZefColumn::write(JsonWriter &writer) const {
     writer.endObject();
 }
 
-void ZefColumn::writeArray(JsonWriter &writer, const QList<QSharedPointer<ZefColumn>> &columns) {
+void ZefColumn::writeArray(JsonWriter &writer, const ZefColumns &columns) {
     writer.beginArray();
     for (const auto &column : columns)
         column->write(writer);

@@ -1,13 +1,17 @@
 // A field (database column) of a type or an additional table.
 #pragma once
 
-#include <QList>
 #include <QSharedPointer>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 
 class JsonWriter;
+class ZefColumn;
+
+// A vector, not a QList: a shared pointer does not fit QList's slot, so each element would cost a
+// heap cell of its own.
+using ZefColumns = QVector<QSharedPointer<ZefColumn>>;
 
 class ZefColumn {
 public:
@@ -19,7 +23,7 @@ public:
     static QSharedPointer<ZefColumn> fromRow(const QVector<QVariant> &row);
 
     void write(JsonWriter &writer) const;
-    static void writeArray(JsonWriter &writer, const QList<QSharedPointer<ZefColumn>> &columns);
+    static void writeArray(JsonWriter &writer, const ZefColumns &columns);
 
     QString m_name;
     QString m_description;

@@ -11,7 +11,7 @@
 namespace {
 
 void collectChanged(const QSharedPointer<TreeObject> &node,
-                    QList<QSharedPointer<TreeObject>> &out) {
+                    TreeObjects &out) {
     if (!node->isChanged())
         return;
     out.append(node);
@@ -59,7 +59,7 @@ bool ZefFileNode::prepareSave(QByteArray &content, QStringList &warnings) {
         return false;
     }
     // Writing the document clears the flags inside; until the bytes are on disk they stay set.
-    QList<QSharedPointer<TreeObject>> changed;
+    TreeObjects changed;
     collectChanged(sharedFromThis(), changed);
     content = fileContent(warnings);
     for (const auto &node : qAsConst(changed))

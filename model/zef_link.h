@@ -10,6 +10,10 @@
 #include <optional>
 
 class TreeObject;
+class ZefLink;
+
+// A vector for the same reason as ZefColumns: no heap cell per link.
+using ZefLinks = QVector<QSharedPointer<ZefLink>>;
 
 class ZefLink {
 public:

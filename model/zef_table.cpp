@@ -19,7 +19,7 @@ int ZefTable::kind() const {
     return TableKind;
 }
 
-void ZefTable::columns(QList<QSharedPointer<ZefColumn>> &out) const {
+void ZefTable::columns(ZefColumns &out) const {
     out = m_columns;
 }
 
@@ -46,7 +46,7 @@ void ZefTable::setProperty(int index, const QVariant &value) {
     }
 }
 
-void ZefTable::load(const Properties &loaded, const QList<QSharedPointer<ZefColumn>> &columns) {
+void ZefTable::load(const Properties &loaded, const ZefColumns &columns) {
     m_loaded = loaded;
     m_current = loaded;
     m_written = loaded;

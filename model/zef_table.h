@@ -18,7 +18,7 @@ public:
     ~ZefTable() override;
 
     int kind() const override;
-    void columns(QList<QSharedPointer<ZefColumn>> &out) const override;
+    void columns(ZefColumns &out) const override;
     QSharedPointer<collinkTableModel> fieldsModel() const override;
     void loadedProperties(QList<QVariant> &out) const override;
     void properties(QList<QVariant> &out) const override;
@@ -30,7 +30,7 @@ public:
     bool differsFromFile() const override;
 
     // Fills the loaded and current copies as read from a module file.
-    void load(const Properties &loaded, const QList<QSharedPointer<ZefColumn>> &columns);
+    void load(const Properties &loaded, const ZefColumns &columns);
 
 private:
     void updateIcon();
@@ -39,7 +39,7 @@ private:
     Properties m_loaded;
     Properties m_current;
     Properties m_written;
-    QList<QSharedPointer<ZefColumn>> m_columns;
+    ZefColumns m_columns;
     // Built from the columns on first use and dropped on revert.
     mutable QSharedPointer<collinkTableModel> m_fieldsModel;
 };

@@ -56,11 +56,11 @@ int ZefType::kind() const {
     return TypeKind;
 }
 
-void ZefType::columns(QList<QSharedPointer<ZefColumn>> &out) const {
+void ZefType::columns(ZefColumns &out) const {
     out = m_columns;
 }
 
-void ZefType::links(QList<QSharedPointer<ZefLink>> &out) const {
+void ZefType::links(ZefLinks &out) const {
     out = m_links;
 }
 
@@ -148,8 +148,8 @@ QStringList ZefType::metaHeaderLabels() const {
     return {translated("Type"), translated("Value")};
 }
 
-void ZefType::load(const Properties &loaded, const QList<QSharedPointer<ZefColumn>> &columns,
-                   const QList<QSharedPointer<ZefLink>> &links) {
+void ZefType::load(const Properties &loaded, const ZefColumns &columns,
+                   const ZefLinks &links) {
     m_loaded = loaded;
     m_current = loaded;
     m_written = loaded;

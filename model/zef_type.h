@@ -49,8 +49,8 @@ public:
     ~ZefType() override;
 
     int kind() const override;
-    void columns(QList<QSharedPointer<ZefColumn>> &out) const override;
-    void links(QList<QSharedPointer<ZefLink>> &out) const override;
+    void columns(ZefColumns &out) const override;
+    void links(ZefLinks &out) const override;
     QSharedPointer<collinkTableModel> fieldsModel() const override;
     QSharedPointer<collinkTableModel> linksModel() const override;
     QSharedPointer<ZefMetaDataNew> metaData() const override;
@@ -69,8 +69,8 @@ public:
 
     void resolveLinks(const TypeNameIndex &index);
     // Fills the loaded and current copies as read from a module file.
-    void load(const Properties &loaded, const QList<QSharedPointer<ZefColumn>> &columns,
-              const QList<QSharedPointer<ZefLink>> &links);
+    void load(const Properties &loaded, const ZefColumns &columns,
+              const ZefLinks &links);
     // Becomes the type that other holds, read afresh from its file: name, properties, fields,
     // links, metadata and tables; other is left without tables.
     void takeContentOf(ZefType &other);
@@ -87,8 +87,8 @@ private:
     Properties m_loaded;
     Properties m_current;
     Properties m_written;
-    QList<QSharedPointer<ZefColumn>> m_columns;
-    QList<QSharedPointer<ZefLink>> m_links;
+    ZefColumns m_columns;
+    ZefLinks m_links;
     // Built from the lists on first use and dropped on revert, so that an
     // untouched type of a large workspace costs no model at all.
     mutable QSharedPointer<collinkTableModel> m_fieldsModel;

@@ -49,7 +49,7 @@ void LinkIndex::dropHolder(const TreeObject &type) {
 void LinkIndex::add(const QSharedPointer<TreeObject> &type) {
     if (type->kind() != TreeObject::TypeKind)
         return;
-    QList<QSharedPointer<ZefLink>> links;
+    ZefLinks links;
     type->links(links);
     QVector<const TreeObject *> &targets = m_targets[type.data()];
     for (const auto &link : qAsConst(links)) {

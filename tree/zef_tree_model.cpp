@@ -597,7 +597,7 @@ void ZefTreeModel::reportLinks(const QModelIndex &type, bool deleted) {
         return;
     const TreeObject *target = nodeAt(type);
     const QString name = target->name();
-    QList<QSharedPointer<ZefLink>> links;
+    ZefLinks links;
     for (const auto &holder : holdersOf(*target)) {
         holder->links(links);
         for (const auto &link : qAsConst(links)) {
@@ -650,7 +650,7 @@ QStringList ZefTreeModel::references(const QModelIndex &index) const {
         inside.insert(type.data());
     }
     QStringList lines;
-    QList<QSharedPointer<ZefLink>> links;
+    ZefLinks links;
     for (const auto &type : types) {
         for (const auto &holder : holdersOf(*type)) {
             if (inside.contains(holder.data()))
@@ -770,7 +770,7 @@ void ZefTreeModel::reloadOne(const QModelIndex &file) {
     // What the file's types linked to: a reload seldom changes the targets, and finding a name
     // among every type of the workspace is a walk.
     QVector<QSharedPointer<TreeObject>> oldTargets;
-    QList<QSharedPointer<ZefLink>> links;
+    ZefLinks links;
     for (int row = 0; row < fileNode->childCount(); ++row) {
         fileNode->child(row)->links(links);
         for (const auto &link : qAsConst(links)) {

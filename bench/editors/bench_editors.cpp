@@ -27,7 +27,7 @@ const int movedNames = 1000;
 
 // Gives the type 500 fields and 200 links to other types of the workspace.
 void makeLarge(ZefType &type) {
-    QList<QSharedPointer<ZefColumn>> columns;
+    ZefColumns columns;
     for (int f = 0; f < fieldCount; ++f) {
         auto column = QSharedPointer<ZefColumn>::create(QStringLiteral("field_%1").arg(f));
         column->m_type = f % 3 == 0 ? QStringLiteral("string") : QStringLiteral("integer");
@@ -35,7 +35,7 @@ void makeLarge(ZefType &type) {
         column->m_description = QStringLiteral("Field %1 of the large type").arg(f);
         columns.append(column);
     }
-    QList<QSharedPointer<ZefLink>> links;
+    ZefLinks links;
     for (int l = 0; l < linkCount; ++l) {
         auto link = QSharedPointer<ZefLink>::create(
             QStringLiteral("type_%1").arg(1000 + l * 7, 6, 10, QLatin1Char('0')));

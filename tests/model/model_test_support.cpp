@@ -63,12 +63,12 @@ QString describe(const QSharedPointer<TreeObject> &node, int depth) {
         text += indent % QLatin1String("  meta ") %
                 QString::fromUtf8(PrettyPrinter::print(meta->value()));
     }
-    QList<QSharedPointer<ZefColumn>> columns;
+    ZefColumns columns;
     node->columns(columns);
     for (const auto &column : qAsConst(columns))
         text += indent % QLatin1String("  field ") % describeValues(column->toRow().toList()) %
                 QLatin1Char('\n');
-    QList<QSharedPointer<ZefLink>> links;
+    ZefLinks links;
     node->links(links);
     for (const auto &link : qAsConst(links))
         text += indent % QLatin1String("  link ") % link->name() % QLatin1Char('|') %

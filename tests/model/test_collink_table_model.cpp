@@ -264,7 +264,7 @@ void TestCollinkTableModel::linkTargetChoice() {
 
     QStringList warnings;
     ModelTestSupport::writtenJson(m_module->child(0), warnings);
-    QList<QSharedPointer<ZefLink>> links;
+    ZefLinks links;
     m_module->child(0)->links(links);
     QCOMPARE(links.size(), 5);
     QCOMPARE(links.at(4)->name(), QStringLiteral("d"));
@@ -330,7 +330,7 @@ void TestCollinkTableModel::deletedTargetShowsSelectType() {
     QVERIFY(!model->data(model->index(0, 0), Qt::EditRole).isValid());
     QStringList warnings;
     ModelTestSupport::writtenJson(m_module->child(0), warnings);
-    QList<QSharedPointer<ZefLink>> links;
+    ZefLinks links;
     m_module->child(0)->links(links);
     QCOMPARE(links.size(), 3);
 }

@@ -169,8 +169,8 @@ void TestModuleFormat::typeWithOnlyName() {
     QCOMPARE(values, defaults);
     QVERIFY(type->metaData()->value().is_object());
     QVERIFY(type->metaData()->value().get_object().empty());
-    QList<QSharedPointer<ZefColumn>> columns;
-    QList<QSharedPointer<ZefLink>> links;
+    ZefColumns columns;
+    ZefLinks links;
     type->columns(columns);
     type->links(links);
     QVERIFY(columns.isEmpty());
@@ -187,13 +187,13 @@ void TestModuleFormat::skippedElements() {
     ]}})");
     QCOMPARE(module->childCount(), 1);
     const auto type = module->child(0);
-    QList<QSharedPointer<ZefColumn>> columns;
+    ZefColumns columns;
     type->columns(columns);
     QCOMPARE(columns.size(), 2);
     QCOMPARE(columns.at(0)->m_name, QStringLiteral("true"));
     QCOMPARE(columns.at(0)->m_length, 8);
     QCOMPARE(columns.at(1)->m_name, QStringLiteral("b"));
-    QList<QSharedPointer<ZefLink>> links;
+    ZefLinks links;
     type->links(links);
     QCOMPARE(links.size(), 1);
     QCOMPARE(links.at(0)->name(), QStringLiteral("u"));
@@ -492,7 +492,7 @@ void TestModuleFormat::linkParentAdjustment() {
     }
     QCOMPARE(warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
     // Only the file gets the adjusted value.
-    QList<QSharedPointer<ZefLink>> kept;
+    ZefLinks kept;
     module->child(0)->links(kept);
     QCOMPARE(kept.at(0)->parentValue(), parent);
     clearRoot();

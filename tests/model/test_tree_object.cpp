@@ -191,7 +191,7 @@ void TestTreeObject::resolveLinks() {
     root->appendChild(moduleFromJson(R"({"module":{"type":[{"name":"b"}]}})"));
     root->appendChild(moduleFromJson(R"({"module":{"type":[{"name":"b"}]}})"));
     root->resolveLinks();
-    QList<QSharedPointer<ZefLink>> links;
+    ZefLinks links;
     root->child(0)->child(0)->links(links);
     QCOMPARE(links.at(0)->target(), root->child(1)->child(0));
     QVERIFY(links.at(1)->target().isNull());
@@ -256,7 +256,7 @@ void TestTreeObject::synchroniseFromModels() {
     type->setChanged(true);
     ModelTestSupport::writtenJson(type, warnings);
     QVERIFY(!type->isChanged());
-    QList<QSharedPointer<ZefColumn>> columns;
+    ZefColumns columns;
     type->columns(columns);
     QCOMPARE(columns.size(), 1);
     QCOMPARE(columns.at(0)->m_name, QStringLiteral("a"));

@@ -124,7 +124,7 @@ void TestWorkspace::linksResolvedAcrossModules() {
     load(oddWorkspace);
     const auto root = ZefFiles::instance();
     const auto a1 = root->child(0)->child(0);
-    QList<QSharedPointer<ZefLink>> links;
+    ZefLinks links;
     a1->links(links);
     QCOMPARE(links.size(), 2);
     // b1 lives in a later module file.

@@ -478,7 +478,7 @@ void TestTreeModel::reloadResolvesLinks() {
     if (!content.isEmpty())
         writeFile(definitionPath(QStringLiteral("module_people.zef")), content);
     m_model->reloadFile(at(QStringLiteral("module_people.zef")));
-    QList<QSharedPointer<ZefLink>> links;
+    ZefLinks links;
     m_model->node(at(holder))->links(links);
     QStringList found;
     for (const auto &link : qAsConst(links)) {

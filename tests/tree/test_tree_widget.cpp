@@ -470,7 +470,7 @@ void TestTreeWidget::outsideChangeAsksBeforeSaving() {
     QCOMPARE(m_model->hasUnsavedChanges(), answer == QMessageBox::Cancel);
     // A reload keeps the type's node, so that the links of other files stay on it.
     QCOMPARE(at(QStringLiteral("module_orders.zef/order")), m_model->indexOf(order.data()));
-    QList<QSharedPointer<ZefLink>> links;
+    ZefLinks links;
     m_model->node(at(QStringLiteral("module_people.zef/person")))->links(links);
     QCOMPARE(links.first()->target().data(), order.data());
     // Once answered, the next save asks no more.
@@ -783,7 +783,7 @@ void TestTreeWidget::deleteKeyAsksOnce() {
 }
 
 QStringList TestTreeWidget::linkNames(const QString &type) {
-    QList<QSharedPointer<ZefLink>> links;
+    ZefLinks links;
     m_model->node(at(type))->links(links);
     QStringList names;
     for (const auto &link : qAsConst(links))

@@ -104,7 +104,7 @@ private:
             return table.isNull() ? tr("type \"%1\"").arg(type)
                                   : tr("type \"%1\", table \"%2\"").arg(type, table);
         };
-        QList<QSharedPointer<ZefColumn>> columns;
+        ZefColumns columns;
         node->columns(columns);
         m_fieldNames.clear();
         for (const auto &column : qAsConst(columns)) {
@@ -117,7 +117,7 @@ private:
     }
 
     void check_links(const QSharedPointer<TreeObject> &type, const QString &path) {
-        QList<QSharedPointer<ZefLink>> links;
+        ZefLinks links;
         type->links(links);
         for (const auto &link : qAsConst(links)) {
             if (link->isUnresolved())
