@@ -58,10 +58,16 @@ void EditHistory::beginGroup(const QString &text) {
 void EditHistory::dropRedoBranch() {
     // The steps above the current one are about to be dropped: a file written at one of them
     // can no longer be reached by undoing or redoing.
+    // The points of files no longer alive go too, once a step rather than once a written file.
     const int index = m_stack.index();
-    for (CleanPoint &point : m_clean) {
-        if (point.index > index)
-            point.index = unreachable;
+    for (auto it = m_clean.begin(); it != m_clean.end();) {
+        if (it->file.isNull()) {
+            it = m_clean.erase(it);
+            continue;
+        }
+        if (it->index > index)
+            it->index = unreachable;
+        ++it;
     }
 }
 
@@ -147,13 +153,7 @@ int EditHistory::cleanIndex(const TreeObject &file) const {
 }
 
 void EditHistory::setCleanIndex(const TreeObject &file, int index) {
-    // Forgotten nodes go here too: a new node at a reused address must not inherit their point.
-    for (auto it = m_clean.begin(); it != m_clean.end();) {
-        if (it->file.isNull())
-            it = m_clean.erase(it);
-        else
-            ++it;
-    }
+    // A point left by a node at a reused address is replaced here; cleanIndex never reads it.
     m_clean.insert(&file, {const_cast<TreeObject &>(file).sharedFromThis(), index});
 }
 
