@@ -1,6 +1,8 @@
 // The main window's log: one row per reported line, with the icon of its log type and the time.
 #include "app/log_table.h"
 
+#include "app/log_row_header.h"
+
 #include <QDate>
 #include <QHeaderView>
 #include <QLocale>
@@ -36,6 +38,7 @@ LogTable::LogTable(QWidget *parent) : QTableWidget(0, 3, parent) {
     horizontalHeader()->setStretchLastSection(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    setVerticalHeader(new LogRowHeader(this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
@@ -51,8 +54,7 @@ void LogTable::addRecord(logType type, const QString &text) {
     const int row = rowCount();
     insertRow(row);
     auto *icon = new QTableWidgetItem;
-    icon->setData(Qt::DecorationRole,
-                  QPixmap(iconResource(type)).scaled(24, 24, Qt::IgnoreAspectRatio));
+    icon->setData(Qt::DecorationRole, scaledIcon(type));
     icon->setData(Qt::UserRole, kindName(type));
     setItem(row, 0, icon);
     const QLocale locale;
@@ -62,6 +64,15 @@ void LogTable::addRecord(logType type, const QString &text) {
                                  locale.toString(QTime::currentTime(), QLocale::LongFormat)));
     setItem(row, 2, new QTableWidgetItem(text));
     scrollToBottom();
+}
+
+QPixmap LogTable::scaledIcon(int type) {
+    const QString resource = iconResource(type);
+    auto cached = m_scaledIcons.constFind(resource);
+    if (cached == m_scaledIcons.constEnd())
+        cached = m_scaledIcons.insert(
+            resource, QPixmap(resource).scaled(24, 24, Qt::IgnoreAspectRatio));
+    return *cached;
 }
 
 QByteArray LogTable::savedText() const {

@@ -4,6 +4,8 @@
 #include "tree/log_type.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QPixmap>
 #include <QString>
 #include <QTableWidget>
 
@@ -22,4 +24,10 @@ public:
     // row, so that each line carries its own time stamp.
     QByteArray savedText() const;
     void clearRecords();
+
+private:
+    // Scaled once per kind: a long save adds a row per file.
+    QPixmap scaledIcon(int type);
+
+    QHash<QString, QPixmap> m_scaledIcons;
 };

@@ -18,6 +18,9 @@ namespace {
 const int takeSliceMs = 5;
 // A short save shows no dialog at all.
 const int dialogDelayMs = 400;
+// Each report adds log rows and repaints the dialog and the log: done for every written file on
+// its own, the repaints were a fifth of the GUI thread's share of a large save.
+const int reportIntervalMs = 50;
 
 } // namespace
 
@@ -26,6 +29,9 @@ SaveAllRun::SaveAllRun(ZefTreeModel &model, QWidget *dialogParent)
     m_take.setInterval(0);
     connect(&m_take, &QTimer::timeout, this, &SaveAllRun::slotTake);
     connect(&m_queue, &SaveQueue::signalWritten, this, &SaveAllRun::slotWritten);
+    m_report.setSingleShot(true);
+    m_report.setInterval(reportIntervalMs);
+    connect(&m_report, &QTimer::timeout, this, &SaveAllRun::reportFinished);
 }
 
 SaveAllRun::~SaveAllRun() = default;
@@ -56,6 +62,7 @@ void SaveAllRun::run(const QList<QModelIndexList> &groups) {
     m_take.start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     m_take.stop();
+    m_report.stop();
     m_loop = nullptr;
     m_progress = nullptr;
 }
@@ -75,7 +82,7 @@ void SaveAllRun::slotTake() {
     // The worker's next outcome starts taking again.
     if (waiting || m_nextToTake == m_jobs.size())
         m_take.stop();
-    reportFinished();
+    reportSoon();
 }
 
 bool SaveAllRun::take(Job &job, int id) {
@@ -112,7 +119,14 @@ void SaveAllRun::slotWritten(int id, bool written, const QString &error) {
     m_model.finishSave(job.file, written);
     if (m_nextToTake < m_jobs.size() && !m_take.isActive())
         m_take.start();
-    reportFinished();
+    reportSoon();
+}
+
+void SaveAllRun::reportSoon() {
+    if (m_nextToTake == m_jobs.size() && m_queue.isIdle())
+        reportFinished();
+    else if (!m_report.isActive())
+        m_report.start();
 }
 
 void SaveAllRun::reportFinished() {

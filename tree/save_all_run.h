@@ -49,6 +49,8 @@ private:
     // False when the job must wait for the one before it.
     bool take(Job &job, int id);
     void slotWritten(int id, bool written, const QString &error);
+    // Reports soon, or at once when nothing is left to write.
+    void reportSoon();
     void reportFinished();
 
     ZefTreeModel &m_model;
@@ -58,6 +60,7 @@ private:
     int m_nextToReport = 0;
     SaveQueue m_queue;
     QTimer m_take;
+    QTimer m_report;
     QEventLoop *m_loop = nullptr;
     QProgressDialog *m_progress = nullptr;
 };

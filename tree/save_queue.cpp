@@ -19,6 +19,7 @@ SaveQueue::~SaveQueue() {
 
 void SaveQueue::enqueue(int id, const QString &path, const QByteArray &content) {
     m_pendingBytes += content.size();
+    ++m_pendingFiles;
     QMetaObject::invokeMethod(
         m_writer,
         [this, id, path, content] {
@@ -29,6 +30,7 @@ void SaveQueue::enqueue(int id, const QString &path, const QByteArray &content) 
                 this,
                 [this, id, written, error, size] {
                     m_pendingBytes -= size;
+                    --m_pendingFiles;
                     emit signalWritten(id, written, error);
                 },
                 Qt::QueuedConnection);
@@ -38,4 +40,8 @@ void SaveQueue::enqueue(int id, const QString &path, const QByteArray &content) 
 
 qint64 SaveQueue::pendingBytes() const {
     return m_pendingBytes;
+}
+
+bool SaveQueue::isIdle() const {
+    return m_pendingFiles == 0;
 }

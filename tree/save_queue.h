@@ -18,6 +18,8 @@ public:
     void enqueue(int id, const QString &path, const QByteArray &content);
     // Bytes queued and not yet reported written.
     qint64 pendingBytes() const;
+    // True while no file is queued or being written.
+    bool isIdle() const;
 
 signals:
     void signalWritten(int id, bool written, const QString &error);
@@ -27,4 +29,5 @@ private:
     // Lives in m_thread: the writes queued to it run there, in order.
     QObject *m_writer;
     qint64 m_pendingBytes = 0;
+    int m_pendingFiles = 0;
 };

@@ -36,6 +36,7 @@ void TestSaveQueue::writesInOrder() {
         queue.enqueue(i, directory.filePath(QStringLiteral("f%1").arg(i)),
                       QByteArray(1000 * (i + 1), char('a' + i)));
     QVERIFY(queue.pendingBytes() > 0);
+    QVERIFY(!queue.isIdle());
     QTRY_COMPARE(written.count(), files);
     for (int i = 0; i < files; ++i) {
         QCOMPARE(written.at(i).at(0).toInt(), i);
@@ -44,6 +45,7 @@ void TestSaveQueue::writesInOrder() {
                  QByteArray(1000 * (i + 1), char('a' + i)));
     }
     QCOMPARE(queue.pendingBytes(), 0);
+    QVERIFY(queue.isIdle());
     // Only the files themselves: no temporary file is left beside them.
     QCOMPARE(QDir(directory.path()).entryList(QDir::Files).size(), files);
 }
