@@ -1,6 +1,7 @@
 // Times loading a definition directory against reading and parsing the same files raw, and
 // zefctl check against the load, each in fresh processes over interleaved rounds; reports the
-// peak memory of the load against the size of the files.
+// peak memory of the load against the size of the files, and what merely obtaining fresh memory
+// of the size the loaded tree keeps costs, beside the raw reference that keeps nothing.
 #include "child_series.h"
 
 #include "model/workspace.h"
@@ -14,10 +15,12 @@
 
 #include <boost/json/parse.hpp>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -49,44 +52,65 @@ void readAndParse(const QDir &directory) {
     }
 }
 
+// The mean size of the loader's allocations for a generated workspace (heap bytes over
+// allocations, counted with heaptrack).
+const std::size_t treeBlockBytes = 80;
+
+// Fresh heap memory of the given size in blocks of the tree's mean size, each written once as a
+// node is when it is built, and kept to the end of the process as the tree is.
+void obtainMemory(qint64 bytes) {
+    for (qint64 taken = 0; taken < bytes; taken += qint64(treeBlockBytes)) {
+        void *block = std::malloc(treeBlockBytes);
+        if (!block)
+            std::exit(1);
+        std::memset(block, 1, treeBlockBytes);
+    }
+}
+
 double cpuMilliseconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// Prints the wall and processor milliseconds of the work and the process's peak resident memory
-// in kilobytes. The load leaves its tree to the end of the process, as zefctl does.
-int runChildMode(const QString &mode, const QDir &directory) {
+// Prints the wall and processor milliseconds of the work, the process's peak resident memory in
+// kilobytes and the bytes its heap holds at the end. The load leaves its tree to the end of the
+// process, as zefctl does. The operand is the directory, or the bytes of memory to obtain.
+int runChildMode(const QString &mode, const QString &operand) {
     QElapsedTimer timer;
     timer.start();
     const double cpuStart = cpuMilliseconds();
     if (mode == QLatin1String("raw"))
-        readAndParse(directory);
+        readAndParse(QDir(operand));
     else if (mode == QLatin1String("load"))
-        loadWorkspace(ZefFiles::instance(), directory);
+        loadWorkspace(ZefFiles::instance(), QDir(operand));
+    else if (mode == QLatin1String("memory"))
+        obtainMemory(operand.toLongLong());
     else
         return 2;
     const double cpu = cpuMilliseconds() - cpuStart;
     const double wall = double(timer.nsecsElapsed()) / 1e6;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.3f %.3f %ld\n", wall, cpu, usage.ru_maxrss);
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("%.3f %.3f %ld %zu\n", wall, cpu, usage.ru_maxrss, heap.uordblks + heap.hblkhd);
     std::fflush(stdout);
     std::_Exit(0);
 }
 
-// One child's figures: wall and processor milliseconds of its work, and its peak memory.
+// One child's figures: wall and processor milliseconds of its work, its peak memory and the bytes
+// its heap holds at the end.
 struct WorkFigures {
     double wall;
     double cpu;
     double peakBytes;
+    qint64 heapBytes;
 };
 
 WorkFigures workFigures(const ChildRun &run) {
     const QList<QByteArray> figures = run.output.trimmed().split(' ');
     return {figures.value(0).toDouble(), figures.value(1).toDouble(),
-            figures.value(2).toDouble() * 1024};
+            figures.value(2).toDouble() * 1024, figures.value(3).toLongLong()};
 }
 
 qint64 filesSize(const QDir &directory) {
@@ -118,23 +142,31 @@ void measure(int types, int rounds) {
     Series checkWallRatio{QStringLiteral("zefctl check / load process, wall, per round"), {}};
     Series checkCpuRatio{QStringLiteral("zefctl check / load process, processor"), {}};
     Series memory{QStringLiteral("load peak resident memory / file bytes"), {}};
+    Series obtainCpu{QStringLiteral("tree-sized fresh memory, processor"), {}};
+    Series obtainCpuRatio{QStringLiteral("tree-sized fresh memory / raw, processor"), {}};
     // One untimed pass of each brings the files into the page cache for all of them alike.
     runChild(self, raw);
-    runChild(self, load);
+    const qint64 treeBytes = workFigures(runChild(self, load)).heapBytes;
+    const QStringList obtain{QStringLiteral("--child"), QStringLiteral("memory"),
+                             QString::number(treeBytes)};
     for (int round = 0; round < rounds; ++round) {
         WorkFigures rawFigures{};
         WorkFigures loadFigures{};
+        WorkFigures obtainFigures{};
         ChildRun loadRun{};
         ChildRun checkRun{};
         // The order turns every round so that no side always runs first.
-        for (int step = 0; step < 3; ++step) {
-            switch ((round + step) % 3) {
+        for (int step = 0; step < 4; ++step) {
+            switch ((round + step) % 4) {
             case 0:
                 rawFigures = workFigures(runChild(self, raw));
                 break;
             case 1:
                 loadRun = runChild(self, load);
                 loadFigures = workFigures(loadRun);
+                break;
+            case 2:
+                obtainFigures = workFigures(runChild(self, obtain));
                 break;
             default:
                 checkRun = runChild(zefctl, check, QString(), {0, 1});
@@ -151,6 +183,8 @@ void measure(int types, int rounds) {
         checkWallRatio.values.push_back(checkRun.seconds / loadRun.seconds);
         checkCpuRatio.values.push_back(checkRun.cpuSeconds / loadRun.cpuSeconds);
         memory.values.push_back(loadFigures.peakBytes / double(bytes));
+        obtainCpu.values.push_back(obtainFigures.cpu);
+        obtainCpuRatio.values.push_back(obtainFigures.cpu / rawFigures.cpu);
     }
     std::printf("\n%d types, %.1f MB of files, %d rounds\n", types, double(bytes) / 1048576.0,
                 rounds);
@@ -165,6 +199,12 @@ void measure(int types, int rounds) {
     checkWallRatio.print("x ", 1.3);
     checkCpuRatio.print("x ", 1.3);
     memory.print("x ", 1.7);
+    // What the load cannot go below while it keeps its tree in the heap: beside the raw reference,
+    // the cost of the memory alone, before any byte is parsed.
+    std::printf("the loaded tree holds %.1f MB of heap in %zu-byte blocks\n",
+                double(treeBytes) / 1048576.0, treeBlockBytes);
+    obtainCpu.print("ms");
+    obtainCpuRatio.print("x ");
 }
 
 } // namespace
@@ -173,7 +213,7 @@ int main(int argc, char *argv[]) {
     QCoreApplication application(argc, argv);
     QStringList arguments = application.arguments().mid(1);
     if (arguments.size() == 3 && arguments.first() == QLatin1String("--child"))
-        return runChildMode(arguments.at(1), QDir(arguments.at(2)));
+        return runChildMode(arguments.at(1), arguments.at(2));
     int rounds = 5;
     if (arguments.size() >= 2 && arguments.first() == QLatin1String("--rounds")) {
         rounds = arguments.at(1).toInt();
