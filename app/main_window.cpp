@@ -42,6 +42,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -149,6 +150,13 @@ bool MainWindow::saveOk() const {
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
+    // The window manager's close is no user input and reaches the window while "Save all" runs;
+    // it waits for the save, whose files a question now would count as unsaved.
+    if (m_treeWidget->isSavingAll()) {
+        m_closeAfterSave = true;
+        event->ignore();
+        return;
+    }
     if (confirmClose())
         event->accept();
     else
@@ -372,6 +380,12 @@ QLayout *MainWindow::createLogButtonRow() {
 void MainWindow::connectSignals() {
     const auto searchAgain = [this] { emit m_searchEdit->textEdited(m_searchEdit->text()); };
     connect(m_treeWidget, &ZefTreeWidget::signalRemoveRecord, this, searchAgain);
+    connect(m_treeWidget, &ZefTreeWidget::signalSaveAllFinished, this, [this] {
+        if (m_closeAfterSave) {
+            m_closeAfterSave = false;
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+    });
     connect(m_model, &ZefTreeModel::signalDropData, this, searchAgain);
     connect(m_model, &ZefTreeModel::signalSetIndex, m_treeWidget,
             &ZefTreeWidget::slotExpandToIndex);

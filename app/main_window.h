@@ -79,6 +79,8 @@ private:
     QProgressBar *m_progressBar = nullptr;
     ZefConsoleProcess m_runner;
     bool m_saveOk = true;
+    // The window was asked to close while "Save all" ran.
+    bool m_closeAfterSave = false;
     QTreeView *m_infoTree = nullptr;
     // Owns the settings model shown in m_infoTree and replaces it on every selection.
     ZefSettingsPanel *m_settingsPanel = nullptr;

@@ -200,8 +200,13 @@ void ZefTreeWidget::slotSaveMenu() {
         saveFile(file);
 }
 
+bool ZefTreeWidget::isSavingAll() const {
+    return m_savingAll;
+}
+
 void ZefTreeWidget::slotSaveAllMenu() {
-    if (!m_model)
+    // Input waits while a save runs, yet other events may still ask for one.
+    if (!m_model || m_savingAll)
         return;
     QList<QModelIndexList> groups;
     for (int row = 0; row < m_model->rowCount(); ++row) {
@@ -209,9 +214,14 @@ void ZefTreeWidget::slotSaveAllMenu() {
         if (askBeforeSaving(group))
             groups << group;
     }
-    SaveAllRun run(*m_model, this);
-    connect(&run, &SaveAllRun::signalFileDone, this, &ZefTreeWidget::logSaveOutcome);
-    run.run(groups);
+    m_savingAll = true;
+    {
+        SaveAllRun run(*m_model, this);
+        connect(&run, &SaveAllRun::signalFileDone, this, &ZefTreeWidget::logSaveOutcome);
+        run.run(groups);
+    }
+    m_savingAll = false;
+    emit signalSaveAllFinished();
 }
 
 void ZefTreeWidget::saveFile(const QModelIndex &fileIndex) {

@@ -25,6 +25,8 @@ public:
     QAction *createFileAction() const;
     QAction *createTypeAction() const;
     QAction *createChainFileAction() const;
+    // True while "Save all" writes its files.
+    bool isSavingAll() const;
 
 signals:
     void signalChangeColor(bool color);
@@ -32,6 +34,7 @@ signals:
     void signalRemoveRecord();
     void signalSaveTypeToDB();
     void signalSaveAllToDB();
+    void signalSaveAllFinished();
 
 public slots:
     void slotCustomMenuRequested(QPoint pos);
@@ -81,4 +84,5 @@ private:
     // Persistent, so that a removed or moved hit never leaves an index into rows that changed.
     QVector<QPersistentModelIndex> m_hits;
     int m_hitPosition = 0;
+    bool m_savingAll = false;
 };

@@ -122,6 +122,7 @@ private slots:
     void modelWarningsShowABoxWhileTheWindowLives();
     void closingAsksAboutUnsavedChanges_data();
     void closingAsksAboutUnsavedChanges();
+    void closingWhileSavingAllWaitsForTheSave();
     void fileMenuSavesWithStandardShortcuts_data();
     void fileMenuSavesWithStandardShortcuts();
     void firstStartShowsTreeNamesAndSeveralLogRows();
@@ -882,6 +883,38 @@ void TestMainWindow::closingAsksAboutUnsavedChanges() {
         QVERIFY(m_model->removeRows(m_model->rowCount() - 1, 1));
         QFile::remove(path);
     }
+}
+
+// The window manager's close is no user input, so it reaches the window while "Save all" runs:
+// the files are not yet written, and a question then could start a second save inside the first
+// or discard what is being written.
+void TestMainWindow::closingWhileSavingAllWaitsForTheSave() {
+    QVERIFY(m_model->insertRows(0, 1, QModelIndex()));
+    const QString name = m_model->index(m_model->rowCount() - 1, 0).data(Qt::EditRole).toString();
+    const QString path = QDir(definitionDirectory()).filePath(name);
+    const auto removeFile = qScopeGuard([&] {
+        QVERIFY(m_model->removeRows(m_model->rowCount() - 1, 1));
+        QFile::remove(path);
+    });
+    QStringList asked;
+    const ModalHandler answerer([&](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            asked << box->text();
+            box->button(QMessageBox::Cancel)->click();
+        }
+    });
+    bool closeAsked = false;
+    QTimer::singleShot(0, m_window.get(), [&] {
+        closeAsked = true;
+        m_window->close();
+    });
+    child<ZefTreeWidget>("treeWidget")->slotSaveAllMenu();
+
+    QVERIFY(closeAsked);
+    QVERIFY(QFileInfo::exists(path));
+    QVERIFY(!m_model->hasUnsavedChanges());
+    QTRY_VERIFY(!m_window->isVisible());
+    QCOMPARE(asked, QStringList());
 }
 
 QTEST_MAIN(TestMainWindow)
