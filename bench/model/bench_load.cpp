@@ -1,7 +1,8 @@
 // Times loading a definition directory against reading and parsing the same files raw, and
 // zefctl check against the load, each in fresh processes over interleaved rounds; reports the
-// peak memory of the load against the size of the files, and what merely obtaining fresh memory
-// of the size the loaded tree keeps costs, beside the raw reference that keeps nothing.
+// peak memory of the load against the size of the files. Beside the raw reference, which keeps
+// nothing, it times a reference that keeps its documents and what merely obtaining fresh memory of
+// the size the loaded tree keeps costs.
 #include "child_series.h"
 
 #include "model/workspace.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -37,18 +39,21 @@ QFileInfoList definitionFiles(const QDir &directory) {
     return entries;
 }
 
-// The reference: every file read and parsed by Boost.JSON, each document dropped before the next.
-void readAndParse(const QDir &directory) {
+// The reference: every file read and parsed by Boost.JSON, each document dropped before the next
+// unless kept is given, where every document stays to the end of the process as the tree does.
+void readAndParse(const QDir &directory, std::vector<boost::json::value> *kept = nullptr) {
     for (const QFileInfo &entry : definitionFiles(directory)) {
         QFile file(entry.filePath());
         if (!file.open(QIODevice::ReadOnly))
             std::exit(1);
         const QByteArray bytes = file.readAll();
         boost::json::error_code error;
-        const boost::json::value document =
+        boost::json::value document =
             boost::json::parse(boost::json::string_view(bytes.constData(), bytes.size()), error);
         if (error)
             std::exit(1);
+        if (kept)
+            kept->push_back(std::move(document));
     }
 }
 
@@ -80,8 +85,11 @@ int runChildMode(const QString &mode, const QString &operand) {
     QElapsedTimer timer;
     timer.start();
     const double cpuStart = cpuMilliseconds();
+    std::vector<boost::json::value> keptDocuments;
     if (mode == QLatin1String("raw"))
         readAndParse(QDir(operand));
+    else if (mode == QLatin1String("raw-kept"))
+        readAndParse(QDir(operand), &keptDocuments);
     else if (mode == QLatin1String("load"))
         loadWorkspace(ZefFiles::instance(), QDir(operand));
     else if (mode == QLatin1String("memory"))
@@ -128,6 +136,7 @@ void measure(int types, int rounds) {
     const QString self = QCoreApplication::applicationFilePath();
     const QString zefctl = QStringLiteral(ZEFCTL_PROGRAM);
     const QStringList raw{QStringLiteral("--child"), QStringLiteral("raw"), directory};
+    const QStringList rawKept{QStringLiteral("--child"), QStringLiteral("raw-kept"), directory};
     const QStringList load{QStringLiteral("--child"), QStringLiteral("load"), directory};
     const QStringList check{QStringLiteral("check"), directory};
 
@@ -142,6 +151,8 @@ void measure(int types, int rounds) {
     Series checkWallRatio{QStringLiteral("zefctl check / load process, wall, per round"), {}};
     Series checkCpuRatio{QStringLiteral("zefctl check / load process, processor"), {}};
     Series memory{QStringLiteral("load peak resident memory / file bytes"), {}};
+    Series keptCpu{QStringLiteral("raw read and parse, documents kept, processor"), {}};
+    Series keptCpuRatio{QStringLiteral("load / raw with documents kept, processor"), {}};
     Series obtainCpu{QStringLiteral("tree-sized fresh memory, processor"), {}};
     Series obtainCpuRatio{QStringLiteral("tree-sized fresh memory / raw, processor"), {}};
     // One untimed pass of each brings the files into the page cache for all of them alike.
@@ -153,11 +164,12 @@ void measure(int types, int rounds) {
         WorkFigures rawFigures{};
         WorkFigures loadFigures{};
         WorkFigures obtainFigures{};
+        WorkFigures keptFigures{};
         ChildRun loadRun{};
         ChildRun checkRun{};
         // The order turns every round so that no side always runs first.
-        for (int step = 0; step < 4; ++step) {
-            switch ((round + step) % 4) {
+        for (int step = 0; step < 5; ++step) {
+            switch ((round + step) % 5) {
             case 0:
                 rawFigures = workFigures(runChild(self, raw));
                 break;
@@ -167,6 +179,9 @@ void measure(int types, int rounds) {
                 break;
             case 2:
                 obtainFigures = workFigures(runChild(self, obtain));
+                break;
+            case 3:
+                keptFigures = workFigures(runChild(self, rawKept));
                 break;
             default:
                 checkRun = runChild(zefctl, check, QString(), {0, 1});
@@ -183,6 +198,8 @@ void measure(int types, int rounds) {
         checkWallRatio.values.push_back(checkRun.seconds / loadRun.seconds);
         checkCpuRatio.values.push_back(checkRun.cpuSeconds / loadRun.cpuSeconds);
         memory.values.push_back(loadFigures.peakBytes / double(bytes));
+        keptCpu.values.push_back(keptFigures.cpu);
+        keptCpuRatio.values.push_back(loadFigures.cpu / keptFigures.cpu);
         obtainCpu.values.push_back(obtainFigures.cpu);
         obtainCpuRatio.values.push_back(obtainFigures.cpu / rawFigures.cpu);
     }
@@ -205,6 +222,8 @@ void measure(int types, int rounds) {
                 double(treeBytes) / 1048576.0, treeBlockBytes);
     obtainCpu.print("ms");
     obtainCpuRatio.print("x ");
+    keptCpu.print("ms");
+    keptCpuRatio.print("x ");
 }
 
 } // namespace
