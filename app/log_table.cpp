@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QTime>
+#include <QTimer>
 
 namespace {
 
@@ -63,7 +64,15 @@ void LogTable::addRecord(logType type, const QString &text) {
                                  QStringLiteral(" -- ") +
                                  locale.toString(QTime::currentTime(), QLocale::LongFormat)));
     setItem(row, 2, new QTableWidgetItem(text));
-    scrollToBottom();
+    // Once for all rows added in one go: each scroll lays the view out and measures the rows in
+    // view, and a save or a push to the database adds a row per file or type.
+    if (!m_scrollPending) {
+        m_scrollPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_scrollPending = false;
+            scrollToBottom();
+        });
+    }
 }
 
 QPixmap LogTable::scaledIcon(int type) {

@@ -30,4 +30,5 @@ private:
     QPixmap scaledIcon(int type);
 
     QHash<QString, QPixmap> m_scaledIcons;
+    bool m_scrollPending = false;
 };

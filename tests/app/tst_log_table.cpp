@@ -2,7 +2,24 @@
 #include "resources/zef_resources.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTest>
+
+namespace {
+
+// Counts how often the view measures a cell.
+class MeasuringDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        ++measured;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable int measured = 0;
+};
+
+} // namespace
 
 // The log's row numbers keep the width the stock header would give them, however many rows the
 // log holds and whatever font it is shown in.
@@ -12,6 +29,7 @@ private slots:
     void initTestCase() { initZefResources(); }
     void rowNumbersKeepTheirWidth_data();
     void rowNumbersKeepTheirWidth();
+    void rowsAddedInOneGoAreMeasuredOnce();
 };
 
 void TestLogTable::rowNumbersKeepTheirWidth_data() {
@@ -42,6 +60,39 @@ void TestLogTable::rowNumbersKeepTheirWidth() {
     }
     log.addRecord(logType::Info, QStringLiteral("last row"));
     QCOMPARE(log.verticalHeader()->sizeHint(), stock.sizeHint());
+}
+
+// A save of many files or a push of many types adds rows faster than the window repaints: the rows
+// in view are measured once for all of them, and the newest row ends up in view.
+void TestLogTable::rowsAddedInOneGoAreMeasuredOnce() {
+    LogTable log;
+    log.resize(600, 300);
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    const auto addRows = [&](int count) {
+        for (int row = 0; row < count; ++row)
+            log.addRecord(logType::Save, QStringLiteral("File module_%1.zef saved").arg(row));
+    };
+    addRows(100);
+    QCoreApplication::processEvents();
+    MeasuringDelegate delegate;
+    log.setItemDelegate(&delegate);
+    QCoreApplication::processEvents();
+
+    delegate.measured = 0;
+    addRows(1);
+    QCoreApplication::processEvents();
+    const int forOneRow = delegate.measured;
+    delegate.measured = 0;
+    addRows(50);
+    QCoreApplication::processEvents();
+    log.setItemDelegate(nullptr);
+
+    QVERIFY(forOneRow > 0);
+    QVERIFY2(delegate.measured < 3 * forOneRow,
+             qPrintable(QStringLiteral("%1 against %2").arg(delegate.measured).arg(forOneRow)));
+    QCOMPARE(log.verticalScrollBar()->value(), log.verticalScrollBar()->maximum());
+    QVERIFY(log.verticalScrollBar()->maximum() > 0);
 }
 
 QTEST_MAIN(TestLogTable)
