@@ -1,25 +1,10 @@
 #include "app/log_table.h"
+#include "measuring_delegate.h"
 #include "resources/zef_resources.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTest>
-
-namespace {
-
-// Counts how often the view measures a cell.
-class MeasuringDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-        ++measured;
-        return QStyledItemDelegate::sizeHint(option, index);
-    }
-    mutable int measured = 0;
-};
-
-} // namespace
 
 // The log's row numbers keep the width the stock header would give them, however many rows the
 // log holds and whatever font it is shown in.

@@ -1,4 +1,5 @@
 // The main window under the offscreen platform over a small workspace, with the stand-in zef.exe.
+#include "measuring_delegate.h"
 #include "test_installation.h"
 
 #include "app/about_dialog.h"
@@ -30,7 +31,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -71,17 +71,6 @@ public:
           }) {}
 
     QStringList boxes;
-};
-
-// Counts how often the view measures a cell.
-class MeasuringDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-        ++measured;
-        return QStyledItemDelegate::sizeHint(option, index);
-    }
-    mutable int measured = 0;
 };
 
 QImage iconImage(const QString &resource) {
