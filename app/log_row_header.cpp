@@ -2,30 +2,21 @@
 
 #include <QEvent>
 
-namespace {
-
-int digitCount(int number) {
-    int digits = 1;
-    for (; number >= 10; number /= 10)
-        ++digits;
-    return digits;
+LogRowHeader::LogRowHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {
+    // As a table view sets up the header it makes itself: a click on a number selects the row.
+    setSectionsClickable(true);
+    setHighlightSections(true);
 }
-
-} // namespace
-
-LogRowHeader::LogRowHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
 
 QSize LogRowHeader::sectionSizeFromContents(int logicalIndex) const {
     const QVariant label = model() ? model()->headerData(logicalIndex, orientation()) : QVariant();
-    // Only the plain row numbers share a size; any other label is measured as it is.
-    bool isNumber = false;
-    const int number = label.toInt(&isNumber);
-    if (!isNumber || label.type() != QVariant::Int || number < 0)
+    // Only the plain row numbers are kept; any other label is measured as it is.
+    if (label.type() != QVariant::Int)
         return QHeaderView::sectionSizeFromContents(logicalIndex);
-    const int digits = digitCount(number);
-    auto cached = m_sizeByDigits.constFind(digits);
-    if (cached == m_sizeByDigits.constEnd())
-        cached = m_sizeByDigits.insert(digits, QHeaderView::sectionSizeFromContents(logicalIndex));
+    const int number = label.toInt();
+    auto cached = m_sizeByNumber.constFind(number);
+    if (cached == m_sizeByNumber.constEnd())
+        cached = m_sizeByNumber.insert(number, QHeaderView::sectionSizeFromContents(logicalIndex));
     return *cached;
 }
 
@@ -33,7 +24,7 @@ bool LogRowHeader::event(QEvent *event) {
     switch (event->type()) {
     case QEvent::FontChange:
     case QEvent::StyleChange:
-        m_sizeByDigits.clear();
+        m_sizeByNumber.clear();
         break;
     default:
         break;

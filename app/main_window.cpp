@@ -381,10 +381,13 @@ void MainWindow::connectSignals() {
     const auto searchAgain = [this] { emit m_searchEdit->textEdited(m_searchEdit->text()); };
     connect(m_treeWidget, &ZefTreeWidget::signalRemoveRecord, this, searchAgain);
     connect(m_treeWidget, &ZefTreeWidget::signalSaveAllFinished, this, [this] {
-        if (m_closeAfterSave) {
+        if (!m_closeAfterSave)
+            return;
+        // Still set while the command that saved goes on, so that it starts nothing more.
+        QTimer::singleShot(0, this, [this] {
             m_closeAfterSave = false;
-            QTimer::singleShot(0, this, &QWidget::close);
-        }
+            close();
+        });
     });
     connect(m_model, &ZefTreeModel::signalDropData, this, searchAgain);
     connect(m_model, &ZefTreeModel::signalSetIndex, m_treeWidget,
@@ -545,6 +548,9 @@ void MainWindow::saveAllTypesToDB() {
         return;
     m_saveOk = true;
     m_treeWidget->slotSaveAllMenu();
+    // Asked to close while the files were saved: a push now would outlive the window.
+    if (m_closeAfterSave)
+        return;
     // The tool reports types only; the chains of chain files never move the bar.
     int types = 0;
     for (int row = 0; row < m_model->rowCount(); ++row) {

@@ -57,18 +57,30 @@ void readAndParse(const QDir &directory, std::vector<boost::json::value> *kept =
     }
 }
 
-// The mean size of the loader's allocations for a generated workspace (heap bytes over
-// allocations, counted with heaptrack).
+// The mean size the loader asks for (heap bytes over allocations, counted with heaptrack over a
+// generated workspace of 10,000 types).
 const std::size_t treeBlockBytes = 80;
 
-// Fresh heap memory of the given size in blocks of the tree's mean size, each written once as a
-// node is when it is built, and kept to the end of the process as the tree is.
+// The bytes of heap in use, with the allocator's own headers.
+qint64 heapInUse() {
+    const struct mallinfo2 heap = mallinfo2();
+    return qint64(heap.uordblks + heap.hblkhd);
+}
+
+// Fresh heap memory until the heap in use grew by bytes, in blocks of the tree's mean size, each
+// written once as a node is when it is built, and kept to the end of the process as the tree is.
 void obtainMemory(qint64 bytes) {
-    for (qint64 taken = 0; taken < bytes; taken += qint64(treeBlockBytes)) {
-        void *block = std::malloc(treeBlockBytes);
-        if (!block)
+    const qint64 start = heapInUse();
+    for (int block = 0;; ++block) {
+        // Checked now and then: the count walks the allocator's bins.
+        if (block % 4096 == 0 && heapInUse() - start >= bytes)
+            return;
+        void *memory = std::malloc(treeBlockBytes);
+        if (!memory)
             std::exit(1);
-        std::memset(block, 1, treeBlockBytes);
+        std::memset(memory, 1, treeBlockBytes);
+        // Kept in the compiler's view: a block nobody reads could be left out.
+        asm volatile("" : : "r"(memory) : "memory");
     }
 }
 
@@ -79,9 +91,10 @@ double cpuMilliseconds() {
 }
 
 // Prints the wall and processor milliseconds of the work, the process's peak resident memory in
-// kilobytes and the bytes its heap holds at the end. The load leaves its tree to the end of the
-// process, as zefctl does. The operand is the directory, or the bytes of memory to obtain.
+// kilobytes and the bytes by which the work grew its heap. The load leaves its tree to the end of
+// the process, as zefctl does. The operand is the directory, or the bytes of memory to obtain.
 int runChildMode(const QString &mode, const QString &operand) {
+    const qint64 heapBefore = heapInUse();
     QElapsedTimer timer;
     timer.start();
     const double cpuStart = cpuMilliseconds();
@@ -100,14 +113,14 @@ int runChildMode(const QString &mode, const QString &operand) {
     const double wall = double(timer.nsecsElapsed()) / 1e6;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const struct mallinfo2 heap = mallinfo2();
-    std::printf("%.3f %.3f %ld %zu\n", wall, cpu, usage.ru_maxrss, heap.uordblks + heap.hblkhd);
+    std::printf("%.3f %.3f %ld %lld\n", wall, cpu, usage.ru_maxrss,
+                static_cast<long long>(heapInUse() - heapBefore));
     std::fflush(stdout);
     std::_Exit(0);
 }
 
 // One child's figures: wall and processor milliseconds of its work, its peak memory and the bytes
-// its heap holds at the end.
+// by which the work grew its heap.
 struct WorkFigures {
     double wall;
     double cpu;
@@ -218,7 +231,8 @@ void measure(int types, int rounds) {
     memory.print("x ", 1.7);
     // What the load cannot go below while it keeps its tree in the heap: beside the raw reference,
     // the cost of the memory alone, before any byte is parsed.
-    std::printf("the loaded tree holds %.1f MB of heap in %zu-byte blocks\n",
+    std::printf("the load grows the heap by %.1f MB; the fresh memory fills as much in %zu-byte "
+                "blocks\n",
                 double(treeBytes) / 1048576.0, treeBlockBytes);
     obtainCpu.print("ms");
     obtainCpuRatio.print("x ");

@@ -4,10 +4,14 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
+#include <memory>
+
 // The log's row numbers keep the width the stock header would give them, however many rows the
-// log holds and whatever font it is shown in.
+// log holds and whatever font and style it is shown in.
 class TestLogTable : public QObject {
     Q_OBJECT
 private slots:
@@ -20,28 +24,42 @@ private slots:
 void TestLogTable::rowNumbersKeepTheirWidth_data() {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("pointSize");
-    QTest::newRow("one row") << 1 << 0;
-    QTest::newRow("nine to ten") << 9 << 0;
-    QTest::newRow("three digits") << 250 << 0;
-    QTest::newRow("four digits") << 1200 << 0;
-    QTest::newRow("large font") << 1200 << 30;
+    // The style the log starts in; it changes to Fusion once the rows are measured.
+    QTest::addColumn<QString>("style");
+    QTest::newRow("one row") << 1 << 0 << QString();
+    QTest::newRow("ten rows") << 10 << 0 << QString();
+    QTest::newRow("three digits") << 250 << 0 << QString();
+    QTest::newRow("four digits") << 1200 << 0 << QString();
+    QTest::newRow("smaller font") << 1200 << 6 << QString();
+    QTest::newRow("other style") << 1200 << 0 << QStringLiteral("Windows");
 }
 
 void TestLogTable::rowNumbersKeepTheirWidth() {
     QFETCH(int, rows);
     QFETCH(int, pointSize);
+    QFETCH(QString, style);
     LogTable log;
     QHeaderView stock(Qt::Vertical);
     stock.setModel(log.model());
+    const std::unique_ptr<QStyle> firstStyle(style.isEmpty() ? nullptr
+                                                             : QStyleFactory::create(style));
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (firstStyle)
+        log.verticalHeader()->setStyle(firstStyle.get());
     for (int row = 0; row < rows; ++row)
         log.addRecord(logType::Info, QStringLiteral("row %1").arg(row));
-    // Measured before the font changes, so that a size kept from the old font would show.
+    // Measured before the font or style changes, so that a size kept from before would show: the
+    // changes make the numbers narrower, so a kept size would be the widest.
     log.verticalHeader()->sizeHint();
     if (pointSize > 0) {
         QFont font = log.font();
         font.setPointSize(pointSize);
         log.setFont(font);
         stock.setFont(log.verticalHeader()->font());
+    }
+    if (firstStyle) {
+        log.verticalHeader()->setStyle(fusion.get());
+        stock.setStyle(fusion.get());
     }
     log.addRecord(logType::Info, QStringLiteral("last row"));
     QCOMPARE(log.verticalHeader()->sizeHint(), stock.sizeHint());

@@ -111,6 +111,7 @@ private slots:
     void modelWarningsShowABoxWhileTheWindowLives();
     void closingAsksAboutUnsavedChanges_data();
     void closingAsksAboutUnsavedChanges();
+    void closingWhileSavingAllWaitsForTheSave_data();
     void closingWhileSavingAllWaitsForTheSave();
     void fileMenuSavesWithStandardShortcuts_data();
     void fileMenuSavesWithStandardShortcuts();
@@ -874,10 +875,18 @@ void TestMainWindow::closingAsksAboutUnsavedChanges() {
     }
 }
 
+void TestMainWindow::closingWhileSavingAllWaitsForTheSave_data() {
+    QTest::addColumn<bool>("pushToDatabase");
+    QTest::newRow("save all") << false;
+    QTest::newRow("save all types to DB") << true;
+}
+
 // The window manager's close is no user input, so it reaches the window while "Save all" runs:
 // the files are not yet written, and a question then could start a second save inside the first
-// or discard what is being written.
+// or discard what is being written. The close waits for the save, and no push starts after it.
 void TestMainWindow::closingWhileSavingAllWaitsForTheSave() {
+    QFETCH(bool, pushToDatabase);
+    qputenv("ZEF_FAKE_TOOL", "markers");
     QVERIFY(m_model->insertRows(0, 1, QModelIndex()));
     const QString name = m_model->index(m_model->rowCount() - 1, 0).data(Qt::EditRole).toString();
     const QString path = QDir(definitionDirectory()).filePath(name);
@@ -893,17 +902,24 @@ void TestMainWindow::closingWhileSavingAllWaitsForTheSave() {
         }
     });
     bool closeAsked = false;
+    bool closedAtOnce = true;
     QTimer::singleShot(0, m_window.get(), [&] {
         closeAsked = true;
-        m_window->close();
+        closedAtOnce = m_window->close();
     });
-    child<ZefTreeWidget>("treeWidget")->slotSaveAllMenu();
+    if (pushToDatabase)
+        m_window->saveAllTypesToDB();
+    else
+        child<ZefTreeWidget>("treeWidget")->slotSaveAllMenu();
 
     QVERIFY(closeAsked);
+    QVERIFY(!closedAtOnce);
+    QVERIFY(m_window->isVisible());
     QVERIFY(QFileInfo::exists(path));
     QVERIFY(!m_model->hasUnsavedChanges());
     QTRY_VERIFY(!m_window->isVisible());
     QCOMPARE(asked, QStringList());
+    QVERIFY(!child<QProgressBar>("progressBar")->isVisibleTo(m_window.get()));
 }
 
 QTEST_MAIN(TestMainWindow)
