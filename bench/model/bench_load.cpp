@@ -1,8 +1,9 @@
 // Times loading a definition directory against reading and parsing the same files raw, and
 // zefctl check against the load, each in fresh processes over interleaved rounds; reports the
 // peak memory of the load against the size of the files. Beside the raw reference, which keeps
-// nothing, it times a reference that keeps its documents and what merely obtaining fresh memory of
-// the size the loaded tree keeps costs.
+// nothing, it times a reference that keeps its documents, a parse that builds no document at all,
+// and what merely obtaining fresh memory of the size the loaded tree keeps costs: together the last
+// two are what no loader that keeps such a tree goes below.
 #include "child_series.h"
 
 #include "model/workspace.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <boost/json/basic_parser_impl.hpp>
 #include <boost/json/parse.hpp>
 
 #include <malloc.h>
@@ -54,6 +56,49 @@ void readAndParse(const QDir &directory, std::vector<boost::json::value> *kept =
             std::exit(1);
         if (kept)
             kept->push_back(std::move(document));
+    }
+}
+
+// Takes every token and builds nothing: what parsing costs without any document.
+struct SyntaxOnly {
+    static constexpr std::size_t max_object_size = std::size_t(-1);
+    static constexpr std::size_t max_array_size = std::size_t(-1);
+    static constexpr std::size_t max_key_size = std::size_t(-1);
+    static constexpr std::size_t max_string_size = std::size_t(-1);
+    using Error = boost::json::error_code;
+    using Text = boost::json::string_view;
+    bool on_document_begin(Error &) { return true; }
+    bool on_document_end(Error &) { return true; }
+    bool on_object_begin(Error &) { return true; }
+    bool on_object_end(std::size_t, Error &) { return true; }
+    bool on_array_begin(Error &) { return true; }
+    bool on_array_end(std::size_t, Error &) { return true; }
+    bool on_key_part(Text, std::size_t, Error &) { return true; }
+    bool on_key(Text, std::size_t, Error &) { return true; }
+    bool on_string_part(Text, std::size_t, Error &) { return true; }
+    bool on_string(Text, std::size_t, Error &) { return true; }
+    bool on_number_part(Text, Error &) { return true; }
+    bool on_int64(std::int64_t, Text, Error &) { return true; }
+    bool on_uint64(std::uint64_t, Text, Error &) { return true; }
+    bool on_double(double, Text, Error &) { return true; }
+    bool on_bool(bool, Error &) { return true; }
+    bool on_null(Error &) { return true; }
+    bool on_comment_part(Text, Error &) { return true; }
+    bool on_comment(Text, Error &) { return true; }
+};
+
+// Every file read as the references read it and parsed for its syntax only.
+void readAndScan(const QDir &directory) {
+    for (const QFileInfo &entry : definitionFiles(directory)) {
+        QFile file(entry.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            std::exit(1);
+        const QByteArray bytes = file.readAll();
+        boost::json::basic_parser<SyntaxOnly> parser{boost::json::parse_options()};
+        boost::json::error_code error;
+        parser.write_some(false, bytes.constData(), std::size_t(bytes.size()), error);
+        if (error)
+            std::exit(1);
     }
 }
 
@@ -103,6 +148,8 @@ int runChildMode(const QString &mode, const QString &operand) {
         readAndParse(QDir(operand));
     else if (mode == QLatin1String("raw-kept"))
         readAndParse(QDir(operand), &keptDocuments);
+    else if (mode == QLatin1String("syntax"))
+        readAndScan(QDir(operand));
     else if (mode == QLatin1String("load"))
         loadWorkspace(ZefFiles::instance(), QDir(operand));
     else if (mode == QLatin1String("memory"))
@@ -150,6 +197,7 @@ void measure(int types, int rounds) {
     const QString zefctl = QStringLiteral(ZEFCTL_PROGRAM);
     const QStringList raw{QStringLiteral("--child"), QStringLiteral("raw"), directory};
     const QStringList rawKept{QStringLiteral("--child"), QStringLiteral("raw-kept"), directory};
+    const QStringList syntax{QStringLiteral("--child"), QStringLiteral("syntax"), directory};
     const QStringList load{QStringLiteral("--child"), QStringLiteral("load"), directory};
     const QStringList check{QStringLiteral("check"), directory};
 
@@ -166,6 +214,8 @@ void measure(int types, int rounds) {
     Series memory{QStringLiteral("load peak resident memory / file bytes"), {}};
     Series keptCpu{QStringLiteral("raw read and parse, documents kept, processor"), {}};
     Series keptCpuRatio{QStringLiteral("load / raw with documents kept, processor"), {}};
+    Series syntaxCpu{QStringLiteral("raw read and syntax-only parse, processor"), {}};
+    Series floorCpuRatio{QStringLiteral("(fresh memory + syntax-only) / raw, processor"), {}};
     Series obtainCpu{QStringLiteral("tree-sized fresh memory, processor"), {}};
     Series obtainCpuRatio{QStringLiteral("tree-sized fresh memory / raw, processor"), {}};
     // One untimed pass of each brings the files into the page cache for all of them alike.
@@ -178,11 +228,12 @@ void measure(int types, int rounds) {
         WorkFigures loadFigures{};
         WorkFigures obtainFigures{};
         WorkFigures keptFigures{};
+        WorkFigures syntaxFigures{};
         ChildRun loadRun{};
         ChildRun checkRun{};
         // The order turns every round so that no side always runs first.
-        for (int step = 0; step < 5; ++step) {
-            switch ((round + step) % 5) {
+        for (int step = 0; step < 6; ++step) {
+            switch ((round + step) % 6) {
             case 0:
                 rawFigures = workFigures(runChild(self, raw));
                 break;
@@ -195,6 +246,9 @@ void measure(int types, int rounds) {
                 break;
             case 3:
                 keptFigures = workFigures(runChild(self, rawKept));
+                break;
+            case 4:
+                syntaxFigures = workFigures(runChild(self, syntax));
                 break;
             default:
                 checkRun = runChild(zefctl, check, QString(), {0, 1});
@@ -213,6 +267,8 @@ void measure(int types, int rounds) {
         memory.values.push_back(loadFigures.peakBytes / double(bytes));
         keptCpu.values.push_back(keptFigures.cpu);
         keptCpuRatio.values.push_back(loadFigures.cpu / keptFigures.cpu);
+        syntaxCpu.values.push_back(syntaxFigures.cpu);
+        floorCpuRatio.values.push_back((obtainFigures.cpu + syntaxFigures.cpu) / rawFigures.cpu);
         obtainCpu.values.push_back(obtainFigures.cpu);
         obtainCpuRatio.values.push_back(obtainFigures.cpu / rawFigures.cpu);
     }
@@ -236,6 +292,9 @@ void measure(int types, int rounds) {
                 double(treeBytes) / 1048576.0, treeBlockBytes);
     obtainCpu.print("ms");
     obtainCpuRatio.print("x ");
+    // Any loader that keeps a tree of this size reads and parses the files too.
+    syntaxCpu.print("ms");
+    floorCpuRatio.print("x ", 1.3);
     keptCpu.print("ms");
     keptCpuRatio.print("x ");
 }
