@@ -19,7 +19,7 @@
 #include "model/tree_object.h"
 #include "model/user_warning.h"
 #include "model/workspace.h"
-#include "tree/name_search.h"
+#include "tree/search/name_search.h"
 #include "tree/zef_tree_model.h"
 #include "tree/zef_tree_widget.h"
 
@@ -45,9 +45,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QUndoStack>
 #include <QUndoView>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "model/zef_chain.h"
 #include "sorted_name_list_model.h"
-#include "tree/chain_step.h"
+#include "tree/history/chain_step.h"
 #include "tree/zef_tree_model.h"
 
 #include <QGroupBox>

@@ -6,7 +6,7 @@
 #include "model/user_warning.h"
 #include "model/zef_table.h"
 #include "model/zef_type.h"
-#include "tree/property_step.h"
+#include "tree/history/property_step.h"
 #include "tree/zef_tree_model.h"
 
 #include <QHeaderView>

@@ -8,9 +8,9 @@
 #include "model/collink_table_model.h"
 #include "model/tree_object.h"
 #include "model/zef_meta_data_new.h"
-#include "tree/meta_step.h"
+#include "tree/history/meta_step.h"
+#include "tree/history/table_edit_recorder.h"
 #include "tree/node_path.h"
-#include "tree/table_edit_recorder.h"
 #include "tree/zef_tree_model.h"
 
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 // Which types hold links to which target types, so that a rename or a delete does not walk every
 // link of the workspace.
-#include "link_index.h"
+#include "tree/link_index.h"
 
 #include "model/tree_object.h"
 #include "model/zef_link.h"

@@ -1,5 +1,5 @@
 // A multiset of node names with constant-time lookups and gap-filling generated names.
-#include "name_set.h"
+#include "tree/name_set.h"
 
 void NameSet::clear() {
     m_counts.clear();

@@ -1,5 +1,5 @@
 // Names a node by the kinds and names of the nodes from the root down to it.
-#include "node_path.h"
+#include "tree/node_path.h"
 
 #include "model/tree_object.h"
 

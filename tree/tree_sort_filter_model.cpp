@@ -1,5 +1,5 @@
 // The name search over the tree model: records every node whose name matches a wildcard pattern.
-#include "tree_sort_filter_model.h"
+#include "tree/tree_sort_filter_model.h"
 
 #include "model/tree_object.h"
 

@@ -1,7 +1,7 @@
 // The name search over the tree model: records every node whose name matches a wildcard pattern.
 #pragma once
 
-#include "name_matcher.h"
+#include "tree/search/name_matcher.h"
 
 #include <QList>
 #include <QModelIndex>

@@ -1,12 +1,12 @@
 // The item model that shows the definition tree and performs renames, creation, removal and moves
 // of its nodes.
-#include "zef_tree_model.h"
+#include "tree/zef_tree_model.h"
 
-#include "create_step.h"
-#include "delete_step.h"
-#include "move_step.h"
-#include "rename_step.h"
-#include "restore_step.h"
+#include "tree/history/create_step.h"
+#include "tree/history/delete_step.h"
+#include "tree/history/move_step.h"
+#include "tree/history/rename_step.h"
+#include "tree/history/restore_step.h"
 
 #include "framework/save_file.h"
 #include "model/icon_cache.h"

@@ -2,12 +2,12 @@
 // of its nodes.
 #pragma once
 
-#include "detached_node.h"
-#include "disk_watch.h"
-#include "edit_history.h"
-#include "link_index.h"
-#include "log_type.h"
-#include "name_set.h"
+#include "tree/history/detached_node.h"
+#include "tree/history/edit_history.h"
+#include "tree/link_index.h"
+#include "tree/log_type.h"
+#include "tree/name_set.h"
+#include "tree/saving/disk_watch.h"
 
 #include "model/read_problem.h"
 

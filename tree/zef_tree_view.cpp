@@ -1,5 +1,5 @@
 // A plain tree view with the editor's fixed look, for the auxiliary trees.
-#include "zef_tree_view.h"
+#include "tree/zef_tree_view.h"
 
 ZefTreeView::ZefTreeView(QWidget *parent) : QTreeView(parent) {
     setAnimated(false);

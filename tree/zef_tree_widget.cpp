@@ -1,9 +1,9 @@
 // The definition tree view of the main window with its node commands, saves and name search.
-#include "zef_tree_widget.h"
+#include "tree/zef_tree_widget.h"
 
-#include "name_search.h"
-#include "save_all_run.h"
-#include "zef_tree_model.h"
+#include "tree/saving/save_all_run.h"
+#include "tree/search/name_search.h"
+#include "tree/zef_tree_model.h"
 
 #include "model/tree_object.h"
 

@@ -1,7 +1,7 @@
 // The definition tree view of the main window with its node commands, saves and name search.
 #pragma once
 
-#include "log_type.h"
+#include "tree/log_type.h"
 
 #include <QList>
 #include <QPersistentModelIndex>

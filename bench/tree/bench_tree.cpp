@@ -8,7 +8,7 @@
 #include "framework/environment_singleton.h"
 #include "resources/zef_resources.h"
 
-#include "tree/name_search.h"
+#include "tree/search/name_search.h"
 #include "tree/tree_sort_filter_model.h"
 #include "tree/zef_tree_model.h"
 #include "tree/zef_tree_widget.h"

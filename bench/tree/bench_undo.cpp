@@ -3,8 +3,8 @@
 #include "bench_timing.h"
 #include "generated_installation.h"
 
+#include "tree/history/property_step.h"
 #include "tree/node_path.h"
-#include "tree/property_step.h"
 #include "tree/zef_tree_model.h"
 
 #include "model/tree_object.h"

@@ -10,7 +10,7 @@
 #include "app/main_window.h"
 #include "model/tree_object.h"
 #include "model/workspace.h"
-#include "tree/name_search.h"
+#include "tree/search/name_search.h"
 #include "tree/zef_tree_model.h"
 #include "tree/zef_tree_widget.h"
 

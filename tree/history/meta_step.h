@@ -1,0 +1,25 @@
+// An "Apply" of a type's metadata in the Meta tab.
+#pragma once
+
+#include "tree/history/workspace_step.h"
+#include "tree/node_path.h"
+
+#include <boost/json/value.hpp>
+
+class MetaStep : public WorkspaceStep {
+public:
+    // The metadata as the type would write it before and after the "Apply".
+    MetaStep(ZefTreeModel &model, const NodePath &type, const boost::json::value &before,
+             const boost::json::value &after);
+
+protected:
+    void undoStep() override;
+    void redoStep() override;
+
+private:
+    void apply(const boost::json::value &value);
+
+    NodePath m_type;
+    boost::json::value m_before;
+    boost::json::value m_after;
+};
