@@ -13,6 +13,7 @@ packages=(
   libqt5sql5-sqlite libqt5sql5-psql sqlite3 postgresql-15
   xvfb xauth xdotool imagemagick
   clang libclang-rt-14-dev llvm-14
+  ccache
 )
 
 missing=()
