@@ -252,6 +252,7 @@ bool collinkTableModel::setData(const QModelIndex &index, const QVariant &value,
         return false;
 
     const QVector<QVariant> before = m_rows.at(row);
+    // The type and size cells changed beside the edited one.
     bool filledType = false;
     if (column == 0) {
         if (!(m_mode == FieldsMode ? setName(row, value) : setTarget(row, value)))
@@ -263,6 +264,13 @@ bool collinkTableModel::setData(const QModelIndex &index, const QVariant &value,
         }
     } else {
         m_rows[row][column] = value;
+        // A size the new type does not have would still be written; it goes back to the
+        // default in the same edit, so that one undo brings both back.
+        if (m_mode == FieldsMode && column == TypeColumn && !isSizedType(value) &&
+            m_rows.at(row).at(SizeColumn) != QVariant(0)) {
+            m_rows[row][SizeColumn] = 0;
+            filledType = true;
+        }
     }
 
     emit dataChanged(index, index);
@@ -331,9 +339,8 @@ void collinkTableModel::takeRow(int row) {
     endRemoveRows();
 }
 
-ZefColumns
-collinkTableModel::columnsToWrite(const collinkTableModel *model,
-                                  const ZefColumns &columns) {
+ZefColumns collinkTableModel::columnsToWrite(const collinkTableModel *model,
+                                             const ZefColumns &columns) {
     ZefColumns result;
     if (model) {
         for (int row = 0; row < model->m_rows.size() - 1; ++row) {
@@ -355,9 +362,7 @@ collinkTableModel::columnsToWrite(const collinkTableModel *model,
     return result;
 }
 
-ZefLinks
-collinkTableModel::linksToWrite(const collinkTableModel *model,
-                                const ZefLinks &links) {
+ZefLinks collinkTableModel::linksToWrite(const collinkTableModel *model, const ZefLinks &links) {
     ZefLinks result;
     if (model) {
         for (int row = 0; row < model->m_rows.size() - 1; ++row) {

@@ -30,6 +30,8 @@ private slots:
     void emptyValuesRefused();
     void sizeCellRule_data();
     void sizeCellRule();
+    void typeChangeKeepsOnlyASizeItHas_data();
+    void typeChangeKeepsOnlyASizeItHas();
     void countCellRule_data();
     void countCellRule();
     void removeRows_data();
@@ -194,6 +196,39 @@ void TestCollinkTableModel::sizeCellRule() {
     if (!editable)
         QCOMPARE(model->data(size, Qt::BackgroundRole).value<QColor>(), QColor(Qt::darkGray));
     QVERIFY(model->flags(model->index(row, 0)).testFlag(Qt::ItemIsEditable));
+}
+
+void TestCollinkTableModel::typeChangeKeepsOnlyASizeItHas_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("size");
+    QTest::newRow("integer has none") << "integer" << 0;
+    QTest::newRow("uuid has none") << "uuid" << 0;
+    QTest::newRow("nvarchar has one") << "nvarchar" << 20;
+}
+
+// The string field s has the size 20; the edit and its size change are one row edit, which the
+// undo history keeps as one step.
+void TestCollinkTableModel::typeChangeKeepsOnlyASizeItHas() {
+    QFETCH(QString, type);
+    QFETCH(int, size);
+    qRegisterMetaType<QVector<QVariant>>();
+    const auto model = testedModel(m_module->child(0)->fieldsModel());
+    QSignalSpy edits(model.data(), &collinkTableModel::signalRowEdited);
+    QSignalSpy changes(model.data(), &QAbstractItemModel::dataChanged);
+    QVERIFY(model->setData(model->index(1, collinkTableModel::TypeColumn), type));
+    QCOMPARE(model->index(1, collinkTableModel::SizeColumn).data(), QVariant(size));
+    QCOMPARE(edits.size(), 1);
+    QCOMPARE(edits.first().at(1).value<QVector<QVariant>>().at(collinkTableModel::SizeColumn),
+             QVariant(20));
+    // The view repaints the size it shows.
+    bool sizeAnnounced = false;
+    for (const QList<QVariant> &change : qAsConst(changes)) {
+        const auto first = change.at(0).toModelIndex();
+        const auto last = change.at(1).toModelIndex();
+        sizeAnnounced |= first.column() <= collinkTableModel::SizeColumn &&
+                         last.column() >= collinkTableModel::SizeColumn;
+    }
+    QCOMPARE(sizeAnnounced, size == 0);
 }
 
 void TestCollinkTableModel::countCellRule_data() {
