@@ -23,8 +23,10 @@ ZefTreeWidget::ZefTreeWidget(QWidget *parent)
     m_createFileAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     m_createTypeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     m_createChainFileAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    connect(m_createFileAction, &QAction::triggered, this, &ZefTreeWidget::slotInsertRecord);
-    connect(m_createTypeAction, &QAction::triggered, this, &ZefTreeWidget::slotInsertChildRecord);
+    // Each action makes what it names wherever the selection is, as its shortcut may be pressed
+    // with any node selected.
+    connect(m_createFileAction, &QAction::triggered, this, &ZefTreeWidget::slotInsertFileRecord);
+    connect(m_createTypeAction, &QAction::triggered, this, &ZefTreeWidget::slotInsertTypeRecord);
     connect(m_createChainFileAction, &QAction::triggered, this,
             &ZefTreeWidget::slotInsertChainFileRecord);
     // On the window, so that the shortcuts work wherever the focus is.
@@ -162,7 +164,20 @@ void ZefTreeWidget::slotInsertChildRecord() {
 }
 
 void ZefTreeWidget::slotInsertChainFileRecord() {
-    insertRecord(currentIndex().parent(), true);
+    insertRecord(QModelIndex(), true);
+}
+
+void ZefTreeWidget::slotInsertFileRecord() {
+    insertRecord(QModelIndex(), false);
+}
+
+void ZefTreeWidget::slotInsertTypeRecord() {
+    // The module of the selection: the module itself, or the one holding the type or table.
+    QModelIndex module = currentIndex();
+    while (module.isValid() && m_model && m_model->node(module)->kind() != TreeObject::ModuleKind)
+        module = module.parent();
+    if (module.isValid())
+        insertRecord(module, false);
 }
 
 void ZefTreeWidget::slotInsertRecord() {

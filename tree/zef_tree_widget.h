@@ -40,7 +40,10 @@ public slots:
     void slotCustomMenuRequested(QPoint pos);
     void slotRemoveRecord();
     void slotInsertChildRecord();
+    // A chain file, a module file and a type in the selected module, whatever node is selected.
     void slotInsertChainFileRecord();
+    void slotInsertFileRecord();
+    void slotInsertTypeRecord();
     void slotInsertRecord();
     void slotRestoreMenu();
     void slotSaveMenu();

@@ -255,12 +255,19 @@ void TestTreeWidget::shortcutsCreateNodes_data() {
     QTest::newRow("nothing, zeflcs file") << QString() << chainFile << "chain_file_1.zeflcs";
     QTest::newRow("module, zef file") << "module_orders.zef" << file << "module_1.zef";
     QTest::newRow("module, type") << "module_orders.zef" << type << "module_orders.zef/type_1";
-    QTest::newRow("type, type makes a table")
-        << "module_orders.zef/order" << type << "module_orders.zef/order/table_1";
-    QTest::newRow("type, zef file makes a type")
-        << "module_orders.zef/order" << file << "module_orders.zef/type_1";
-    QTest::newRow("chain, zeflcs file")
+    QTest::newRow("type, type beside it")
+        << "module_orders.zef/order" << type << "module_orders.zef/type_1";
+    QTest::newRow("table, type in its module")
+        << "module_orders.zef/order/history" << type << "module_orders.zef/type_1";
+    QTest::newRow("type, zef file") << "module_orders.zef/order" << file << "module_1.zef";
+    QTest::newRow("table, zef file") << "module_orders.zef/order/history" << file << "module_1.zef";
+    QTest::newRow("type, zeflcs file")
+        << "module_orders.zef/order" << chainFile << "chain_file_1.zeflcs";
+    QTest::newRow("chain, zef file") << "chain_file_main.zeflcs/owner" << file << "module_1.zef";
+    QTest::newRow("chain file, zeflcs file")
         << "chain_file_main.zeflcs" << chainFile << "chain_file_1.zeflcs";
+    QTest::newRow("chain, zeflcs file")
+        << "chain_file_main.zeflcs/owner" << chainFile << "chain_file_1.zeflcs";
 }
 
 void TestTreeWidget::shortcutsCreateNodes() {
@@ -298,6 +305,12 @@ void TestTreeWidget::menuCreatesTableAndChain_data() {
     QTest::newRow("table under type") << "module_orders.zef/order"
                                       << "Table"
                                       << "module_orders.zef/order/table_1";
+    QTest::newRow("type beside type") << "module_orders.zef/order"
+                                      << "Type"
+                                      << "module_orders.zef/type_1";
+    QTest::newRow("zef file from chain file") << "chain_file_main.zeflcs"
+                                              << "zef file"
+                                              << "module_1.zef";
     QTest::newRow("table beside table") << "module_orders.zef/order/history"
                                         << "Table"
                                         << "module_orders.zef/order/table_1";
