@@ -9,6 +9,7 @@
 #include "app/user_settings_file.h"
 #include "app/window_state.h"
 #include "editors/zef_chain_widget.h"
+#include "editors/zef_meta_editor_widget.h"
 #include "editors/zef_settings_panel.h"
 #include "editors/zef_tab_widget.h"
 #include "framework/environment_singleton.h"
@@ -164,6 +165,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 }
 
 bool MainWindow::confirmClose() {
+    m_tabs->metaEditor()->settleUnappliedText();
     if (!m_model->hasUnsavedChanges())
         return true;
     QMessageBox box(QMessageBox::Warning, QObject::tr("Unsaved changes"),
@@ -225,8 +227,8 @@ void MainWindow::createEditMenu() {
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     QAction *redo = stack->createRedoAction(this, QObject::tr("Redo"));
     redo->setObjectName(QStringLiteral("redoAction"));
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                        QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     edit->addAction(undo);
     edit->addAction(redo);
     edit->addSeparator();
@@ -414,8 +416,6 @@ void MainWindow::connectSignals() {
     connect(m_previousButton, &QPushButton::clicked, m_treeWidget, &ZefTreeWidget::slotPrevFindEl);
     connect(m_treeWidget, &ZefTreeWidget::signalChangeColor, this, &MainWindow::slotChangeColor);
 
-    connect(m_tabs, &ZefTabWidget::signalTableDataChanged, m_treeWidget,
-            &ZefTreeWidget::slotSetChangedFlag);
     connect(m_settingsPanel, &ZefSettingsPanel::signalSlaveChanged, m_tabs,
             &ZefTabWidget::setSlaveParentChoices);
     connect(m_treeWidget, &ZefTreeWidget::signalSaveTypeToDB, this, &MainWindow::saveTypeToDB);

@@ -52,6 +52,29 @@ void ZefMetaEditorWidget::setMetaData(const QSharedPointer<ZefMetaDataNew> &meta
     restore();
 }
 
+void ZefMetaEditorWidget::refresh() {
+    if (!hasUnappliedText())
+        restore();
+}
+
+bool ZefMetaEditorWidget::hasUnappliedText() const {
+    return m_metaData && m_text->document()->isModified();
+}
+
+void ZefMetaEditorWidget::settleUnappliedText() {
+    if (!hasUnappliedText())
+        return;
+    QMessageBox box(QMessageBox::Question, tr("Metadata not applied"),
+                    tr("The Meta text has changes that are not applied. Apply them?"),
+                    QMessageBox::Apply | QMessageBox::Discard, this);
+    box.button(QMessageBox::Apply)->setText(tr("Apply"));
+    box.button(QMessageBox::Discard)->setText(tr("Discard changes"));
+    box.setDefaultButton(QMessageBox::Apply);
+    box.setEscapeButton(QMessageBox::Discard);
+    if (box.exec() == QMessageBox::Apply)
+        apply();
+}
+
 QSharedPointer<ZefMetaDataNew> ZefMetaEditorWidget::metaData() const {
     return m_metaData;
 }
@@ -82,6 +105,7 @@ int ZefMetaEditorWidget::nestingDepth(const boost::json::value &value) {
 void ZefMetaEditorWidget::restore() {
     m_text->setPlainText(m_metaData ? QString::fromUtf8(PrettyPrinter::print(m_metaData->value()))
                                     : QString());
+    m_text->document()->setModified(false);
 }
 
 void ZefMetaEditorWidget::apply() {
@@ -110,5 +134,6 @@ void ZefMetaEditorWidget::apply() {
     // The reader's value lives in its own memory; the pending edit needs a copy of its own.
     emit signalApplying();
     m_metaData->setPendingEdit(boost::json::value(parsed, boost::json::storage_ptr()));
+    m_text->document()->setModified(false);
     emit dataChanged();
 }

@@ -17,6 +17,13 @@ public:
 
     // Shows the object's stored value; null empties the editor.
     void setMetaData(const QSharedPointer<ZefMetaDataNew> &metaData);
+    // The same object again, after a change elsewhere or to the node: text typed and not applied
+    // stays, any other text shows the stored value again as a restore does.
+    void refresh();
+    // Text typed since it was last shown or applied.
+    bool hasUnappliedText() const;
+    // Asks whether to apply text typed and not applied before it goes.
+    void settleUnappliedText();
     QSharedPointer<ZefMetaDataNew> metaData() const;
     QPlainTextEdit *textEdit() const;
 

@@ -7,6 +7,7 @@
 #include "model/zef_table.h"
 #include "model/zef_type.h"
 #include "tree/history/property_step.h"
+#include "tree/open_editors.h"
 #include "tree/zef_tree_model.h"
 
 #include <QHeaderView>
@@ -50,6 +51,22 @@ ZefSettingsPanel::ZefSettingsPanel(ZefTreeModel *treeModel, QTreeView *view, QTe
     : QObject(parent), m_treeModel(treeModel), m_view(view), m_help(help) {
     // The sheet never changes, and setting it again on every fill would re-polish the view.
     m_view->setStyleSheet(styleSheet);
+    // A node dragged to another module, or whose module is renamed, stays the current one; its
+    // Parent row must follow all the same.
+    connect(m_treeModel, &QAbstractItemModel::rowsMoved, this, &ZefSettingsPanel::refillShownNode);
+    connect(m_treeModel, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &, const QVector<int> &roles) {
+                const auto node = m_node.toStrongRef();
+                const auto parentNode = node ? node->parent() : QSharedPointer<TreeObject>();
+                if (parentNode && (roles.isEmpty() || roles.contains(Qt::EditRole)) &&
+                    topLeft == m_treeModel->indexOf(parentNode.data()))
+                    refillShownNode();
+            });
+}
+
+void ZefSettingsPanel::refillShownNode() {
+    if (const auto node = m_node.toStrongRef())
+        slotFill(m_treeModel->indexOf(node.data()));
 }
 
 void ZefSettingsPanel::replaceModel() {
@@ -83,7 +100,11 @@ void ZefSettingsPanel::replaceModel() {
 }
 
 void ZefSettingsPanel::slotFill(const QModelIndex &treeIndex) {
+    // Still the rows of the node shown before: a value being edited goes to that node.
+    OpenEditors::commit(*m_view);
     replaceModel();
+    // The new rows have no current cell yet; help about a row of the node before would mislead.
+    m_help->clear();
     const QSharedPointer<TreeObject> node = m_treeModel->node(treeIndex);
     m_node = node;
 

@@ -41,6 +41,7 @@ private:
     void slotHelp(const QModelIndex &current);
     void slaveWarning(bool on);
     void replaceModel();
+    void refillShownNode();
     // Appends a labelled row under section and sets its value with the kind as role.
     void setRow(int section, int row, const QString &label, const QVariant &value, int kind);
     void fillType(const TreeObject &node);

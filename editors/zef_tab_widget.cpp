@@ -43,6 +43,8 @@ ZefTabWidget::ZefTabWidget(ZefTreeModel *model, QWidget *parent)
     addTab(m_metaEditor, tr("Meta"));
     connect(m_metaEditor, &ZefMetaEditorWidget::signalApplying, this,
             [this] { m_metaBefore = metaToWrite(); });
+    // An edit committed late, when the tree already shows another node, still marks its own.
+    connect(this, &ZefTabWidget::signalTableDataChanged, this, &ZefTabWidget::markShownNode);
     connect(m_metaEditor, &ZefMetaEditorWidget::dataChanged, this,
             &ZefTabWidget::signalTableDataChanged);
     // After the marks: a step takes the files marked before it was pushed as its own.
@@ -107,21 +109,39 @@ comboBoxDelegate *ZefTabWidget::slaveParentDelegate() {
 
 void ZefTabWidget::setTabs(QModelIndex index) {
     const QSharedPointer<TreeObject> node = m_model->node(index);
+    // The same node again comes from a change elsewhere or to its own data: what the user set
+    // up here (sort, tab, text not yet applied) stays.
+    const bool sameNode = node && node == m_node.toStrongRef();
+    if (!sameNode)
+        m_metaEditor->settleUnappliedText();
     const QSharedPointer<collinkTableModel> fields =
         node ? node->fieldsModel() : QSharedPointer<collinkTableModel>();
     const QSharedPointer<collinkTableModel> links =
         node ? node->linksModel() : QSharedPointer<collinkTableModel>();
-    showFields(fields.data());
-    showLinks(links.data(), node && node->isSlave());
+    if (!sameNode || fields.data() != m_fieldsModel)
+        showFields(fields.data());
+    if (!sameNode || links.data() != m_linksModel)
+        showLinks(links.data(), node && node->isSlave());
+    else if (links)
+        setSlaveParentChoices(node->isSlave());
 
     const auto metaData = node ? node->metaData() : QSharedPointer<ZefMetaDataNew>();
     setTabEnabled(MetaTab, !metaData.isNull());
-    m_metaEditor->setMetaData(metaData);
+    if (sameNode && metaData == m_metaEditor->metaData())
+        m_metaEditor->refresh();
+    else
+        m_metaEditor->setMetaData(metaData);
     m_node = node;
     m_recorder->watch(node);
 
     setEnabled(fields || links);
-    setCurrentIndex(FieldsTab);
+    if (!sameNode)
+        setCurrentIndex(FieldsTab);
+}
+
+void ZefTabWidget::markShownNode() {
+    if (const auto node = m_node.toStrongRef())
+        m_model->markChanged(m_model->indexOf(node.data()));
 }
 
 void ZefTabWidget::watch(QMetaObject::Connection &connection, collinkTableModel *model) {
@@ -175,8 +195,6 @@ void ZefTabWidget::recordMetaApply() {
     const auto node = m_node.toStrongRef();
     if (!node)
         return;
-    // Marked before the push, so that the step knows the file it touches.
-    m_model->markChanged(m_model->indexOf(node.data()));
     m_model->history().push(
         new MetaStep(*m_model, NodePath::of(*node), m_metaBefore, metaToWrite()));
 }

@@ -54,6 +54,7 @@ private:
     void showLinks(collinkTableModel *model, bool slave);
     void watch(QMetaObject::Connection &connection, collinkTableModel *model);
     QTableView *currentTableView() const;
+    void markShownNode();
     // The metadata of the node on show as it would be written.
     boost::json::value metaToWrite() const;
     void recordMetaApply();

@@ -1,6 +1,8 @@
 // Cell editor made of a line edit named "line_edit" and a "..." button that opens a helper window.
 #include "meta/meta_button_line_edit.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +19,15 @@ MetaButtonLineEdit::MetaButtonLineEdit(const QString &text, QWidget *parent)
     layout->addWidget(m_button);
     // The line edit takes the keyboard when the view opens the editor.
     setFocusProxy(m_lineEdit);
+    m_lineEdit->installEventFilter(this);
+}
+
+bool MetaButtonLineEdit::eventFilter(QObject *watched, QEvent *event) {
+    // The view's filter on this widget tells a move to the "..." button or to its window (both
+    // inside the editor) from one that leaves the editor.
+    if (watched == m_lineEdit && event->type() == QEvent::FocusOut)
+        QCoreApplication::sendEvent(this, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 std::optional<QString> MetaButtonLineEdit::trimmedText(const QWidget *editor) {

@@ -21,6 +21,11 @@ public:
     // the editor has none.
     static std::optional<QString> trimmedText(const QWidget *editor);
 
+protected:
+    // The view watches this widget, not the line edit that has the focus: it must learn when
+    // the focus leaves the line edit, or text typed there is never committed.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QLineEdit *m_lineEdit;
     QPushButton *m_button;

@@ -1,6 +1,7 @@
 // The definition tree view of the main window with its node commands, saves and name search.
 #include "tree/zef_tree_widget.h"
 
+#include "tree/open_editors.h"
 #include "tree/saving/save_all_run.h"
 #include "tree/search/name_search.h"
 #include "tree/zef_tree_model.h"
@@ -205,6 +206,8 @@ void ZefTreeWidget::slotRestoreMenu() {
 void ZefTreeWidget::slotSaveMenu() {
     if (!m_model)
         return;
+    // A shortcut or a toolbar button leaves the focus in the cell being edited.
+    OpenEditors::commitAll(*window());
     QModelIndex file = currentIndex();
     for (; file.isValid(); file = file.parent()) {
         const int kind = m_model->node(file)->kind();
@@ -223,6 +226,7 @@ void ZefTreeWidget::slotSaveAllMenu() {
     // Input waits while a save runs, yet other events may still ask for one.
     if (!m_model || m_savingAll)
         return;
+    OpenEditors::commitAll(*window());
     QList<QModelIndexList> groups;
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const QModelIndexList group = m_model->saveGroup(m_model->index(row, 0));

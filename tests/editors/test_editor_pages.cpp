@@ -11,29 +11,39 @@
 #include "meta/meta_node_kind.h"
 #include "model/collink_table_model.h"
 #include "model/user_warning.h"
-#include "model/zef_file_node.h"
 #include "model/workspace.h"
+#include "model/zef_file_node.h"
+#include "model/zef_meta_data_new.h"
+#include "model/zef_type.h"
 #include "resources/zef_resources.h"
 #include "tree/zef_tree_model.h"
 #include "tree/zef_tree_widget.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QUndoStack>
 
 #include <memory>
+#include <utility>
 
 using EditorTestSupport::strings;
 
@@ -66,8 +76,22 @@ private slots:
     void pageEditsUndoneAndRedone();
     void chainEditedOnItsPage();
     void slaveTickedInSettingsSwitchesParentChoices();
+    void openCellEditorCommittedBeforeLeaving_data();
+    void openCellEditorCommittedBeforeLeaving();
+    void refillForChangesElsewhereKeepsTheTabs();
+    void unappliedMetaTextAskedAboutOnLeaving_data();
+    void unappliedMetaTextAskedAboutOnLeaving();
+    void parentFollowsAMove();
+    void helpFollowsTheNodeShown_data();
+    void helpFollowsTheNodeShown();
 
 private:
+    // The shop module as its fixture has it, also on disk.
+    void resetShopModule();
+    QString shopModulePath() const;
+    // The value cell of a labelled row of the settings panel's Information section.
+    QModelIndex settingsValue(const QString &label) const;
+    void clickNode(const QString &name);
     QModelIndex indexOf(const QString &name) const;
     void select(const QString &name);
     // Types text into a cell's line edit and accepts it, as a user would.
@@ -270,12 +294,40 @@ void TestEditorPages::typeEditedSavedAndRestored() {
     QCOMPARE(indexOf(QStringLiteral("basket")).data().toString(), QStringLiteral("basket (*)"));
 }
 
-void TestEditorPages::pageEditsUndoneAndRedone() {
+QString TestEditorPages::shopModulePath() const {
+    return QDir(definitionDirectory()).filePath(QStringLiteral("module_shop.zef"));
+}
+
+void TestEditorPages::resetShopModule() {
     // An earlier test may have saved its edits of the module: it starts from the fixture again.
-    const QString path = QDir(definitionDirectory()).filePath(QStringLiteral("module_shop.zef"));
+    const QString path = shopModulePath();
     QFile::remove(path);
     QVERIFY(QFile::copy(EditorTestSupport::fixture(QStringLiteral("module_shop.zef")), path));
     m_model->reloadFile(indexOf(QStringLiteral("module_shop.zef")));
+}
+
+QModelIndex TestEditorPages::settingsValue(const QString &label) const {
+    const QAbstractItemModel *settings =
+        m_window->findChild<QTreeView *>(QStringLiteral("infoTree"))->model();
+    const QModelIndex information = settings->index(0, 0);
+    for (int row = 0; row < settings->rowCount(information); ++row) {
+        if (settings->index(row, 0, information).data().toString() == label)
+            return settings->index(row, 1, information);
+    }
+    return {};
+}
+
+void TestEditorPages::clickNode(const QString &name) {
+    m_tree->expandAll();
+    const QRect rect = m_tree->visualRect(indexOf(name));
+    QVERIFY2(rect.isValid(), qPrintable(name));
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(m_tree->currentIndex(), indexOf(name));
+}
+
+void TestEditorPages::pageEditsUndoneAndRedone() {
+    resetShopModule();
+    const QString path = shopModulePath();
     auto *module = static_cast<ZefFileNode *>(
         m_model->node(indexOf(QStringLiteral("module_shop.zef"))).data());
     QStringList warnings;
@@ -321,8 +373,9 @@ void TestEditorPages::chainEditedOnItsPage() {
     QUndoStack &stack = *m_model->history().stack();
     stack.undo();
     QCOMPARE(indexOf(QStringLiteral("sold")).data().toString(), QStringLiteral("sold"));
-    QVERIFY(!outside.model()->match(outside.model()->index(0, 0), Qt::DisplayRole,
-                                    QStringLiteral("order"), 1, Qt::MatchExactly)
+    QVERIFY(!outside.model()
+                 ->match(outside.model()->index(0, 0), Qt::DisplayRole, QStringLiteral("order"), 1,
+                         Qt::MatchExactly)
                  .isEmpty());
     stack.redo();
     m_tree->slotSaveMenu();
@@ -362,3 +415,158 @@ void TestEditorPages::slaveTickedInSettingsSwitchesParentChoices() {
 
 QTEST_MAIN(TestEditorPages)
 #include "test_editor_pages.moc"
+
+void TestEditorPages::openCellEditorCommittedBeforeLeaving_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("property");
+    QTest::addColumn<QString>("leave");
+    for (const auto &row : {std::make_pair("Description", int(ZefType::Description)),
+                            std::make_pair("Prototype", int(ZefType::Prototypes))}) {
+        for (const char *leave : {"click on a node", "Ctrl+S", "Save all files"})
+            QTest::addRow("%s, %s", row.first, leave)
+                << QString::fromLatin1(row.first) << row.second << QString::fromLatin1(leave);
+    }
+}
+
+// The text typed into a cell reaches the node and the file without Return, whichever way the
+// user goes on.
+void TestEditorPages::openCellEditorCommittedBeforeLeaving() {
+    QFETCH(QString, label);
+    QFETCH(int, property);
+    QFETCH(QString, leave);
+    resetShopModule();
+    select(QStringLiteral("basket"));
+    auto &panel = *m_window->findChild<QTreeView *>(QStringLiteral("infoTree"));
+    const QModelIndex value = settingsValue(label);
+    QVERIFY(value.isValid());
+    panel.setCurrentIndex(value);
+    panel.edit(value);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("crate"));
+
+    if (leave == QLatin1String("click on a node")) {
+        clickNode(QStringLiteral("line_item"));
+    } else if (leave == QLatin1String("Ctrl+S")) {
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    } else {
+        QToolButton *button = nullptr;
+        for (auto *candidate : m_window->findChildren<QToolButton *>()) {
+            if (candidate->defaultAction() &&
+                candidate->defaultAction()->text() == QLatin1String("Save all files"))
+                button = candidate;
+        }
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QList<QVariant> values;
+    m_model->node(indexOf(QStringLiteral("basket")))->properties(values);
+    QCOMPARE(values.value(property).toString(), QStringLiteral("crate"));
+    if (leave != QLatin1String("click on a node"))
+        QVERIFY(readFile(shopModulePath()).contains("crate"));
+}
+
+// A rename elsewhere and its undo refill the pages; the user's sort, tab and typing stay.
+void TestEditorPages::refillForChangesElsewhereKeepsTheTabs() {
+    resetShopModule();
+    select(QStringLiteral("basket"));
+    QTableView &fields = *m_tabs->fieldsView();
+    QHeaderView *header = fields.horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(collinkTableModel::NameColumn) + 5,
+                             header->height() / 2));
+    const QStringList sorted = column(*fields.model(), 0);
+    QCOMPARE(sorted, strings({"amount", "barcode", "colour", "delivered", ""}));
+    ZefMetaEditorWidget &meta = *m_tabs->metaEditor();
+    m_tabs->setCurrentWidget(&meta);
+    meta.textEdit()->setFocus();
+    QTest::keyClicks(meta.textEdit(), QStringLiteral("typed"));
+    const QString typed = meta.textEdit()->toPlainText();
+
+    QVERIFY(m_model->setData(indexOf(QStringLiteral("line_item")), QStringLiteral("position"),
+                             Qt::EditRole));
+    m_model->history().stack()->undo();
+    QVERIFY(indexOf(QStringLiteral("line_item")).isValid());
+    QCOMPARE(meta.textEdit()->toPlainText(), typed);
+    QCOMPARE(m_tabs->currentWidget(), &meta);
+    QVERIFY(fields.isSortingEnabled());
+    QCOMPARE(column(*fields.model(), 0), sorted);
+    meta.restore();
+}
+
+void TestEditorPages::unappliedMetaTextAskedAboutOnLeaving_data() {
+    QTest::addColumn<bool>("apply");
+    QTest::newRow("apply") << true;
+    QTest::newRow("discard") << false;
+}
+
+void TestEditorPages::unappliedMetaTextAskedAboutOnLeaving() {
+    QFETCH(bool, apply);
+    resetShopModule();
+    select(QStringLiteral("basket"));
+    ZefMetaEditorWidget &meta = *m_tabs->metaEditor();
+    m_tabs->setCurrentWidget(&meta);
+    meta.textEdit()->setFocus();
+    meta.textEdit()->selectAll();
+    QTest::keyClicks(meta.textEdit(), QStringLiteral("{\"n\": 1}"));
+    QString question;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        question = box->text();
+        box->button(apply ? QMessageBox::Apply : QMessageBox::Discard)->click();
+    });
+    clickNode(QStringLiteral("line_item"));
+    QCOMPARE(question,
+             QStringLiteral("The Meta text has changes that are not applied. Apply them?"));
+    const auto basket = m_model->node(indexOf(QStringLiteral("basket")));
+    QCOMPARE(basket->metaData()->hasPendingEdit(), apply);
+    QCOMPARE(indexOf(QStringLiteral("basket")).data().toString(),
+             apply ? QStringLiteral("basket (*)") : QStringLiteral("basket"));
+    // The node now shown was not touched.
+    QCOMPARE(indexOf(QStringLiteral("line_item")).data().toString(), QStringLiteral("line_item"));
+}
+
+void TestEditorPages::parentFollowsAMove() {
+    resetShopModule();
+    clickNode(QStringLiteral("basket"));
+    QCOMPARE(settingsValue(QStringLiteral("Parent")).data().toString(),
+             QStringLiteral("module_shop.zef"));
+    std::unique_ptr<QMimeData> data(m_model->mimeData({indexOf(QStringLiteral("basket"))}));
+    QVERIFY(m_model->dropMimeData(data.get(), Qt::CopyAction, -1, -1,
+                                  indexOf(QStringLiteral("module_orders.zef"))));
+    QCOMPARE(m_tree->currentIndex(), indexOf(QStringLiteral("basket")));
+    QCOMPARE(settingsValue(QStringLiteral("Parent")).data().toString(),
+             QStringLiteral("module_orders.zef"));
+    m_model->history().stack()->undo();
+    QCOMPARE(settingsValue(QStringLiteral("Parent")).data().toString(),
+             QStringLiteral("module_shop.zef"));
+}
+
+void TestEditorPages::helpFollowsTheNodeShown_data() {
+    QTest::addColumn<QString>("next");
+    QTest::newRow("chain") << "sold";
+    QTest::newRow("chain file") << "chain_file_shop.zeflcs";
+    QTest::newRow("another type") << "line_item";
+    QTest::newRow("reload") << QString();
+}
+
+// The help box shows the description the user clicked; once that node is no longer shown (or
+// no longer holds it), the box is empty.
+void TestEditorPages::helpFollowsTheNodeShown() {
+    QFETCH(QString, next);
+    resetShopModule();
+    clickNode(QStringLiteral("basket"));
+    auto &panel = *m_window->findChild<QTreeView *>(QStringLiteral("infoTree"));
+    const QModelIndex value = settingsValue(QStringLiteral("Description"));
+    QTest::mouseClick(panel.viewport(), Qt::LeftButton, {}, panel.visualRect(value).center());
+    auto &help = *m_window->findChild<QTextEdit *>(QStringLiteral("infoText"));
+    QVERIFY(help.toPlainText().contains(QLatin1String("a basket")));
+    if (next.isEmpty())
+        m_model->reloadFile(indexOf(QStringLiteral("module_shop.zef")));
+    else
+        clickNode(next);
+    QCOMPARE(help.toPlainText(), QString());
+}

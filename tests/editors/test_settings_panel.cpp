@@ -460,13 +460,14 @@ void TestSettingsPanel::openEditorDiesWithItsModel() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!editor);
     QVERIFY(!oldModel);
+    // The text typed went to the node it was typed for, never to the one shown now.
     QList<QVariant> values;
     order->properties(values);
-    QCOMPARE(values.at(ZefType::Description), QVariant(QStringLiteral("an order")));
+    QCOMPARE(values.at(ZefType::Description), QVariant(QStringLiteral("typed away")));
     values.clear();
     person->properties(values);
     QCOMPARE(values.at(ZefType::Description), QVariant(QString()));
-    QVERIFY(!order->isChanged());
+    QVERIFY(order->isChanged());
     QVERIFY(!person->isChanged());
     QCOMPARE(valueOf(QStringLiteral("Type")).data().toString(), QStringLiteral("Type"));
 
@@ -476,7 +477,6 @@ void TestSettingsPanel::openEditorDiesWithItsModel() {
     person->properties(values);
     QCOMPARE(values.at(ZefType::Description), QVariant(QStringLiteral("a person")));
     QVERIFY(person->isChanged());
-    QVERIFY(!order->isChanged());
 }
 
 void TestSettingsPanel::openListWindowDiesWithItsModel() {
