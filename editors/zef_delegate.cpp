@@ -175,6 +175,23 @@ void ZefDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 
+bool ZefDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                              const QStyleOptionViewItem &option, const QModelIndex &index) {
+    const int kind = kindAt(index);
+    if (kind == metaKindCode(MetaNodeKind::Bool)) {
+        switch (MetaCheckBoxDelegate::boxEvent(event, option)) {
+        case MetaCheckBoxDelegate::BoxEvent::Flip:
+            model->setData(index, !index.data(Qt::DisplayRole).toBool(), kind);
+            return true;
+        case MetaCheckBoxDelegate::BoxEvent::Taken:
+            return true;
+        default:
+            break;
+        }
+    }
+    return Delegate::editorEvent(event, model, option, index);
+}
+
 void ZefDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                                        const QModelIndex &index) const {
     if (!editor->isWindow())

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -37,4 +39,37 @@ void MetaCheckBoxDelegate::setModelData(QWidget *editor, QAbstractItemModel *mod
         model->setData(index, checkBox->isChecked(), Qt::EditRole);
     else
         QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+MetaCheckBoxDelegate::BoxEvent MetaCheckBoxDelegate::boxEvent(const QEvent *event,
+                                                              const QStyleOptionViewItem &option) {
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const auto *mouse = static_cast<const QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->pos()))
+            return BoxEvent::Ignored;
+        return event->type() == QEvent::MouseButtonRelease ? BoxEvent::Flip : BoxEvent::Taken;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<const QKeyEvent *>(event)->key();
+        return key == Qt::Key_Space || key == Qt::Key_Select ? BoxEvent::Flip : BoxEvent::Ignored;
+    }
+    default:
+        return BoxEvent::Ignored;
+    }
+}
+
+bool MetaCheckBoxDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                       const QStyleOptionViewItem &option,
+                                       const QModelIndex &index) {
+    switch (boxEvent(event, option)) {
+    case BoxEvent::Flip:
+        model->setData(index, !isTrueText(index.data(Qt::DisplayRole).toString()), Qt::EditRole);
+        return true;
+    case BoxEvent::Taken:
+        return true;
+    default:
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
 }

@@ -14,10 +14,18 @@ public:
     // Draws only a check box over the cell, on or off.
     static void drawCheckBox(QPainter *painter, const QStyleOptionViewItem &option, bool on);
 
+    // What a cell that shows only a check box does with an input event: a left click released
+    // in it or Space flips it, as in every desktop table; a double click is taken so that no
+    // editor opens over the box.
+    enum class BoxEvent { Ignored, Taken, Flip };
+    static BoxEvent boxEvent(const QEvent *event, const QStyleOptionViewItem &option);
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
 };

@@ -62,6 +62,8 @@ private slots:
     void slaveWarnsOnRealChangesOnly();
     void pictureChangesTheTreeIcon();
     void continuousChangesTheTableIcon();
+    void oneClickFlipsAFlag_data();
+    void oneClickFlipsAFlag();
     void rowsWithoutPropertyLeaveTheNode();
     void labelsAndSectionsAreNotEdited_data();
     void labelsAndSectionsAreNotEdited();
@@ -406,6 +408,41 @@ void TestSettingsPanel::continuousChangesTheTableIcon() {
     QVERIFY(!marks.isEmpty());
     QVERIFY(marks.first().at(2).value<QVector<int>>().contains(Qt::DecorationRole));
     QVERIFY(m_warnings.isEmpty());
+}
+
+void TestSettingsPanel::oneClickFlipsAFlag_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("property");
+    QTest::newRow("Replicable") << "Replicable" << int(ZefType::Replicable);
+    QTest::newRow("State") << "State" << int(ZefType::State);
+    QTest::newRow("Disabled") << "Disabled" << int(ZefType::Disabled);
+    QTest::newRow("Slave") << "Slave" << int(ZefType::Slave);
+}
+
+// A click flips the box and Space flips it back; a double click opens no second box.
+void TestSettingsPanel::oneClickFlipsAFlag() {
+    QFETCH(QString, label);
+    QFETCH(int, property);
+    const QSharedPointer<TreeObject> order = node(QStringLiteral("module_orders.zef/order"));
+    const auto flag = [&order, property] {
+        QList<QVariant> values;
+        order->properties(values);
+        return values.value(property).toBool();
+    };
+    const bool before = flag();
+    fill(QStringLiteral("module_orders.zef/order"));
+    m_view->scrollTo(valueOf(label));
+    const QPoint box = m_view->visualRect(valueOf(label)).center();
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, box);
+    QCOMPARE(flag(), !before);
+    QCOMPARE(valueOf(label).data().toBool(), !before);
+    QVERIFY(order->isChanged());
+    QCOMPARE(m_view->currentIndex(), valueOf(label));
+    QTest::keyClick(m_view, Qt::Key_Space);
+    QCOMPARE(flag(), before);
+    QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, box);
+    QVERIFY(!m_view->indexWidget(valueOf(label)));
+    QVERIFY(!m_view->viewport()->findChild<QCheckBox *>());
 }
 
 void TestSettingsPanel::rowsWithoutPropertyLeaveTheNode() {

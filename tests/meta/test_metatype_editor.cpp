@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -88,6 +89,7 @@ private slots:
     void cancelDiscardsEdits();
     void menuBarCommands();
     void saveButtonsShowUnsavedEdits();
+    void arrayFlipsOnOneClick();
 
 private:
     MetatypeEditor *openDemo();
@@ -477,9 +479,27 @@ void TestMetatypeEditor::saveButtonsShowUnsavedEdits() {
     choose(tree("customTypeTree"), QStringLiteral("create node"));
     QCOMPARE(styles(), (QStringList{bold, bold}));
     clickSave();
-    // The new node has no name yet; a failed save keeps the mark: the edits are still not in the file.
+    // The new node has no name yet; a failed save keeps the mark: the edits are still not in the
+    // file.
     QCOMPARE(status(), QStringLiteral("Save error: node \"\": a node needs a name"));
     QCOMPARE(styles(), (QStringList{bold, bold}));
+}
+
+void TestMetatypeEditor::arrayFlipsOnOneClick() {
+    QVERIFY(openDemo());
+    QTreeView *metaTypes = tree("metaTypeTree");
+    m_editor->findChild<QTabWidget *>()->setCurrentIndex(1);
+    QVERIFY(QTest::qWaitForWindowExposed(m_editor));
+    const QModelIndex array = metaTypes->model()->index(0, 3);
+    const bool before = array.data().toString() == QLatin1String("true");
+    metaTypes->scrollTo(array);
+    const QPoint box = metaTypes->visualRect(array).center();
+    QTest::mouseClick(metaTypes->viewport(), Qt::LeftButton, {}, box);
+    QCOMPARE(array.data().toString() == QLatin1String("true"), !before);
+    QTest::keyClick(metaTypes, Qt::Key_Space);
+    QCOMPARE(array.data().toString() == QLatin1String("true"), before);
+    QTest::mouseDClick(metaTypes->viewport(), Qt::LeftButton, {}, box);
+    QVERIFY(!metaTypes->indexWidget(array));
 }
 
 QTEST_MAIN(TestMetatypeEditor)
