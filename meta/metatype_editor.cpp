@@ -243,6 +243,7 @@ void MetatypeEditor::slotSave() {
     // Custom types become metatype choices once they are in the file.
     m_metaTypeDelegate->setNames(metaTypeChoices());
     showStatus(QStringLiteral("color: #8FFF8F;"), tr("Changes saved"));
+    m_showsSaved = true;
     // Both buttons save the same file, so neither stays marked.
     for (QPushButton *save : qAsConst(m_saveButtons)) {
         save->setText(tr("Save"));
@@ -251,11 +252,18 @@ void MetatypeEditor::slotSave() {
 }
 
 void MetatypeEditor::markUnsaved() {
+    // "Changes saved" no longer holds after an edit; an error stays until it is dealt with.
+    if (m_showsSaved) {
+        m_statusLine->clear();
+        m_statusLine->setToolTip(QString());
+        m_showsSaved = false;
+    }
     for (QPushButton *save : qAsConst(m_saveButtons))
         save->setStyleSheet(QStringLiteral("font: bold;"));
 }
 
 void MetatypeEditor::showStatus(const QString &spanStyle, const QString &text) {
+    m_showsSaved = false;
     m_statusLine->clear();
     m_statusLine->setHtml(
         QStringLiteral("<span style=\"%1\">%2</span>").arg(spanStyle, text.toHtmlEscaped()));

@@ -58,5 +58,7 @@ private:
     QTreeView *m_metaTypeTree = nullptr;
     ZefMetaTypeDelegate *m_metaTypeDelegate = nullptr;
     QTextEdit *m_statusLine = nullptr;
+    // The status line shows "Changes saved", which the next edit makes untrue.
+    bool m_showsSaved = false;
     QList<QPushButton *> m_saveButtons;
 };

@@ -153,6 +153,8 @@ QModelIndex ZefBaseMetaModel::appendNode(const QModelIndex &parent, QString *ref
     const int row = parentItem->childCount();
     if (!insertRows(row, 1, holder))
         return QModelIndex();
+    // Written as the nodes of a catalogue usually are, so that a new node reads back as it was.
+    setData(index(row, ArrayColumn, holder), QStringLiteral("false"));
     return index(row, NameColumn, holder);
 }
 

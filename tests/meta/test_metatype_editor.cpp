@@ -90,6 +90,8 @@ private slots:
     void menuBarCommands();
     void saveButtonsShowUnsavedEdits();
     void arrayFlipsOnOneClick();
+    void savedStatusGoesWithTheNextEdit();
+    void newNodeIsWrittenAsReadOnesAre();
 
 private:
     MetatypeEditor *openDemo();
@@ -500,6 +502,38 @@ void TestMetatypeEditor::arrayFlipsOnOneClick() {
     QCOMPARE(array.data().toString() == QLatin1String("true"), before);
     QTest::mouseDClick(metaTypes->viewport(), Qt::LeftButton, {}, box);
     QVERIFY(!metaTypes->indexWidget(array));
+}
+
+void TestMetatypeEditor::savedStatusGoesWithTheNextEdit() {
+    QVERIFY(openDemo());
+    clickSave();
+    QCOMPARE(status(), QStringLiteral("Changes saved"));
+    QTreeView *metaTypes = tree("metaTypeTree");
+    QVERIFY(metaTypes->model()->setData(metaTypes->model()->index(0, 2), QStringLiteral("x")));
+    QCOMPARE(status(), QString());
+    // An error stays: it is not dealt with by an edit.
+    choose(tree("customTypeTree"), QStringLiteral("create node"));
+    clickSave();
+    const QString error = status();
+    QVERIFY(error.startsWith(QLatin1String("Save error")));
+    QVERIFY(metaTypes->model()->setData(metaTypes->model()->index(0, 2), QStringLiteral("y")));
+    QCOMPARE(status(), error);
+}
+
+void TestMetatypeEditor::newNodeIsWrittenAsReadOnesAre() {
+    QVERIFY(openDemo());
+    QTreeView *custom = tree("customTypeTree");
+    choose(custom, QStringLiteral("create root node"));
+    const QModelIndex created = custom->model()->index(custom->model()->rowCount() - 1, 0);
+    QVERIFY(custom->model()->setData(created, QStringLiteral("pallet_kind")));
+    clickSave();
+    QCOMPARE(status(), QStringLiteral("Changes saved"));
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    const int at = text.indexOf("\"pallet_kind\"");
+    QVERIFY(at >= 0);
+    QVERIFY2(text.mid(at, 120).contains("\"is_array\": \"false\""), text.mid(at, 120).constData());
 }
 
 QTEST_MAIN(TestMetatypeEditor)
