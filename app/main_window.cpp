@@ -89,7 +89,7 @@ MainWindow::MainWindow(ZefTreeModel *model, QWidget *parent) : QMainWindow(paren
     setWindowTitle(QObject::tr("zef_editor") + QStringLiteral(" (") +
                    QString::fromStdString(velmoric::system_type()) + QStringLiteral(")"));
     setWindowIcon(QIcon(QStringLiteral(":/img/recovery.png")));
-    resize(1000, 600);
+    resize(preferredSize());
 
     m_treeWidget = new ZefTreeWidget(this);
     m_treeWidget->setObjectName(QStringLiteral("treeWidget"));
@@ -140,6 +140,11 @@ MainWindow::MainWindow(ZefTreeModel *model, QWidget *parent) : QMainWindow(paren
     m_settingsPanel->slotFill(m_treeWidget->currentIndex());
     logLoadProblems();
     new WindowState(this, m_treeWidget, userSettingsFile(QStringLiteral("zef_editor.ini")));
+}
+
+QSize MainWindow::preferredSize() {
+    // Every panel shows its labels whole at this size, in the longer words of Russian too.
+    return {1280, 720};
 }
 
 MainWindow::~MainWindow() {
@@ -309,7 +314,8 @@ QWidget *MainWindow::createContent() {
     splitter->addWidget(createPropertyArea());
     splitter->addWidget(createInformationArea());
     splitter->setObjectName(QStringLiteral("contentSplitter"));
-    splitter->setSizes({treeWidthForFiles(*m_model, *m_treeWidget), 0, 320});
+    splitter->setSizes(
+        {treeWidthForFiles(*m_model, *m_treeWidget), 0, m_settingsPanel->preferredWidth()});
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 2);
     splitter->setStretchFactor(2, 0);

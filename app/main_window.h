@@ -33,6 +33,9 @@ public:
     MainWindow(ZefTreeModel *model, QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // The size the window asks for; a first start fits it to the screen.
+    static QSize preferredSize();
+
     // True from the start of a save to the database until the tool reports a failure.
     bool saveOk() const;
 

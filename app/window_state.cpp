@@ -72,16 +72,17 @@ void WindowState::restore() {
         expand(QModelIndex(), QString(), QSet<QString>(expanded.constBegin(), expanded.constEnd()));
 }
 
-// A first start opens at least at the window's own size, larger on a large screen, never
-// larger than the screen.
+QSize WindowState::firstStartSize(const QSize &available, const QSize &own) {
+    return (available * 3 / 4).expandedTo(own).boundedTo(available * 19 / 20);
+}
+
 void WindowState::fitToScreen() {
     const QScreen *screen =
         m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    const QSize wanted = (available.size() * 3 / 4).expandedTo(m_window->size());
-    m_window->resize(wanted.boundedTo(available.size() * 19 / 20));
+    m_window->resize(firstStartSize(available.size(), m_window->size()));
     QRect frame(QPoint(), m_window->size());
     frame.moveCenter(available.center());
     m_window->move(frame.topLeft());

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,10 @@ public:
     WindowState(QMainWindow *window, QTreeView *tree, const QString &settingsFile);
 
     void save() const;
+
+    // The size of a first start: at least the window's own size, larger on a large screen,
+    // never larger than the screen's available area.
+    static QSize firstStartSize(const QSize &available, const QSize &own);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -11,12 +11,12 @@
 #include "tree/zef_tree_model.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTreeView>
 
 #include <boost/property_tree/ptree.hpp>
 
-#include <cstddef>
 #include <utility>
 
 namespace {
@@ -29,9 +29,8 @@ const QString styleSheet = QStringLiteral(
     "#c9c9c9;}");
 
 // The value a table of (translated label, value) pairs gives a label; fallback for none.
-template <class Value, std::size_t size>
-Value valueOfLabel(const std::pair<QString, Value> (&table)[size], const QString &label,
-                   const Value &fallback) {
+template <class Table, class Value>
+Value valueOfLabel(const Table &table, const QString &label, const Value &fallback) {
     for (const auto &entry : table) {
         if (entry.first == label)
             return entry.second;
@@ -138,8 +137,8 @@ void ZefSettingsPanel::slotFill(const QModelIndex &treeIndex) {
         fillTable(*node);
 
     m_view->expandAll();
+    // The values take the rest of the row; one cut off shows in full as a tool tip.
     m_view->resizeColumnToContents(0);
-    m_view->resizeColumnToContents(1);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &ZefSettingsPanel::slotValueChanged);
 }
 
@@ -189,8 +188,8 @@ void ZefSettingsPanel::fillTable(const TreeObject &node) {
            metaKindCode(MetaNodeKind::Bool));
 }
 
-int ZefSettingsPanel::propertyOf(const QString &label) const {
-    const std::pair<QString, int> map[] = {
+std::vector<std::pair<QString, int>> ZefSettingsPanel::propertyLabels() const {
+    return {
         {tr("Description"), ZefType::Description},
         {tr("Image"), ZefType::Picture},
         {tr("Continuous"), ZefTable::Continuous},
@@ -205,7 +204,35 @@ int ZefSettingsPanel::propertyOf(const QString &label) const {
         {tr("Disabled"), ZefType::Disabled},
         {tr("Sort priority"), ZefType::SortPriority},
     };
-    return valueOfLabel(map, label, -1);
+}
+
+int ZefSettingsPanel::propertyOf(const QString &label) const {
+    return valueOfLabel(propertyLabels(), label, -1);
+}
+
+int ZefSettingsPanel::preferredWidth() const {
+    // The sheet's font size applies once the view is polished.
+    m_view->ensurePolished();
+    const QFontMetrics metrics = m_view->fontMetrics();
+    const auto widest = [&metrics](const QStringList &texts) {
+        int width = 0;
+        for (const QString &text : texts)
+            width = qMax(width, metrics.horizontalAdvance(text));
+        return width;
+    };
+    QStringList labels{tr("Information"), tr("Additional"), tr("Parent"), tr("Type")};
+    for (const auto &entry : propertyLabels())
+        labels << entry.first;
+    // The longest choice, and a type's Parent: the name of its module's file.
+    QStringList values{QStringLiteral("regular_states")};
+    for (int row = 0; row < m_treeModel->rowCount(); ++row)
+        values << m_treeModel->index(row, 0).data(Qt::EditRole).toString();
+    // Each cell keeps the style's text margin on both sides, and a little room besides.
+    const int cellMargins =
+        4 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1);
+    const int chrome = m_view->indentation() + 2 * m_view->frameWidth() +
+                       m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+    return widest(labels) + widest(values) + 2 * cellMargins + chrome;
 }
 
 QString ZefSettingsPanel::helpOf(const QString &label) const {

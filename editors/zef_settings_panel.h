@@ -10,6 +10,9 @@
 #include <QSharedPointer>
 #include <QWeakPointer>
 
+#include <utility>
+#include <vector>
+
 class QModelIndex;
 class QTextEdit;
 class QTreeView;
@@ -27,6 +30,8 @@ public:
 
     // The settings model of the last fill; replaced by every fill.
     ZefMetaModel *model() const { return m_model; }
+    // Wide enough for the longest label beside the longest usual value, in the view's font.
+    int preferredWidth() const;
 
 public slots:
     // Rebuilds the rows for the node behind an index of the tree model.
@@ -46,6 +51,8 @@ private:
     void setRow(int section, int row, const QString &label, const QVariant &value, int kind);
     void fillType(const TreeObject &node);
     void fillTable(const TreeObject &node);
+    // Every property's translated label.
+    std::vector<std::pair<QString, int>> propertyLabels() const;
     // The property a label stands for; -1 for none.
     int propertyOf(const QString &label) const;
     QString helpOf(const QString &label) const;

@@ -13,6 +13,7 @@
 #include "tree/node_path.h"
 #include "tree/zef_tree_model.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -69,10 +70,41 @@ QTableView *ZefTabWidget::createTableView() {
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->verticalHeader()->hide();
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view->viewport()->installEventFilter(this);
     connect(view, &QWidget::customContextMenuRequested, this,
             &ZefTabWidget::slotCustomMenuRequested);
     return view;
+}
+
+bool ZefTabWidget::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Resize) {
+        for (QTableView *view : {m_fieldsView, m_linksView}) {
+            if (watched == view->viewport())
+                fitColumns(*view);
+        }
+    }
+    return QTabWidget::eventFilter(watched, event);
+}
+
+// Every caption whole (a language's longer words included), the rest of the width shared out;
+// a cell text cut off shows in full as its tool tip.
+void ZefTabWidget::fitColumns(QTableView &view) {
+    QHeaderView *header = view.horizontalHeader();
+    QVector<int> shown;
+    int needed = 0;
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section))
+            continue;
+        shown << section;
+        needed += header->sectionSizeHint(section);
+    }
+    if (shown.isEmpty())
+        return;
+    const int extra = qMax(0, view.viewport()->width() - needed);
+    for (int i = 0; i < shown.size(); ++i)
+        header->resizeSection(shown.at(i), header->sectionSizeHint(shown.at(i)) +
+                                               extra / shown.size() +
+                                               (i < extra % shown.size() ? 1 : 0));
 }
 
 QTableView *ZefTabWidget::fieldsView() const {
@@ -165,6 +197,7 @@ void ZefTabWidget::showFields(collinkTableModel *model) {
         return;
     m_fieldsView->setItemDelegateForColumn(collinkTableModel::TypeColumn, fieldTypeDelegate());
     m_fieldsView->setColumnHidden(collinkTableModel::IsNullColumn, true);
+    fitColumns(*m_fieldsView);
 }
 
 void ZefTabWidget::showLinks(collinkTableModel *model, bool slave) {
@@ -176,6 +209,7 @@ void ZefTabWidget::showLinks(collinkTableModel *model, bool slave) {
         return;
     m_linksView->setItemDelegateForColumn(collinkTableModel::TargetColumn, m_linkTargetDelegate);
     setSlaveParentChoices(slave);
+    fitColumns(*m_linksView);
 }
 
 void ZefTabWidget::setSlaveParentChoices(bool slave) {
@@ -250,4 +284,5 @@ void ZefTabWidget::slotSort(int) {
     // here as well would let that click turn the first sort into a descending one.
     m_fieldsView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_fieldsView->setSortingEnabled(true);
+    fitColumns(*m_fieldsView);
 }

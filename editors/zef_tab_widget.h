@@ -48,8 +48,13 @@ public slots:
     // The Parent column offers the choices of a slave type or of an ordinary one.
     void setSlaveParentChoices(bool slave);
 
+protected:
+    // Fits the columns of a table view to its new width.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QTableView *createTableView();
+    static void fitColumns(QTableView &view);
     void showFields(collinkTableModel *model);
     void showLinks(collinkTableModel *model, bool slave);
     void watch(QMetaObject::Connection &connection, collinkTableModel *model);

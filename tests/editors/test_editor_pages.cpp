@@ -4,10 +4,12 @@
 #include "editor_test_support.h"
 
 #include "app/main_window.h"
+#include "app/window_state.h"
 #include "editors/zef_chain_widget.h"
 #include "editors/zef_meta_editor_widget.h"
 #include "editors/zef_tab_widget.h"
 #include "framework/environment_singleton.h"
+#include "framework/translator.h"
 #include "meta/meta_node_kind.h"
 #include "model/collink_table_model.h"
 #include "model/user_warning.h"
@@ -32,8 +34,11 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
@@ -84,6 +89,8 @@ private slots:
     void parentFollowsAMove();
     void helpFollowsTheNodeShown_data();
     void helpFollowsTheNodeShown();
+    void everyCaptionFitsAtTheFirstStartSize_data();
+    void everyCaptionFitsAtTheFirstStartSize();
 
 private:
     // The shop module as its fixture has it, also on disk.
@@ -569,4 +576,80 @@ void TestEditorPages::helpFollowsTheNodeShown() {
     else
         clickNode(next);
     QCOMPARE(help.toPlainText(), QString());
+}
+
+void TestEditorPages::everyCaptionFitsAtTheFirstStartSize_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QString();
+    QTest::newRow("Russian") << "rus";
+}
+
+// On a 1366x768 screen, the size a first start opens at shows every caption and label whole.
+void TestEditorPages::everyCaptionFitsAtTheFirstStartSize() {
+    QFETCH(QString, language);
+    std::unique_ptr<velmoric::Translator> translator;
+    if (!language.isEmpty()) {
+        translator = std::make_unique<velmoric::Translator>(
+            QStringLiteral(ZEF_SOURCE_DIR "/locale/%1/bin/linux/zef_editor.tr").arg(language));
+        QVERIFY(!translator->isEmpty());
+        QCoreApplication::installTranslator(translator.get());
+    }
+    const auto untranslated = qScopeGuard([&translator] {
+        if (translator)
+            QCoreApplication::removeTranslator(translator.get());
+    });
+    resetShopModule();
+    m_window = std::make_unique<MainWindow>(m_model.get());
+    m_window->resize(WindowState::firstStartSize(QSize(1366, 768), MainWindow::preferredSize()));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_tabs = m_window->findChild<ZefTabWidget *>();
+    m_tree = m_window->findChild<ZefTreeWidget *>();
+    select(QStringLiteral("basket"));
+    QCoreApplication::processEvents();
+
+    for (QTableView *table : {m_tabs->fieldsView(), m_tabs->linksView()}) {
+        m_tabs->setCurrentWidget(table);
+        QCoreApplication::processEvents();
+        QHeaderView *header = table->horizontalHeader();
+        const int margins =
+            2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int section = 0; section < header->count(); ++section) {
+            if (header->isSectionHidden(section))
+                continue;
+            const QString caption = table->model()->headerData(section, Qt::Horizontal).toString();
+            const int needed = header->fontMetrics().horizontalAdvance(caption) + margins;
+            QVERIFY2(header->sectionSize(section) >= needed,
+                     qPrintable(QStringLiteral("%1: %2 < %3")
+                                    .arg(caption)
+                                    .arg(header->sectionSize(section))
+                                    .arg(needed)));
+        }
+        QVERIFY(!table->horizontalScrollBar()->isVisible());
+    }
+
+    auto &panel = *m_window->findChild<QTreeView *>(QStringLiteral("infoTree"));
+    const QAbstractItemModel &settings = *panel.model();
+    // The style keeps a text margin on both sides of a cell's text.
+    const int cellMargins =
+        2 * (panel.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &panel) + 1);
+    for (int section = 0; section < settings.rowCount(); ++section) {
+        const QModelIndex parent = settings.index(section, 0);
+        for (int row = 0; row < settings.rowCount(parent); ++row) {
+            for (int column = 0; column < 2; ++column) {
+                const QModelIndex cell = settings.index(row, column, parent);
+                const QString text = cell.data().toString();
+                // Flags are drawn as boxes; a description may be longer than any panel.
+                if (text == QLatin1String("true") || text == QLatin1String("false") ||
+                    settings.index(row, 0, parent).data().toString() ==
+                        QCoreApplication::translate("ZefSettingsPanel", "Description"))
+                    continue;
+                const QRect shown = panel.visualRect(cell) & panel.viewport()->rect();
+                QVERIFY2(shown.width() >= panel.fontMetrics().horizontalAdvance(text) + cellMargins,
+                         qPrintable(QStringLiteral("%1: %2").arg(text).arg(shown.width())));
+                QVERIFY2(shown.height() == panel.visualRect(cell).height(), qPrintable(text));
+            }
+        }
+    }
+    QVERIFY(!panel.horizontalScrollBar()->isVisible());
 }
