@@ -1,6 +1,31 @@
 // Item model plumbing shared by the models that show a tree of MetaTreeItem.
 #include "meta/meta_item_tree_model.h"
 
+#include <cmath>
+
+namespace {
+
+// The relative luminance of a colour as seen over the view's white base.
+double luminance(const QColor &color) {
+    const double alpha = color.alphaF();
+    const auto channel = [alpha](double value) {
+        const double seen = alpha * value + (1.0 - alpha);
+        return seen <= 0.03928 ? seen / 12.92 : std::pow((seen + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+} // namespace
+
+QColor MetaItemTreeModel::readableTextColor(const QColor &background) {
+    // Black or white, whichever stands out more against the background.
+    const double shade = luminance(background);
+    const double onBlack = (shade + 0.05) / 0.05;
+    const double onWhite = 1.05 / (shade + 0.05);
+    return onBlack >= onWhite ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 MetaItemTreeModel::MetaItemTreeModel(const QVector<QVariant> &captions, QObject *parent)
     : QAbstractItemModel(parent), m_root(std::make_unique<MetaTreeItem>(captions)) {}
 
@@ -54,6 +79,11 @@ QVariant MetaItemTreeModel::data(const QModelIndex &index, int role) const {
     case Qt::BackgroundRole: {
         const QColor color = backgroundOf(*item(index));
         return color.isValid() ? QVariant(color) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        // The kinds keep their colours; the text on them takes one that reads.
+        const QColor color = backgroundOf(*item(index));
+        return color.isValid() ? QVariant(readableTextColor(color)) : QVariant();
     }
     default:
         return QVariant();

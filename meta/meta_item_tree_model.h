@@ -18,7 +18,11 @@ public:
     QModelIndex parent(const QModelIndex &index) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    // Display and edit show the cell's value; the background comes from backgroundOf().
+    // The text colour that reads best on a background: black or white.
+    static QColor readableTextColor(const QColor &background);
+
+    // Display and edit show the cell's value; the background comes from backgroundOf(), and the
+    // text colour from it.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;

@@ -167,6 +167,12 @@ QWidget *MetatypeEditor::createTab(QTreeView *tree, QPushButton *save) {
     connect(model, &QAbstractItemModel::dataChanged, this, &MetatypeEditor::markUnsaved);
     connect(model, &QAbstractItemModel::rowsInserted, this, &MetatypeEditor::markUnsaved);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &MetatypeEditor::markUnsaved);
+    // The tree measures its name column on a relayout only; a name typed or a node added or
+    // expanded must not be cut off.
+    const auto fitNames = [tree] { tree->resizeColumnToContents(NameColumn); };
+    connect(model, &QAbstractItemModel::dataChanged, tree, fitNames);
+    connect(model, &QAbstractItemModel::rowsInserted, tree, fitNames);
+    connect(tree, &QTreeView::expanded, tree, fitNames);
     QPushButton *cancel = createButton(tr("Cancel"), tree->objectName() + QStringLiteral("Cancel"));
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 

@@ -128,5 +128,5 @@ void ZefMetaModel::setRowColor(const QModelIndex &index, const QColor &color) {
     item(index)->setBackgroundColor(color);
     if (index.isValid())
         emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(columnCount() - 1),
-                         {Qt::BackgroundRole});
+                         {Qt::BackgroundRole, Qt::ForegroundRole});
 }

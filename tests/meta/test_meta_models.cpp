@@ -1,4 +1,5 @@
 // Tests of the metadata node tree, the catalogue readers and the meta item models.
+#include "meta/meta_item_tree_model.h"
 #include "meta/meta_node_kind.h"
 #include "meta/meta_tree_item.h"
 #include "meta/zef_custom_type_model.h"
@@ -14,6 +15,7 @@
 
 #include <boost/json/parse.hpp>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -77,6 +79,8 @@ class TestMetaModels : public QObject {
 
 private slots:
     void initTestCase();
+    void kindColoursKeepTextReadable_data();
+    void kindColoursKeepTextReadable();
     void itemInsertChildren_data();
     void itemInsertChildren();
     void itemRemoveChildren_data();
@@ -839,4 +843,32 @@ void TestMetaModels::metaModelTester() {
 }
 
 QTEST_MAIN(TestMetaModels)
+void TestMetaModels::kindColoursKeepTextReadable_data() {
+    QTest::addColumn<int>("kind");
+    for (MetaNodeKind kind :
+         {MetaNodeKind::DateTime, MetaNodeKind::Uuid, MetaNodeKind::Bool, MetaNodeKind::Dictionary,
+          MetaNodeKind::Array, MetaNodeKind::Enum, MetaNodeKind::Struct, MetaNodeKind::Untyped})
+        QTest::addRow("%d", metaKindCode(kind)) << metaKindCode(kind);
+}
+
+// Every kind's row keeps its colour, and its text reads on it at the contrast that text of a
+// user interface needs (4.5:1), over the view's white base.
+void TestMetaModels::kindColoursKeepTextReadable() {
+    QFETCH(int, kind);
+    const QColor background = metaNodeKindColor(kind);
+    QVERIFY(background.isValid());
+    const auto luminance = [](const QColor &color) {
+        const auto channel = [&color](double value) {
+            const double seen = color.alphaF() * value + (1.0 - color.alphaF());
+            return seen <= 0.03928 ? seen / 12.92 : std::pow((seen + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+               0.0722 * channel(color.blueF());
+    };
+    const double back = luminance(background);
+    const double text = luminance(MetaItemTreeModel::readableTextColor(background));
+    const double contrast = (qMax(back, text) + 0.05) / (qMin(back, text) + 0.05);
+    QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+}
+
 #include "test_meta_models.moc"

@@ -1,12 +1,15 @@
 // Tests of the Metatype Editor window, driven through its buttons, menus and cell editors.
+#include "meta/meta_item_tree_model.h"
 #include "meta/metatype_editor.h"
 #include "meta/zef_base_meta_model.h"
 #include "meta_test_files.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -92,6 +95,7 @@ private slots:
     void arrayFlipsOnOneClick();
     void savedStatusGoesWithTheNextEdit();
     void newNodeIsWrittenAsReadOnesAre();
+    void namesAreShownWholeAndReadable();
 
 private:
     MetatypeEditor *openDemo();
@@ -534,6 +538,25 @@ void TestMetatypeEditor::newNodeIsWrittenAsReadOnesAre() {
     const int at = text.indexOf("\"pallet_kind\"");
     QVERIFY(at >= 0);
     QVERIFY2(text.mid(at, 120).contains("\"is_array\": \"false\""), text.mid(at, 120).constData());
+}
+
+void TestMetatypeEditor::namesAreShownWholeAndReadable() {
+    QVERIFY(openDemo());
+    QVERIFY(QTest::qWaitForWindowExposed(m_editor));
+    QTreeView *custom = tree("customTypeTree");
+    custom->expandAll();
+    choose(custom, QStringLiteral("create root node"));
+    const QModelIndex created = custom->model()->index(custom->model()->rowCount() - 1, 0);
+    const QString name = QStringLiteral("pallet_kind_of_goods_on_the_shelf");
+    QVERIFY(custom->model()->setData(created, name));
+    QVERIFY(custom->header()->sectionSize(0) >=
+            custom->visualRect(created).left() + custom->fontMetrics().horizontalAdvance(name));
+    // The dictionary's entries lie on olive; their text takes a colour that reads there.
+    const QModelIndex teal =
+        cell(*custom->model(), {QStringLiteral("colour"), QStringLiteral("teal")});
+    QCOMPARE(teal.data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::darkYellow));
+    QCOMPARE(teal.data(Qt::ForegroundRole).value<QColor>(),
+             MetaItemTreeModel::readableTextColor(QColor(Qt::darkYellow)));
 }
 
 QTEST_MAIN(TestMetatypeEditor)
