@@ -26,7 +26,7 @@ const QString styleSheet = QStringLiteral(
     "0; } \t\t\tQTreeView::item:hover { background: #eeeeee; }\t\t\t\t\t\t\t\t\t\t\t\tQTreeView::"
     "item:selected { background: #555555; }\t\t\t\t\t\t\t\t\t\t\tQTreeView::item:selected:active { "
     "background: #000000; }\t\t\t\t\t\t\t\t\tQTreeView::item:selected:!active { background: "
-    "#c9c9c9;}");
+    "#c9c9c9; color: #000000; }");
 
 // The value a table of (translated label, value) pairs gives a label; fallback for none.
 template <class Table, class Value>

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -64,6 +65,7 @@ private slots:
     void continuousChangesTheTableIcon();
     void oneClickFlipsAFlag_data();
     void oneClickFlipsAFlag();
+    void selectedValueReadsInAnInactiveWindow();
     void rowsWithoutPropertyLeaveTheNode();
     void labelsAndSectionsAreNotEdited_data();
     void labelsAndSectionsAreNotEdited();
@@ -443,6 +445,26 @@ void TestSettingsPanel::oneClickFlipsAFlag() {
     QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, box);
     QVERIFY(!m_view->indexWidget(valueOf(label)));
     QVERIFY(!m_view->viewport()->findChild<QCheckBox *>());
+}
+
+void TestSettingsPanel::selectedValueReadsInAnInactiveWindow() {
+    fill(QStringLiteral("module_orders.zef/order"));
+    const QModelIndex value = valueOf(QStringLiteral("Description"));
+    m_view->setCurrentIndex(value);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!m_view->isActiveWindow());
+    const QImage shown = m_view->viewport()->grab().toImage();
+    // Inside the cell's frame: the grey of an inactive selection and the text on it.
+    const QRect inside = m_view->visualRect(value).adjusted(2, 2, -2, -2);
+    int darkest = 255;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            darkest = qMin(darkest, qGray(shown.pixel(x, y)));
+    }
+    QVERIFY2(darkest < 100, qPrintable(QString::number(darkest)));
 }
 
 void TestSettingsPanel::rowsWithoutPropertyLeaveTheNode() {
