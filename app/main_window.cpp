@@ -32,6 +32,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -416,8 +417,11 @@ void MainWindow::connectSignals() {
 
     m_nameSearch = new NameSearch(m_model, this);
     connect(m_searchEdit, &QLineEdit::textEdited, m_nameSearch, &NameSearch::slotSetText);
-    connect(m_searchEdit, &QLineEdit::returnPressed, m_nameSearch, &NameSearch::slotFinishNow);
+    // Return and Shift+Return are taken in eventFilter.
+    m_searchEdit->installEventFilter(this);
     connect(m_nameSearch, &NameSearch::signalFound, m_treeWidget, &ZefTreeWidget::slotShowHits);
+    connect(m_nameSearch, &NameSearch::signalFound, this,
+            [this](const QString &text) { m_shownSearch = text; });
     connect(m_nextButton, &QPushButton::clicked, m_treeWidget, &ZefTreeWidget::slotNextFindEl);
     connect(m_previousButton, &QPushButton::clicked, m_treeWidget, &ZefTreeWidget::slotPrevFindEl);
     connect(m_treeWidget, &ZefTreeWidget::signalChangeColor, this, &MainWindow::slotChangeColor);
@@ -433,6 +437,31 @@ void MainWindow::connectSignals() {
     connect(&m_runner, &ZefConsoleProcess::statusUpdate, this, &MainWindow::slotStatusUpdate);
     connect(&m_runner, &ZefConsoleProcess::signalCountigProcess, m_progressBar,
             &QProgressBar::setValue);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_searchEdit && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            searchReturn(key->modifiers() & Qt::ShiftModifier);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::searchReturn(bool backwards) {
+    // The first Return shows the hits of what was typed; the next ones step through them, as the
+    // arrow buttons do.
+    const QString text = m_searchEdit->text().trimmed();
+    if (text.isEmpty() || text != m_shownSearch) {
+        m_nameSearch->slotFinishNow();
+        return;
+    }
+    if (backwards)
+        m_treeWidget->slotPrevFindEl();
+    else
+        m_treeWidget->slotNextFindEl();
 }
 
 void MainWindow::logLoadProblems() {

@@ -50,6 +50,8 @@ public slots:
 protected:
     // With unsaved changes, asks whether to save them all, discard them or stay.
     void closeEvent(QCloseEvent *event) override;
+    // Return in the search field.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool confirmClose();
@@ -69,6 +71,7 @@ private:
     void showCurrentNode();
     void renameCurrentNode();
     void slotChangeColor(bool found);
+    void searchReturn(bool backwards);
     void slotStatusUpdate(bool status);
     // A save to the database while the tool still runs would mix up two runs.
     bool runnerBusy();
@@ -94,6 +97,8 @@ private:
     ZefTreeWidget *m_treeWidget = nullptr;
     // Searches as the user types in m_searchEdit, without holding up the window.
     NameSearch *m_nameSearch = nullptr;
+    // The text whose hits the tree shows.
+    QString m_shownSearch;
     LogTable *m_logTable = nullptr;
     // Shared by the toolbar or the log button and the File menu.
     QAction *m_saveFileAction = nullptr;

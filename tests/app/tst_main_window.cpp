@@ -97,6 +97,7 @@ private slots:
     void newRowMeasuresOnlyTheRowsInView();
     void searchColoursAndButtons();
     void returnSearchesAtOnce();
+    void returnStepsThroughTheHits();
     void pagesFollowTheCurrentNode_data();
     void pagesFollowTheCurrentNode();
     void changeMarksKeepTheEditRenamesRefill();
@@ -388,6 +389,24 @@ void TestMainWindow::returnSearchesAtOnce() {
     search->selectAll();
     QTest::keyClick(search, Qt::Key_Backspace);
     QCOMPARE(search->palette().color(QPalette::Base), QColor(Qt::lightGray));
+}
+
+void TestMainWindow::returnStepsThroughTheHits() {
+    auto *search = child<QLineEdit>("searchEdit");
+    auto *tree = child<ZefTreeWidget>("treeWidget");
+    QTest::keyClicks(search, QStringLiteral("alpha"));
+    QTest::keyClick(search, Qt::Key_Return);
+    const QModelIndex first = tree->currentIndex();
+    QVERIFY(first.data(Qt::EditRole).toString().startsWith(QLatin1String("alpha")));
+    QTest::keyClick(search, Qt::Key_Return);
+    const QModelIndex second = tree->currentIndex();
+    QVERIFY(second != first);
+    QVERIFY(second.data(Qt::EditRole).toString().startsWith(QLatin1String("alpha")));
+    QTest::keyClick(search, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(tree->currentIndex(), first);
+    // The same steps as the arrow buttons take.
+    QTest::mouseClick(child<QPushButton>("nextButton"), Qt::LeftButton);
+    QCOMPARE(tree->currentIndex(), second);
 }
 
 void TestMainWindow::pagesFollowTheCurrentNode_data() {
