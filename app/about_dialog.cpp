@@ -1,15 +1,16 @@
 // The About box: the product, what it does, its maker and its version.
 #include "app/about_dialog.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
-
-const char *const makerLink = "https://example.org/zef-editor";
 
 QLabel *textLabel(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
@@ -21,7 +22,11 @@ QLabel *textLabel(const QString &text, QWidget *parent) {
 
 } // namespace
 
-AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
+QString AboutDialog::readmePath(const QString &baseDirectory) {
+    return QDir(baseDirectory).filePath(QStringLiteral("share/doc/zef-editor/README.md"));
+}
+
+AboutDialog::AboutDialog(const QString &readme, QWidget *parent) : QDialog(parent) {
     const QPixmap picture(QStringLiteral(":/img/recovery.png"));
     setWindowIcon(picture);
     setWindowTitle(QObject::tr("About"));
@@ -36,11 +41,17 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
     productFont.setPointSize(14);
     product->setFont(productFont);
 
-    auto *maker = new QLabel(
-        QStringLiteral("<a href=\"%1\">%2</a>")
-            .arg(QLatin1String(makerLink), QObject::tr("Velmoric Tools") + QLatin1Char('.')),
-        this);
-    maker->setOpenExternalLinks(true);
+    // No address to point at but the documentation installed with the program.
+    const QString makerName = QObject::tr("Velmoric Tools") + QLatin1Char('.');
+    auto *maker = new QLabel(this);
+    if (QFileInfo::exists(readme)) {
+        maker->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                           .arg(QUrl::fromLocalFile(readme).toString(), makerName.toHtmlEscaped()));
+        maker->setOpenExternalLinks(true);
+    } else {
+        maker->setTextFormat(Qt::PlainText);
+        maker->setText(makerName);
+    }
     maker->setAlignment(Qt::AlignRight);
     maker->setMargin(5);
 

@@ -6,5 +6,9 @@
 class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit AboutDialog(QWidget *parent);
+    // The maker's name links to the installed README when there is one at readme.
+    AboutDialog(const QString &readme, QWidget *parent);
+
+    // Where an installation keeps its README, below the installation base directory.
+    static QString readmePath(const QString &baseDirectory);
 };

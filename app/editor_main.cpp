@@ -8,6 +8,7 @@
 #include "app/interface_language.h"
 #include "app/main_window.h"
 #include "framework/environment_singleton.h"
+#include "framework/private_key.h"
 #include "framework/translation_engine.h"
 #include "framework/velmoric_error.h"
 #include "resources/zef_resources.h"
@@ -83,6 +84,15 @@ int runEditor(velmoric::application_base &frame, const QString &programPath) {
         return exit_codes::lockFailure;
     }
 
+    // A key of the wrong length reads no private file: the user is told of the key, not of
+    // missing files.
+    if (velmoric::private_key_has_wrong_length()) {
+        QMessageBox box(QMessageBox::Critical, QObject::tr("Wrong private key"),
+                        QObject::tr("VELMORIC_PRIVATE_KEY must be exactly 32 bytes long"),
+                        QMessageBox::Ok);
+        box.exec();
+        return exit_codes::notConfigured;
+    }
     if (!isConfigured()) {
         showConfigurationMessage();
         return exit_codes::notConfigured;

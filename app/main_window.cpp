@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include "app/about_dialog.h"
+#include "app/installation_base.h"
 #include "app/interface_language.h"
 #include "app/language_menu.h"
 #include "app/log_table.h"
@@ -26,6 +27,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -540,7 +542,9 @@ void MainWindow::clearLog() {
 }
 
 void MainWindow::showAbout() {
-    AboutDialog about(this);
+    const std::optional<QString> base =
+        installationBaseDirectory(QCoreApplication::applicationFilePath());
+    AboutDialog about(base ? AboutDialog::readmePath(*base) : QString(), this);
     about.exec();
 }
 

@@ -2,6 +2,8 @@
 # (`cpack -G DEB` in the build directory).
 file(TOUCH ${PROJECT_BINARY_DIR}/.root)
 install(FILES ${PROJECT_BINARY_DIR}/.root DESTINATION .)
+# The About box links to it.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/zef-editor)
 
 set(CPACK_PACKAGE_NAME zef-editor)
 set(CPACK_PACKAGE_VENDOR "Velmoric Tools")

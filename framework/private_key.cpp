@@ -13,15 +13,17 @@ constexpr std::size_t key_length = sizeof(built_in_key) - 1;
 
 } // namespace
 
-std::string private_key() {
+bool private_key_has_wrong_length() {
     const char *configured = std::getenv("VELMORIC_PRIVATE_KEY");
-    if (!configured)
-        return built_in_key;
-    std::string key(configured);
+    return configured && std::string(configured).size() != key_length;
+}
+
+std::string private_key() {
     // The message names the rule only; the value must not reach any output.
-    if (key.size() != key_length)
+    if (private_key_has_wrong_length())
         throw std::runtime_error("VELMORIC_PRIVATE_KEY must be exactly 32 bytes long");
-    return key;
+    const char *configured = std::getenv("VELMORIC_PRIVATE_KEY");
+    return configured ? std::string(configured) : std::string(built_in_key);
 }
 
 } // namespace velmoric

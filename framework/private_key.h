@@ -9,4 +9,8 @@ namespace velmoric {
 // variable does not hold exactly 32 bytes. Never print or store the result.
 std::string private_key();
 
+// True when VELMORIC_PRIVATE_KEY is set to a value that cannot be the key (not 32 bytes), so that
+// programs can name that cause before the private files fail to read.
+bool private_key_has_wrong_length();
+
 } // namespace velmoric

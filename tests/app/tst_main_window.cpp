@@ -17,6 +17,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -36,6 +38,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUndoStack>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -107,6 +110,7 @@ private slots:
     void saveAllTypesFillsTheBarToTheTypeCount();
     void secondSaveWaitsForTheRunningTool();
     void aboutBoxNamesTheProduct();
+    void aboutBoxLinksToTheInstalledReadme();
     void refusedRenameRestoresTheField();
     void editMenuTakesARenameBackAndDoesItAgain();
     void modelWarningsShowABoxWhileTheWindowLives();
@@ -558,9 +562,27 @@ void TestMainWindow::aboutBoxNamesTheProduct() {
     m_window->showAbout();
     QVERIFY(shown.isNull());
     QVERIFY(texts.contains(QStringLiteral("ZEF Editor")));
-    QVERIFY(texts.contains(
-        QStringLiteral("<a href=\"https://example.org/zef-editor\">Velmoric Tools.</a>")));
+    // The test program's installation has no README: the maker is named without a link.
+    QVERIFY(texts.contains(QStringLiteral("Velmoric Tools.")));
     QVERIFY(texts.contains(QStringLiteral("v0.2")));
+}
+
+void TestMainWindow::aboutBoxLinksToTheInstalledReadme() {
+    const QString base = m_installation->base();
+    const QString readme = AboutDialog::readmePath(base);
+    QVERIFY(QDir().mkpath(QFileInfo(readme).path()));
+    QFile file(readme);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    AboutDialog about(readme, m_window.get());
+    QStringList links;
+    for (const QLabel *label : about.findChildren<QLabel *>()) {
+        if (label->text().contains(QLatin1String("<a href")))
+            links << label->text();
+    }
+    QCOMPARE(links, QStringList{QStringLiteral("<a href=\"%1\">Velmoric Tools.</a>")
+                                    .arg(QUrl::fromLocalFile(readme).toString())});
+    QVERIFY(QFile::remove(readme));
 }
 
 void TestMainWindow::refusedRenameRestoresTheField() {

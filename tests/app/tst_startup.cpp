@@ -53,13 +53,17 @@ public:
                QString::number(getuid()) + QStringLiteral("/velmoric_global_locks");
     }
 
-    // Starts the program as a child in the installation, as the demo does.
-    void start(QProcess &process, const QString &program) const {
+    // Starts the program as a child in the installation, as the demo does; a privateKey given
+    // becomes its VELMORIC_PRIVATE_KEY.
+    void start(QProcess &process, const QString &program,
+               const QString &privateKey = QString()) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), base() + QStringLiteral("/home"));
         environment.insert(QStringLiteral("TMPDIR"), base() + QStringLiteral("/tmp"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
+        if (!privateKey.isNull())
+            environment.insert(QStringLiteral("VELMORIC_PRIVATE_KEY"), privateKey);
         environment.remove(QStringLiteral("QT_LOGGING_RULES"));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(base());
@@ -102,6 +106,7 @@ private slots:
     void secondInstanceExitsWithOne();
     void unconfiguredShowsOneBoxAndExits800_data();
     void unconfiguredShowsOneBoxAndExits800();
+    void wrongKeyLengthIsNamedInItsBox();
     void lockDirectoryIsPrivateAndLockFileReused();
     void plantedSymlinkIsNeverFollowed();
     void frameworkErrorIsNoSuccess();
@@ -206,6 +211,22 @@ void TestStartup::unconfiguredShowsOneBoxAndExits800() {
     QCOMPARE(boxes.first(), expected);
 }
 
+void TestStartup::wrongKeyLengthIsNamedInItsBox() {
+    Installation installation(QStringLiteral(ZEF_STARTUP_PROBE));
+    installation.configure(configuredPrivate);
+    QProcess process;
+    installation.start(process, installation.programPath(), QStringLiteral("short"));
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), exitStatusOf(800));
+    const QStringList boxes = QString::fromUtf8(process.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(
+        boxes.first().contains(QLatin1String(
+            "title=Wrong private key text=VELMORIC_PRIVATE_KEY must be exactly 32 bytes long")),
+        qPrintable(boxes.first()));
+}
+
 void TestStartup::lockDirectoryIsPrivateAndLockFileReused() {
     Installation installation;
     installation.configure(configuredPrivate);
@@ -275,7 +296,8 @@ void TestStartup::menusInConfiguredLanguage_data() {
     QTest::newRow("English") << QByteArray(R"({"locale":"eng"})") << QByteArray()
                              << QStringLiteral("menus=File|Edit|Tools|Settings|Help language=eng");
     QTest::newRow("Russian") << QByteArray(R"({"locale":"rus"})") << QByteArray()
-                             << QStringLiteral("menus=Файл|Правка|Сервис|Настройки|Справка language=rus");
+                             << QStringLiteral(
+                                    "menus=Файл|Правка|Сервис|Настройки|Справка language=rus");
     QTest::newRow("user's choice first")
         << QByteArray(R"({"locale":"eng"})") << QByteArray(R"({"locale":"rus"})")
         << QStringLiteral("menus=Файл|Правка|Сервис|Настройки|Справка language=rus");

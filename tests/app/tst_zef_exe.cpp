@@ -14,11 +14,15 @@ struct Run {
     QString err;
 };
 
-Run runTool(const QStringList &arguments, const QString &workingDirectory = QDir::currentPath()) {
+// A privateKey given becomes the tool's VELMORIC_PRIVATE_KEY.
+Run runTool(const QStringList &arguments, const QString &workingDirectory = QDir::currentPath(),
+            const QString &privateKey = QString()) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), workingDirectory);
     environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
+    if (!privateKey.isNull())
+        environment.insert(QStringLiteral("VELMORIC_PRIVATE_KEY"), privateKey);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(ZEF_EXE_PROGRAM), arguments);
@@ -51,6 +55,8 @@ private slots:
     void allTypesWritesNothingWhenAModuleIsUnreadable();
     void allTypesWithoutSystemTypeFails();
     void allTypesWithoutDefinitionDirectoryFails();
+    void wrongKeyLengthIsNamed_data();
+    void wrongKeyLengthIsNamed();
 };
 
 void TestZefExe::otherArgumentListsPrintUsage_data() {
@@ -186,6 +192,24 @@ void TestZefExe::allTypesWithoutDefinitionDirectoryFails() {
     const Run run = runTool({QStringLiteral("-x")}, installation.base());
     QVERIFY(run.exitCode > 0);
     QVERIFY2(run.err.contains(installation.definitionDirectory()), qPrintable(run.err));
+}
+
+void TestZefExe::wrongKeyLengthIsNamed_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("all types") << QStringList{QStringLiteral("-x")};
+    QTest::newRow("one type") << QStringList{QStringLiteral("-i"),
+                                             workspaceFile(QStringLiteral("module_a.zef")),
+                                             QStringLiteral("-t"), QStringLiteral("alpha")};
+}
+
+void TestZefExe::wrongKeyLengthIsNamed() {
+    QFETCH(QStringList, arguments);
+    const TestInstallation installation({QStringLiteral("module_a.zef")});
+    const Run run = runTool(arguments, installation.base(), QStringLiteral("short"));
+    QVERIFY(run.exitCode > 0);
+    QVERIFY2(run.err.contains(QLatin1String("VELMORIC_PRIVATE_KEY must be exactly 32 bytes long")),
+             qPrintable(run.err));
+    QVERIFY(!run.err.contains(QLatin1String("short")));
 }
 
 QTEST_GUILESS_MAIN(TestZefExe)

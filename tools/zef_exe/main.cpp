@@ -9,6 +9,7 @@
 #include "db/database_connection.h"
 #include "db/database_push.h"
 #include "framework/environment_singleton.h"
+#include "framework/private_key.h"
 #include "framework/velmoric_error.h"
 #include "model/workspace.h"
 #include "model/zef_files.h"
@@ -76,6 +77,11 @@ int run(const ToolCommand &command) {
     ProgressReport report;
     DefinitionCollector collector;
     TypeExport exporter(collector);
+    // A key of the wrong length reads no private file; that, not the files, is the cause to name.
+    if (velmoric::private_key_has_wrong_length()) {
+        exporter.fail(translated("VELMORIC_PRIVATE_KEY must be exactly 32 bytes long"));
+        return failure;
+    }
     try {
         velmoric::create_environment();
         const bool read = command.mode == ToolCommand::Mode::SingleType
