@@ -4,12 +4,14 @@
 #include "app/application_base.h"
 #include "app/exit_codes.h"
 #include "app/installation_base.h"
+#include "app/instance_channel.h"
 #include "app/instance_lock.h"
 #include "app/interface_language.h"
 #include "app/main_window.h"
 #include "framework/environment_singleton.h"
 #include "framework/private_key.h"
 #include "framework/translation_engine.h"
+#include "framework/user_paths.h"
 #include "framework/velmoric_error.h"
 #include "resources/zef_resources.h"
 #include "tree/zef_tree_model.h"
@@ -20,6 +22,7 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include <filesystem>
 #include <iostream>
 
 namespace {
@@ -69,7 +72,11 @@ int runEditor(velmoric::application_base &frame, const QString &programPath) {
 
     InstanceLock lock;
     std::string lockError;
-    switch (lock.acquire(velmoric::lock_base_directory() / "velmoric_global_locks", lockError)) {
+    const std::filesystem::path lockDirectory =
+        velmoric::lock_base_directory() / "velmoric_global_locks";
+    const QString socketPath =
+        InstanceChannel::socketPath(QString::fromStdString(lockDirectory.string()));
+    switch (lock.acquire(lockDirectory, lockError)) {
     case InstanceLock::Outcome::Acquired:
         break;
     case InstanceLock::Outcome::HeldElsewhere:
@@ -78,6 +85,14 @@ int runEditor(velmoric::application_base &frame, const QString &programPath) {
                          .toLocal8Bit()
                          .constData()
                   << std::endl;
+        // Started from a menu, the user sees the running editor come to the front; a box says
+        // why nothing else happens when it does not answer.
+        if (!InstanceChannel::askToRaise(socketPath)) {
+            QMessageBox box(QMessageBox::Information, QObject::tr("ZEF Editor"),
+                            QObject::tr("The editor already runs for this system."),
+                            QMessageBox::Ok);
+            box.exec();
+        }
         return exit_codes::anotherInstance;
     case InstanceLock::Outcome::Failed:
         std::cerr << "zef_editor: " << lockError << std::endl;
@@ -102,6 +117,9 @@ int runEditor(velmoric::application_base &frame, const QString &programPath) {
     model.load();
     MainWindow window(&model);
     window.show();
+    InstanceChannel channel;
+    if (!channel.listen(socketPath, &window))
+        qDebug().noquote() << "zef_editor: no socket for later starts at" << socketPath;
     return QApplication::exec();
 }
 

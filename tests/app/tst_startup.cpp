@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -107,6 +108,8 @@ private slots:
     void unconfiguredShowsOneBoxAndExits800_data();
     void unconfiguredShowsOneBoxAndExits800();
     void wrongKeyLengthIsNamedInItsBox();
+    void secondStartRaisesTheRunningEditor();
+    void secondStartWithoutAnAnswerShowsABox();
     void lockDirectoryIsPrivateAndLockFileReused();
     void plantedSymlinkIsNeverFollowed();
     void frameworkErrorIsNoSuccess();
@@ -225,6 +228,65 @@ void TestStartup::wrongKeyLengthIsNamedInItsBox() {
         boxes.first().contains(QLatin1String(
             "title=Wrong private key text=VELMORIC_PRIVATE_KEY must be exactly 32 bytes long")),
         qPrintable(boxes.first()));
+}
+
+// The running editor answers on the socket beside its lock; a second start that gets the answer
+// ends at once, with no box left waiting for a click.
+void TestStartup::secondStartRaisesTheRunningEditor() {
+    Installation installation;
+    installation.configure(configuredPrivate);
+    QProcess first;
+    installation.start(first, installation.programPath());
+    QTRY_COMPARE_WITH_TIMEOUT(installation.lockHolder(), static_cast<pid_t>(first.processId()),
+                              20000);
+    const QString socketPath = installation.lockDirectory() + QStringLiteral("/zef_editor.socket");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socketPath), 20000);
+    QCOMPARE(QFileInfo(socketPath).permissions() &
+                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
+
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write("raise\n");
+    QTRY_VERIFY_WITH_TIMEOUT(socket.canReadLine(), 5000);
+    QCOMPARE(socket.readLine(), QByteArray("raised\n"));
+
+    QProcess second;
+    installation.start(second, installation.programPath());
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitCode(), 1);
+    QCOMPARE(first.state(), QProcess::Running);
+    first.kill();
+    QVERIFY(first.waitForFinished(20000));
+}
+
+// Nobody answers when the lock's holder is no editor of this build: the user is told in a box.
+void TestStartup::secondStartWithoutAnAnswerShowsABox() {
+    Installation installation(QStringLiteral(ZEF_STARTUP_PROBE));
+    installation.configure(configuredPrivate);
+    QVERIFY(QDir().mkpath(installation.lockDirectory()));
+    QVERIFY(chmod(QFile::encodeName(installation.lockDirectory()).constData(), 0700) == 0);
+    const QByteArray path =
+        QFile::encodeName(installation.lockDirectory() + QLatin1Char('/') + lockFileName);
+    const int descriptor = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(descriptor >= 0);
+    struct flock hold {};
+    hold.l_type = F_WRLCK;
+    hold.l_whence = SEEK_SET;
+    QVERIFY(fcntl(descriptor, F_SETLK, &hold) == 0);
+
+    QProcess second;
+    installation.start(second, installation.programPath());
+    QVERIFY(second.waitForFinished(20000));
+    close(descriptor);
+    QCOMPARE(second.exitCode(), 1);
+    const QStringList boxes = QString::fromUtf8(second.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().contains(
+                 QLatin1String("title=ZEF Editor text=The editor already runs for this system.")),
+             qPrintable(boxes.first()));
 }
 
 void TestStartup::lockDirectoryIsPrivateAndLockFileReused() {
