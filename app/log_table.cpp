@@ -58,11 +58,12 @@ void LogTable::addRecord(logType type, const QString &text) {
     icon->setData(Qt::DecorationRole, scaledIcon(type));
     icon->setData(Qt::UserRole, kindName(type));
     setItem(row, 0, icon);
-    const QLocale locale;
-    setItem(row, 1,
-            new QTableWidgetItem(locale.toString(QDate::currentDate(), QLocale::ShortFormat) +
-                                 QStringLiteral(" -- ") +
-                                 locale.toString(QTime::currentTime(), QLocale::LongFormat)));
+    // The table's locale is the interface language's: month names read as the menus do.
+    setItem(
+        row, 1,
+        new QTableWidgetItem(locale().toString(QDate::currentDate(), QStringLiteral("d MMM yyyy")) +
+                             QStringLiteral(" -- ") +
+                             locale().toString(QTime::currentTime(), QLocale::LongFormat)));
     setItem(row, 2, new QTableWidgetItem(text));
     // Once for all rows added in one go: each scroll lays the view out and measures the rows in
     // view, and a save or a push to the database adds a row per file or type.
@@ -79,8 +80,8 @@ QPixmap LogTable::scaledIcon(int type) {
     const QString resource = iconResource(type);
     auto cached = m_scaledIcons.constFind(resource);
     if (cached == m_scaledIcons.constEnd())
-        cached = m_scaledIcons.insert(
-            resource, QPixmap(resource).scaled(24, 24, Qt::IgnoreAspectRatio));
+        cached =
+            m_scaledIcons.insert(resource, QPixmap(resource).scaled(24, 24, Qt::IgnoreAspectRatio));
     return *cached;
 }
 

@@ -13,6 +13,7 @@
 #include "editors/zef_meta_editor_widget.h"
 #include "editors/zef_settings_panel.h"
 #include "editors/zef_tab_widget.h"
+#include "framework/configured_language.h"
 #include "framework/environment_singleton.h"
 #include "framework/save_file.h"
 #include "meta/meta_catalogue.h"
@@ -110,6 +111,7 @@ MainWindow::MainWindow(ZefTreeModel *model, QWidget *parent) : QMainWindow(paren
 
     m_logTable = new LogTable(this);
     m_logTable->setObjectName(QStringLiteral("logTable"));
+    m_logTable->setLocale(velmoric::locale_of_language(interfaceLanguage()));
 
     auto *logSplitter = new QSplitter(Qt::Vertical, this);
     logSplitter->setChildrenCollapsible(false);

@@ -1,8 +1,11 @@
 #include "app/log_table.h"
+#include "framework/configured_language.h"
 #include "measuring_delegate.h"
 #include "resources/zef_resources.h"
 
+#include <QDate>
 #include <QHeaderView>
+#include <QLocale>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -19,7 +22,30 @@ private slots:
     void rowNumbersKeepTheirWidth_data();
     void rowNumbersKeepTheirWidth();
     void rowsAddedInOneGoAreMeasuredOnce();
+    void datesFollowTheInterfaceLanguage_data();
+    void datesFollowTheInterfaceLanguage();
 };
+
+void TestLogTable::datesFollowTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("month");
+    const int month = QDate::currentDate().month();
+    QTest::newRow("rus") << "rus"
+                         << QLocale(QLocale::Russian).monthName(month, QLocale::ShortFormat);
+    QTest::newRow("eng") << "eng"
+                         << QLocale(QLocale::English).monthName(month, QLocale::ShortFormat);
+}
+
+// The main window gives its log the interface language's locale; the month reads in it.
+void TestLogTable::datesFollowTheInterfaceLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, month);
+    LogTable table(nullptr);
+    table.setLocale(velmoric::locale_of_language(language.toStdString()));
+    table.addRecord(Info, QStringLiteral("a line"));
+    const QString stamp = table.item(0, 1)->text();
+    QVERIFY2(stamp.contains(month), qPrintable(stamp));
+}
 
 void TestLogTable::rowNumbersKeepTheirWidth_data() {
     QTest::addColumn<int>("rows");

@@ -16,7 +16,8 @@ struct Run {
 
 // A privateKey given becomes the tool's VELMORIC_PRIVATE_KEY.
 Run runTool(const QStringList &arguments, const QString &workingDirectory = QDir::currentPath(),
-            const QString &privateKey = QString()) {
+            const QString &privateKey = QString(),
+            const QString &program = QStringLiteral(ZEF_EXE_PROGRAM)) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), workingDirectory);
@@ -25,7 +26,7 @@ Run runTool(const QStringList &arguments, const QString &workingDirectory = QDir
         environment.insert(QStringLiteral("VELMORIC_PRIVATE_KEY"), privateKey);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(ZEF_EXE_PROGRAM), arguments);
+    process.start(program, arguments);
     Run run;
     if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -57,6 +58,7 @@ private slots:
     void allTypesWithoutDefinitionDirectoryFails();
     void wrongKeyLengthIsNamed_data();
     void wrongKeyLengthIsNamed();
+    void messagesFollowTheUsersLanguage();
 };
 
 void TestZefExe::otherArgumentListsPrintUsage_data() {
@@ -210,6 +212,30 @@ void TestZefExe::wrongKeyLengthIsNamed() {
     QVERIFY2(run.err.contains(QLatin1String("VELMORIC_PRIVATE_KEY must be exactly 32 bytes long")),
              qPrintable(run.err));
     QVERIFY(!run.err.contains(QLatin1String("short")));
+}
+
+// Installed beside its translations, the tool speaks the language the user chose for the editor;
+// the editor's progress marker stays as it is.
+void TestZefExe::messagesFollowTheUsersLanguage() {
+    const TestInstallation installation({QStringLiteral("module_a.zef")});
+    const QDir base(installation.base());
+    QVERIFY(base.mkpath(QStringLiteral("bin/linux")));
+    QVERIFY(base.mkpath(QStringLiteral("locale/rus/bin/linux")));
+    const QString program = base.filePath(QStringLiteral("bin/linux/zef.exe"));
+    QVERIFY(QFile::copy(QStringLiteral(ZEF_EXE_PROGRAM), program));
+    QVERIFY(QFile::copy(QStringLiteral(ZEF_SOURCE_DIR "/locale/rus/bin/linux/zef.exe.tr"),
+                        base.filePath(QStringLiteral("locale/rus/bin/linux/zef.exe.tr"))));
+    const QString settings = base.filePath(QStringLiteral(".narov/velmoric/demo/demo/settings"));
+    QVERIFY(QDir().mkpath(settings));
+    QFile language(settings + QStringLiteral("/system.json"));
+    QVERIFY(language.open(QIODevice::WriteOnly));
+    language.write(R"({ "locale": "rus" })");
+    language.close();
+
+    const Run run = runTool({QStringLiteral("-x")}, installation.base(), QString(), program);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(QStringLiteral("[V] тип alpha записан")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("база данных: ")), qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(TestZefExe)

@@ -8,14 +8,17 @@
 #include "db/connection_settings.h"
 #include "db/database_connection.h"
 #include "db/database_push.h"
+#include "framework/configured_language.h"
 #include "framework/environment_singleton.h"
 #include "framework/private_key.h"
+#include "framework/translation_engine.h"
 #include "framework/velmoric_error.h"
 #include "model/workspace.h"
 #include "model/zef_files.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -77,19 +80,23 @@ int run(const ToolCommand &command) {
     ProgressReport report;
     DefinitionCollector collector;
     TypeExport exporter(collector);
-    // A key of the wrong length reads no private file; that, not the files, is the cause to name.
-    if (velmoric::private_key_has_wrong_length()) {
-        exporter.fail(translated("VELMORIC_PRIVATE_KEY must be exactly 32 bytes long"));
-        return failure;
-    }
     try {
         velmoric::create_environment();
+        const auto environment = qScopeGuard([] { velmoric::destroy_environment(); });
+        // The editor shows these lines in its log: they come in the language it speaks.
+        velmoric::TranslationEngine::create(QString::fromStdString(velmoric::configured_language()),
+                                            QCoreApplication::applicationFilePath());
+        const auto translations = qScopeGuard([] { velmoric::TranslationEngine::destroy(); });
+        // A key of the wrong length reads no private file; that, not the files, is the cause.
+        if (velmoric::private_key_has_wrong_length()) {
+            exporter.fail(translated("VELMORIC_PRIVATE_KEY must be exactly 32 bytes long"));
+            return failure;
+        }
         const bool read = command.mode == ToolCommand::Mode::SingleType
                               ? exporter.exportType(command.moduleFile, command.typeName)
                               : readAll(exporter, collector);
         // Nothing is written unless every definition could be read.
         const bool ok = read && push(command, collector, exporter, report);
-        velmoric::destroy_environment();
         return ok ? success : failure;
     } catch (const velmoric::velmoric_error &error) {
         exporter.fail(QString::fromUtf8(error.what()));
