@@ -236,6 +236,16 @@ void TestZefExe::messagesFollowTheUsersLanguage() {
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.contains(QStringLiteral("[V] тип alpha записан")), qPrintable(run.out));
     QVERIFY2(run.out.contains(QStringLiteral("база данных: ")), qPrintable(run.out));
+
+    // A language the tool has no description for: its own texts, and nothing on the error output
+    // that the editor would log as an error.
+    QVERIFY(language.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    language.write(R"({ "locale": "eng" })");
+    language.close();
+    const Run english = runTool({QStringLiteral("-x")}, installation.base(), QString(), program);
+    QCOMPARE(english.exitCode, 0);
+    QCOMPARE(english.err, QString());
+    QVERIFY2(english.out.contains(QStringLiteral("[V] type alpha done")), qPrintable(english.out));
 }
 
 QTEST_GUILESS_MAIN(TestZefExe)

@@ -9,6 +9,7 @@
 #include "db/database_connection.h"
 #include "db/database_push.h"
 #include "framework/configured_language.h"
+#include "framework/description_location.h"
 #include "framework/environment_singleton.h"
 #include "framework/private_key.h"
 #include "framework/translation_engine.h"
@@ -26,6 +27,17 @@ enum ExitCode { success = 0, failure = 1, badUsage = 2 };
 
 QString translated(const char *text) {
     return QCoreApplication::translate("zef.exe", text);
+}
+
+// The editor shows these lines in its log: they come in the language it speaks. A language
+// without a description of this tool keeps the source texts, and the log no complaint about it.
+void installTranslations() {
+    const QString language = QString::fromStdString(velmoric::configured_language());
+    const QString program = QCoreApplication::applicationFilePath();
+    const velmoric::description_location location(program);
+    if (QFileInfo::exists(location.primaryPath(language)) ||
+        QFileInfo::exists(location.fallbackPath(language)))
+        velmoric::TranslationEngine::create(language, program);
 }
 
 bool readAll(TypeExport &exporter, DefinitionCollector &collector) {
@@ -83,9 +95,7 @@ int run(const ToolCommand &command) {
     try {
         velmoric::create_environment();
         const auto environment = qScopeGuard([] { velmoric::destroy_environment(); });
-        // The editor shows these lines in its log: they come in the language it speaks.
-        velmoric::TranslationEngine::create(QString::fromStdString(velmoric::configured_language()),
-                                            QCoreApplication::applicationFilePath());
+        installTranslations();
         const auto translations = qScopeGuard([] { velmoric::TranslationEngine::destroy(); });
         // A key of the wrong length reads no private file; that, not the files, is the cause.
         if (velmoric::private_key_has_wrong_length()) {
