@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -220,11 +221,15 @@ void TestZefExe::messagesFollowTheUsersLanguage() {
     const TestInstallation installation({QStringLiteral("module_a.zef")});
     const QDir base(installation.base());
     QVERIFY(base.mkpath(QStringLiteral("bin/linux")));
-    QVERIFY(base.mkpath(QStringLiteral("locale/rus/bin/linux")));
     const QString program = base.filePath(QStringLiteral("bin/linux/zef.exe"));
     QVERIFY(QFile::copy(QStringLiteral(ZEF_EXE_PROGRAM), program));
-    QVERIFY(QFile::copy(QStringLiteral(ZEF_SOURCE_DIR "/locale/rus/bin/linux/zef.exe.tr"),
-                        base.filePath(QStringLiteral("locale/rus/bin/linux/zef.exe.tr"))));
+    // The English layer lies under every other language, as the installation has it.
+    for (const QString &shipped : {QStringLiteral("rus"), QStringLiteral("eng")}) {
+        const QString description = QStringLiteral("locale/%1/bin/linux/zef.exe.tr").arg(shipped);
+        QVERIFY(base.mkpath(QFileInfo(base.filePath(description)).path()));
+        QVERIFY(QFile::copy(QStringLiteral(ZEF_SOURCE_DIR "/") + description,
+                            base.filePath(description)));
+    }
     const QString settings = base.filePath(QStringLiteral(".narov/velmoric/demo/demo/settings"));
     QVERIFY(QDir().mkpath(settings));
     QFile language(settings + QStringLiteral("/system.json"));
@@ -236,11 +241,12 @@ void TestZefExe::messagesFollowTheUsersLanguage() {
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.contains(QStringLiteral("[V] тип alpha записан")), qPrintable(run.out));
     QVERIFY2(run.out.contains(QStringLiteral("база данных: ")), qPrintable(run.out));
+    QCOMPARE(run.err, QString());
 
     // A language the tool has no description for: its own texts, and nothing on the error output
     // that the editor would log as an error.
     QVERIFY(language.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    language.write(R"({ "locale": "eng" })");
+    language.write(R"({ "locale": "deu" })");
     language.close();
     const Run english = runTool({QStringLiteral("-x")}, installation.base(), QString(), program);
     QCOMPARE(english.exitCode, 0);
