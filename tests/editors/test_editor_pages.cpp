@@ -608,6 +608,13 @@ void TestEditorPages::everyCaptionFitsAtTheFirstStartSize() {
     select(QStringLiteral("basket"));
     QCoreApplication::processEvents();
 
+    // Sorted by its longest caption, the fields table also shows the sort arrow beside it.
+    QHeaderView *fieldsHeader = m_tabs->fieldsView()->horizontalHeader();
+    QTest::mouseClick(
+        fieldsHeader->viewport(), Qt::LeftButton, {},
+        QPoint(fieldsHeader->sectionViewportPosition(collinkTableModel::DefaultColumn) + 5,
+               fieldsHeader->height() / 2));
+    QCOMPARE(fieldsHeader->sortIndicatorSection(), int(collinkTableModel::DefaultColumn));
     for (QTableView *table : {m_tabs->fieldsView(), m_tabs->linksView()}) {
         m_tabs->setCurrentWidget(table);
         QCoreApplication::processEvents();
@@ -619,7 +626,7 @@ void TestEditorPages::everyCaptionFitsAtTheFirstStartSize() {
                 continue;
             const QString caption = table->model()->headerData(section, Qt::Horizontal).toString();
             const int needed = header->fontMetrics().horizontalAdvance(caption) + margins;
-            QVERIFY2(header->sectionSize(section) >= needed,
+            QVERIFY2(header->sectionSize(section) >= qMax(needed, header->sectionSizeHint(section)),
                      qPrintable(QStringLiteral("%1: %2 < %3")
                                     .arg(caption)
                                     .arg(header->sectionSize(section))

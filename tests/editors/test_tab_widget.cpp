@@ -80,6 +80,7 @@ private slots:
     void sortedRemoveActsOnRowShown();
     void sortedInputRowStaysLastAndUsable();
     void sortingEndsOnNextSelection();
+    void captionsStayWholeInANarrowView();
     void editsAnnounced();
 
     void restoreShowsStoredValue();
@@ -393,6 +394,20 @@ void TestTabWidget::sortingEndsOnNextSelection() {
     QVERIFY(!m_tabs->fieldsView()->isSortingEnabled());
     QCOMPARE(shownNames(*m_tabs->fieldsView()),
              strings({"colour", "amount", "barcode", "delivered", ""}));
+}
+
+// Narrower than its captions, the table scrolls instead of cutting one, the sort arrow included.
+void TestTabWidget::captionsStayWholeInANarrowView() {
+    m_tabs->resize(260, 300);
+    show(QStringLiteral("module_shop.zef/basket"));
+    clickHeader(collinkTableModel::NameColumn);
+    QHeaderView *header = m_tabs->fieldsView()->horizontalHeader();
+    QCOMPARE(header->sortIndicatorSection(), int(collinkTableModel::NameColumn));
+    for (int section = 0; section < header->count(); ++section) {
+        if (!header->isSectionHidden(section))
+            QVERIFY2(header->sectionSize(section) >= header->sectionSizeHint(section),
+                     qPrintable(QString::number(section)));
+    }
 }
 
 void TestTabWidget::editsAnnounced() {
