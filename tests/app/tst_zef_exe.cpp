@@ -1,5 +1,6 @@
 // zef.exe run as a child process: its two command lines, its errors and its usage.
 #include "test_installation.h"
+#include "tests/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,7 @@ Run runTool(const QStringList &arguments, const QString &workingDirectory = QDir
     environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(ZEF_EXE_PROGRAM), arguments);
+    process.start(testEnvironmentPath("ZEF_EXE_PROGRAM"), arguments);
     Run run;
     if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit)
         return run;

@@ -2,6 +2,7 @@
 // saved to the byte and restored, and a chain edited on the chain page.
 #include "../app/test_installation.h"
 #include "editor_test_support.h"
+#include "tests/test_paths.h"
 
 #include "app/main_window.h"
 #include "editors/zef_chain_widget.h"
@@ -97,9 +98,9 @@ void TestEditorPages::initTestCase() {
     for (const char *name : {"module_shop.zef", "chain_file_shop.zeflcs"})
         QVERIFY(QFile::copy(EditorTestSupport::fixture(QLatin1String(name)),
                             definitions.filePath(QLatin1String(name))));
-    QVERIFY(QFile::copy(
-        QStringLiteral(ZEF_SOURCE_DIR "/tests/tree/fixtures/workspace/module_orders.zef"),
-        definitions.filePath(QStringLiteral("module_orders.zef"))));
+    QVERIFY(
+        QFile::copy(sourcePath(QStringLiteral("tests/tree/fixtures/workspace/module_orders.zef")),
+                    definitions.filePath(QStringLiteral("module_orders.zef"))));
     QVERIFY(QDir::setCurrent(m_installation->base()));
     QVERIFY(velmoric::create_environment());
     QCOMPARE(definitionDirectory(), m_installation->definitionDirectory());
