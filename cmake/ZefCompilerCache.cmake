@@ -8,3 +8,9 @@ if(ZEF_CCACHE AND ZEF_CCACHE_PROGRAM)
       ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
       ${ZEF_CCACHE_PROGRAM})
 endif()
+
+# Qt Test compiles the build folder into every test for QFINDTESTDATA, which no test here uses;
+# without it a test's object is the same in every clone.
+get_target_property(zef_test_definitions Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER zef_test_definitions EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+set_property(TARGET Qt5::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS ${zef_test_definitions})

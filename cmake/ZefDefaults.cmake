@@ -27,18 +27,19 @@ function(zef_library target)
 endfunction()
 
 # A Qt Test program registered with CTest under the offscreen platform.
-# Tests see the build's programs through ZEF_BUILD_DIR and their fixtures
-# through ZEF_SOURCE_DIR.
+# Tests find their fixtures through ZEF_SOURCE_DIR and the build's programs through ZEF_BUILD_DIR
+# and the variables ENVIRONMENT adds (NAME=value, generator expressions allowed). They come in the
+# environment rather than compiled in, so that no object depends on where the clone lives.
 function(zef_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
-  target_compile_definitions(${name} PRIVATE
-    ZEF_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZEF_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   zef_defaults(${name})
   add_test(NAME ${name} COMMAND ${name})
   set(environment QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES=*.debug=false
-                  ${ZEF_SANITIZER_ENVIRONMENT})
+                  ZEF_SOURCE_DIR=${PROJECT_SOURCE_DIR} ZEF_BUILD_DIR=${PROJECT_BINARY_DIR}
+                  ${ARG_ENVIRONMENT} ${ZEF_SANITIZER_ENVIRONMENT})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${environment}"
     TIMEOUT 300)

@@ -2,6 +2,7 @@
 #include "test_installation.h"
 
 #include "framework/private_text.h"
+#include "tests/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,5 +31,5 @@ QString TestInstallation::definitionDirectory() const {
 }
 
 QString TestInstallation::fixture(const QString &relative) {
-    return QStringLiteral(ZEF_SOURCE_DIR "/tests/app/fixtures/") + relative;
+    return sourcePath(QStringLiteral("tests/app/fixtures/") + relative);
 }

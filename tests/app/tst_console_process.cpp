@@ -3,6 +3,7 @@
 #include "app/marker_counter.h"
 #include "app/zef_console_process.h"
 #include "test_installation.h"
+#include "tests/test_paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -219,10 +220,10 @@ void TestConsoleProcess::ourToolRefusesATypeNameWithSpacesWhole() {
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(installation.base()));
     ZefConsoleProcess runner;
-    runner.setProgram(QStringLiteral(ZEF_EXE_PROGRAM));
+    runner.setProgram(testEnvironmentPath("ZEF_EXE_PROGRAM"));
     QSignalSpy log(&runner, &ZefConsoleProcess::signalLog);
     QSignalSpy status(&runner, &ZefConsoleProcess::statusUpdate);
-    runner.saveType(QStringLiteral(ZEF_SOURCE_DIR "/tests/app/fixtures/modules/module_spaces.zef"),
+    runner.saveType(sourcePath(QStringLiteral("tests/app/fixtures/modules/module_spaces.zef")),
                     QStringLiteral("my type"));
     QVERIFY(QDir::setCurrent(previous));
     QCOMPARE(status.size(), 1);

@@ -1,6 +1,7 @@
 // The main window under the offscreen platform over a small workspace, with the stand-in zef.exe.
 #include "measuring_delegate.h"
 #include "test_installation.h"
+#include "tests/test_paths.h"
 
 #include "app/about_dialog.h"
 #include "app/log_table.h"
@@ -223,9 +224,8 @@ void TestMainWindow::loadWarnings() {
     QFETCH(QString, warning);
 
     const QDir directory(m_installation->definitionDirectory());
-    QVERIFY(
-        QFile::copy(QStringLiteral(ZEF_SOURCE_DIR "/tests/model/fixtures/load_findings/") + file,
-                    directory.filePath(file)));
+    QVERIFY(QFile::copy(sourcePath(QStringLiteral("tests/model/fixtures/load_findings/") + file),
+                        directory.filePath(file)));
     // The other tests see the workspace as it was.
     const auto restore = qScopeGuard([&] {
         QFile::remove(directory.filePath(file));

@@ -1,5 +1,6 @@
 // Start-up of the installed editor, run as a child process in a temporary installation.
 #include "framework/private_text.h"
+#include "tests/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,16 +23,16 @@ const QString lockFileName = QStringLiteral("d0937671-bfd5-4f1b-a90f-5d9ee351888
 // and temporary directory so that the lock never meets another run's.
 class Installation {
 public:
-    explicit Installation(const QString &program = QStringLiteral(ZEF_EDITOR_PROGRAM)) {
+    explicit Installation(const QString &program = testEnvironmentPath("ZEF_EDITOR_PROGRAM")) {
         QDir root(base());
         root.mkpath(QStringLiteral("bin/linux"));
         root.mkpath(QStringLiteral("dll/qt_plugins/styles"));
         root.mkpath(QStringLiteral("home"));
         root.mkpath(QStringLiteral("tmp"));
         QFile::copy(program, programPath());
-        QFile::copy(QStringLiteral(ZEF_STYLE_PLUGIN),
+        QFile::copy(testEnvironmentPath("ZEF_STYLE_PLUGIN"),
                     base() + QStringLiteral("/dll/qt_plugins/styles/") +
-                        QFileInfo(QStringLiteral(ZEF_STYLE_PLUGIN)).fileName());
+                        QFileInfo(testEnvironmentPath("ZEF_STYLE_PLUGIN")).fileName());
         write(QStringLiteral(".root"), {});
     }
 
@@ -191,7 +192,7 @@ void TestStartup::unconfiguredShowsOneBoxAndExits800() {
     QFETCH(QByteArray, privateJson);
     QFETCH(QByteArray, systemJson);
     QFETCH(QString, language);
-    Installation installation(QStringLiteral(ZEF_STARTUP_PROBE));
+    Installation installation(testEnvironmentPath("ZEF_STARTUP_PROBE"));
     if (!privateJson.isEmpty())
         installation.configure(privateJson.toStdString());
     if (!systemJson.isEmpty())
@@ -215,7 +216,7 @@ void TestStartup::unconfiguredShowsOneBoxAndExits800() {
 }
 
 void TestStartup::wrongKeyLengthIsNamedInItsBox() {
-    Installation installation(QStringLiteral(ZEF_STARTUP_PROBE));
+    Installation installation(testEnvironmentPath("ZEF_STARTUP_PROBE"));
     installation.configure(configuredPrivate);
     QProcess process;
     installation.start(process, installation.programPath(), QStringLiteral("short"));
@@ -263,7 +264,7 @@ void TestStartup::secondStartRaisesTheRunningEditor() {
 
 // Nobody answers when the lock's holder is no editor of this build: the user is told in a box.
 void TestStartup::secondStartWithoutAnAnswerShowsABox() {
-    Installation installation(QStringLiteral(ZEF_STARTUP_PROBE));
+    Installation installation(testEnvironmentPath("ZEF_STARTUP_PROBE"));
     installation.configure(configuredPrivate);
     QVERIFY(QDir().mkpath(installation.lockDirectory()));
     QVERIFY(chmod(QFile::encodeName(installation.lockDirectory()).constData(), 0700) == 0);
@@ -369,14 +370,14 @@ void TestStartup::menusInConfiguredLanguage() {
     QFETCH(QByteArray, installationJson);
     QFETCH(QByteArray, userJson);
     QFETCH(QString, expected);
-    Installation installation(QStringLiteral(ZEF_STARTUP_PROBE));
+    Installation installation(testEnvironmentPath("ZEF_STARTUP_PROBE"));
     installation.configure(configuredPrivate);
     installation.write(QStringLiteral("system.json"), installationJson);
     for (const QString &language : {QStringLiteral("eng"), QStringLiteral("rus")}) {
         const QString description =
             QStringLiteral("locale/%1/bin/linux/zef_editor.tr").arg(language);
         QDir(installation.base()).mkpath(QFileInfo(description).path());
-        QVERIFY(QFile::copy(QStringLiteral(ZEF_SOURCE_DIR "/") + description,
+        QVERIFY(QFile::copy(sourcePath(description),
                             installation.base() + QLatin1Char('/') + description));
     }
     if (!userJson.isEmpty()) {

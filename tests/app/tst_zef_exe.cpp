@@ -1,5 +1,6 @@
 // zef.exe run as a child process: its two command lines, its errors and its usage.
 #include "test_installation.h"
+#include "tests/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@ struct Run {
 // A privateKey given becomes the tool's VELMORIC_PRIVATE_KEY.
 Run runTool(const QStringList &arguments, const QString &workingDirectory = QDir::currentPath(),
             const QString &privateKey = QString(),
-            const QString &program = QStringLiteral(ZEF_EXE_PROGRAM)) {
+            const QString &program = testEnvironmentPath("ZEF_EXE_PROGRAM")) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), workingDirectory);
@@ -222,13 +223,12 @@ void TestZefExe::messagesFollowTheUsersLanguage() {
     const QDir base(installation.base());
     QVERIFY(base.mkpath(QStringLiteral("bin/linux")));
     const QString program = base.filePath(QStringLiteral("bin/linux/zef.exe"));
-    QVERIFY(QFile::copy(QStringLiteral(ZEF_EXE_PROGRAM), program));
+    QVERIFY(QFile::copy(testEnvironmentPath("ZEF_EXE_PROGRAM"), program));
     // The English layer lies under every other language, as the installation has it.
     for (const QString &shipped : {QStringLiteral("rus"), QStringLiteral("eng")}) {
         const QString description = QStringLiteral("locale/%1/bin/linux/zef.exe.tr").arg(shipped);
         QVERIFY(base.mkpath(QFileInfo(base.filePath(description)).path()));
-        QVERIFY(QFile::copy(QStringLiteral(ZEF_SOURCE_DIR "/") + description,
-                            base.filePath(description)));
+        QVERIFY(QFile::copy(sourcePath(description), base.filePath(description)));
     }
     const QString settings = base.filePath(QStringLiteral(".narov/velmoric/demo/demo/settings"));
     QVERIFY(QDir().mkpath(settings));

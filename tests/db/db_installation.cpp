@@ -3,6 +3,7 @@
 
 #include "framework/private_text.h"
 #include "tests/framework/child_run.h"
+#include "tests/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,7 @@ void DbInstallation::setConnection(const QString &connection) {
 }
 
 void DbInstallation::copyDemo() {
-    const QDir demo(QStringLiteral(ZEF_SOURCE_DIR "/demo/zef/demo"));
+    const QDir demo(sourcePath(QStringLiteral("demo/zef/demo")));
     for (const QString &name : demo.entryList(QDir::Files))
         QFile::copy(demo.filePath(name), definitionDirectory() + QLatin1Char('/') + name);
 }
@@ -63,8 +64,8 @@ DbInstallation::Run DbInstallation::run(const QStringList &arguments) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), base());
     environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
-    const child_result result =
-        run_child(QStringLiteral(ZEF_EXE_PROGRAM), arguments, QByteArray(), environment, base());
+    const child_result result = run_child(testEnvironmentPath("ZEF_EXE_PROGRAM"), arguments,
+                                          QByteArray(), environment, base());
     return {result.exit_code, QString::fromUtf8(result.out), QString::fromUtf8(result.err)};
 }
 

@@ -2,6 +2,7 @@
 #include "editor_test_support.h"
 
 #include "../tree/tree_test_support.h"
+#include "tests/test_paths.h"
 
 #include <QFile>
 #include <QTest>
@@ -9,7 +10,7 @@
 namespace EditorTestSupport {
 
 QString fixture(const QString &name) {
-    return QStringLiteral(ZEF_SOURCE_DIR "/tests/editors/fixtures/") + name;
+    return sourcePath(QStringLiteral("tests/editors/fixtures/") + name);
 }
 
 QStringList strings(std::initializer_list<const char *> texts) {

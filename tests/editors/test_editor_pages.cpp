@@ -2,6 +2,7 @@
 // saved to the byte and restored, and a chain edited on the chain page.
 #include "../app/test_installation.h"
 #include "editor_test_support.h"
+#include "tests/test_paths.h"
 
 #include "app/main_window.h"
 #include "app/window_state.h"
@@ -128,9 +129,9 @@ void TestEditorPages::initTestCase() {
     for (const char *name : {"module_shop.zef", "chain_file_shop.zeflcs"})
         QVERIFY(QFile::copy(EditorTestSupport::fixture(QLatin1String(name)),
                             definitions.filePath(QLatin1String(name))));
-    QVERIFY(QFile::copy(
-        QStringLiteral(ZEF_SOURCE_DIR "/tests/tree/fixtures/workspace/module_orders.zef"),
-        definitions.filePath(QStringLiteral("module_orders.zef"))));
+    QVERIFY(
+        QFile::copy(sourcePath(QStringLiteral("tests/tree/fixtures/workspace/module_orders.zef")),
+                    definitions.filePath(QStringLiteral("module_orders.zef"))));
     QVERIFY(QDir::setCurrent(m_installation->base()));
     QVERIFY(velmoric::create_environment());
     QCOMPARE(definitionDirectory(), m_installation->definitionDirectory());
@@ -590,7 +591,7 @@ void TestEditorPages::everyCaptionFitsAtTheFirstStartSize() {
     std::unique_ptr<velmoric::Translator> translator;
     if (!language.isEmpty()) {
         translator = std::make_unique<velmoric::Translator>(
-            QStringLiteral(ZEF_SOURCE_DIR "/locale/%1/bin/linux/zef_editor.tr").arg(language));
+            sourcePath(QStringLiteral("locale/%1/bin/linux/zef_editor.tr").arg(language)));
         QVERIFY(!translator->isEmpty());
         QCoreApplication::installTranslator(translator.get());
     }

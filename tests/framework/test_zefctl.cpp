@@ -1,6 +1,7 @@
 // zefctl's private-file commands, run as a child process.
 #include "child_run.h"
 #include "framework/private_text.h"
+#include "tests/test_paths.h"
 
 #include <QtTest>
 
@@ -59,7 +60,7 @@ private:
 
 void TestZefctl::initTestCase() {
     qunsetenv("VELMORIC_PRIVATE_KEY");
-    m_program = QStringLiteral(ZEF_BUILD_DIR "/tools/zefctl/zefctl");
+    m_program = buildPath(QStringLiteral("tools/zefctl/zefctl"));
     QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
 }
 

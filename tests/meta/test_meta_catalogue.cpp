@@ -6,6 +6,7 @@
 #include "meta/zef_meta_type_model.h"
 #include "meta_test_files.h"
 #include "meta_test_trees.h"
+#include "tests/test_paths.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -237,9 +238,9 @@ void TestMetaCatalogue::roundTrip_data() {
     QTest::addColumn<QString>("mustKeep");
 
     QTest::newRow("demo catalogue")
-        << QStringLiteral(ZEF_SOURCE_DIR "/demo/zef/demo/metatypes.txt") << QStringLiteral("amber");
+        << sourcePath(QStringLiteral("demo/zef/demo/metatypes.txt")) << QStringLiteral("amber");
     QTest::newRow("Cyrillic text")
-        << QStringLiteral(ZEF_SOURCE_DIR "/tests/meta/fixtures/cyrillic_metatypes.txt")
+        << sourcePath(QStringLiteral("tests/meta/fixtures/cyrillic_metatypes.txt"))
         << QStringLiteral("Красный «тёмный»");
 }
 
@@ -346,7 +347,7 @@ void TestMetaCatalogue::unreadableFileIsNeverOverwritten() {
 }
 
 void TestMetaCatalogue::failedSaveKeepsFileAndModels() {
-    QVERIFY(QFile::copy(QStringLiteral(ZEF_SOURCE_DIR "/demo/zef/demo/metatypes.txt"), m_path));
+    QVERIFY(QFile::copy(sourcePath(QStringLiteral("demo/zef/demo/metatypes.txt")), m_path));
     const QByteArray before = fileBytes(m_path);
     QString failure;
     const auto catalogue = MetaCatalogue::open(m_path, &failure);

@@ -3,6 +3,7 @@
 #include "meta/metatype_editor.h"
 #include "meta/zef_base_meta_model.h"
 #include "meta_test_files.h"
+#include "tests/test_paths.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -27,7 +28,9 @@
 
 namespace {
 
-const char demoCatalogue[] = ZEF_SOURCE_DIR "/demo/zef/demo/metatypes.txt";
+QString demoCatalogue() {
+    return sourcePath(QStringLiteral("demo/zef/demo/metatypes.txt"));
+}
 
 // name:type of every node below parent, children in brackets.
 QString names(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex()) {
@@ -124,7 +127,7 @@ void TestMetatypeEditor::cleanup() {
 }
 
 MetatypeEditor *TestMetatypeEditor::openDemo() {
-    if (!QFile::copy(QString::fromLatin1(demoCatalogue), m_path))
+    if (!QFile::copy(demoCatalogue(), m_path))
         return nullptr;
     m_editor = MetatypeEditor::openEditor(m_path);
     return m_editor;
@@ -315,7 +318,7 @@ void TestMetatypeEditor::contextMenuCommands() {
     QCOMPARE(!view->currentIndex().isValid(), clearsCurrent);
     QCOMPARE(view->selectionModel()->hasSelection(), !clearsCurrent);
     // Edits stay in the window until they are saved.
-    QCOMPARE(fileBytes(m_path), fileBytes(QString::fromLatin1(demoCatalogue)));
+    QCOMPARE(fileBytes(m_path), fileBytes(demoCatalogue()));
 }
 
 void TestMetatypeEditor::newCustomTypeIsChoosableOnlyAfterSave() {
@@ -435,7 +438,7 @@ void TestMetatypeEditor::cancelDiscardsEdits() {
                       Qt::LeftButton);
     destroyClosedWindows();
     QVERIFY(!m_editor);
-    QCOMPARE(fileBytes(m_path), fileBytes(QString::fromLatin1(demoCatalogue)));
+    QCOMPARE(fileBytes(m_path), fileBytes(demoCatalogue()));
     m_editor = MetatypeEditor::openEditor(m_path);
     QCOMPARE(names(*tree("customTypeTree")->model()), QStringLiteral("colour:enum(teal:,amber:)"));
 }

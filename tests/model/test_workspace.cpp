@@ -1,6 +1,7 @@
 // Loading a definition directory into the tree and saving files back: order, links, protection,
 // round trip.
 #include "model_test_support.h"
+#include "tests/test_paths.h"
 
 #include "model/workspace.h"
 #include "model/zef_chain_file.h"
@@ -16,11 +17,10 @@ using namespace ModelTestSupport;
 
 namespace {
 
-const QString oddWorkspace = QStringLiteral(ZEF_SOURCE_DIR "/tests/model/fixtures/odd_workspace");
+const QString oddWorkspace = sourcePath(QStringLiteral("tests/model/fixtures/odd_workspace"));
 const QString formattedWorkspace =
-    QStringLiteral(ZEF_SOURCE_DIR "/tests/model/fixtures/odd_workspace_formatted");
-const QString unreadableFiles =
-    QStringLiteral(ZEF_SOURCE_DIR "/tests/model/fixtures/unreadable_files");
+    sourcePath(QStringLiteral("tests/model/fixtures/odd_workspace_formatted"));
+const QString unreadableFiles = sourcePath(QStringLiteral("tests/model/fixtures/unreadable_files"));
 
 QStringList childNames(const QSharedPointer<TreeObject> &node) {
     QStringList names;

@@ -1,5 +1,6 @@
 // "zefctl fmt" and "zefctl check" run as child processes on copies of definition directories.
 #include "model_test_support.h"
+#include "tests/test_paths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,7 +12,7 @@ using namespace ModelTestSupport;
 
 namespace {
 
-const QString fixtures = QStringLiteral(ZEF_SOURCE_DIR "/tests/model/fixtures");
+const QString fixtures = sourcePath(QStringLiteral("tests/model/fixtures"));
 
 struct Run {
     int exitCode = -1;
@@ -21,7 +22,7 @@ struct Run {
 
 Run zefctl(const QStringList &arguments) {
     QProcess process;
-    process.start(QStringLiteral(ZEF_BUILD_DIR "/tools/zefctl/zefctl"), arguments);
+    process.start(buildPath(QStringLiteral("tools/zefctl/zefctl")), arguments);
     Run run;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return run;

@@ -1,5 +1,7 @@
 // The install step and the Debian package: desktop entry, AppStream data, theme icons and the
 // installation tree, checked with the desktop's own validators.
+#include "tests/test_paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,15 +73,15 @@ private:
 void tst_packaging::initTestCase() {
     QVERIFY(m_prefix.isValid());
     QVERIFY(m_packageDir.isValid());
-    const Run install =
-        run(QStringLiteral(ZEF_CMAKE), {QStringLiteral("--install"), QStringLiteral(ZEF_BUILD_DIR),
-                                        QStringLiteral("--prefix"), m_prefix.path()});
+    const Run install = run(QStringLiteral(ZEF_CMAKE),
+                            {QStringLiteral("--install"), testEnvironmentPath("ZEF_BUILD_DIR"),
+                             QStringLiteral("--prefix"), m_prefix.path()});
     QVERIFY2(install.exitCode == 0, qPrintable(install.output));
 
     const Run package =
         run(QStringLiteral(ZEF_CPACK),
             {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-             QStringLiteral(ZEF_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
+             buildPath(QStringLiteral("CPackConfig.cmake")), QStringLiteral("-B"),
              m_packageDir.path()});
     QVERIFY2(package.exitCode == 0, qPrintable(package.output));
     const QStringList packages =

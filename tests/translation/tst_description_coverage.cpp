@@ -1,5 +1,7 @@
 // Holds the shipped translation descriptions against the texts the editor's code marks for
 // translation, as Qt's own lupdate extracts them.
+#include "tests/test_paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -30,7 +32,7 @@ QString describe(const TextKey &key) {
 }
 
 QString descriptionPath(const QString &language) {
-    return QStringLiteral(ZEF_SOURCE_DIR "/locale/%1/bin/linux/zef_editor.tr").arg(language);
+    return sourcePath(QStringLiteral("locale/%1/bin/linux/zef_editor.tr").arg(language));
 }
 
 void addContent(const QJsonObject &content, QMap<TextKey, QString> &entries) {
@@ -95,7 +97,7 @@ void tst_description_coverage::extractTexts() {
     QTemporaryDir scratch;
     QVERIFY(scratch.isValid());
     const QString catalogue = scratch.filePath(QStringLiteral("texts.ts"));
-    const QDir sourceDir(QStringLiteral(ZEF_SOURCE_DIR));
+    const QDir sourceDir(testEnvironmentPath("ZEF_SOURCE_DIR"));
 
     QStringList arguments = {
         QStringLiteral("-silent"), QStringLiteral("-no-obsolete"), QStringLiteral("-locations"),

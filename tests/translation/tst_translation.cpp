@@ -5,6 +5,7 @@
 #include "framework/quick_translator.h"
 #include "framework/translation_engine.h"
 #include "framework/translator.h"
+#include "tests/test_paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -165,7 +166,7 @@ void tst_translation::lookup() {
     QFETCH(QString, expected);
 
     const Translator translator(
-        QStringLiteral(ZEF_SOURCE_DIR "/tests/translation/fixtures/lookup/main.tr"));
+        sourcePath(QStringLiteral("tests/translation/fixtures/lookup/main.tr")));
     const QString result =
         translator.translate(orNull(context), source.constData(), orNull(disambiguation), 3);
     QCOMPARE(result, expected);
@@ -324,8 +325,7 @@ void tst_translation::emptyAndStatus() {
 }
 
 void tst_translation::shippedEnglishDescription() {
-    const Translator translator(
-        QStringLiteral(ZEF_SOURCE_DIR "/locale/eng/bin/linux/zef_editor.tr"));
+    const Translator translator(sourcePath(QStringLiteral("locale/eng/bin/linux/zef_editor.tr")));
     QVERIFY(!translator.isEmpty());
     QCOMPARE(statusOf(translator), QStringLiteral("loaded"));
     QCOMPARE(translator.translate(nullptr, "zef_editor"), QStringLiteral("ZEF Editor"));
@@ -516,7 +516,7 @@ QString tst_translation::makeShippedInstallation() {
     writeFile(base.filePath(QStringLiteral(".root")), QByteArray());
     for (const QString &language : {QStringLiteral("eng"), QStringLiteral("rus")}) {
         const QString relative = QStringLiteral("locale/%1/bin/linux/zef_editor.tr").arg(language);
-        QFile shipped(QStringLiteral(ZEF_SOURCE_DIR "/") + relative);
+        QFile shipped(sourcePath(relative));
         if (!shipped.open(QIODevice::ReadOnly))
             QTest::qFail(qPrintable(shipped.fileName()), __FILE__, __LINE__);
         writeFile(base.filePath(relative), shipped.readAll());

@@ -4,6 +4,7 @@
 
 #include "model/workspace.h"
 #include "model/zef_files.h"
+#include "tests/test_paths.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,7 +23,7 @@ QTemporaryDir &installation() {
     return directory;
 }
 
-const QString fixtureWorkspace = QStringLiteral(ZEF_SOURCE_DIR "/tests/tree/fixtures/workspace");
+const QString fixtureWorkspace = sourcePath(QStringLiteral("tests/tree/fixtures/workspace"));
 
 } // namespace
 
