@@ -46,8 +46,7 @@ MetaCatalogue::MetaCatalogue(const QString &path) : m_path(path) {}
 
 std::unique_ptr<MetaCatalogue> MetaCatalogue::open(const QString &path, QString *failure) {
     std::unique_ptr<MetaCatalogue> catalogue(new MetaCatalogue(path));
-    if (QFileInfo::exists(path))
-        catalogue->m_document = MetaCatalogueReader::read(path, catalogue->m_readProblem);
+    catalogue->m_document = MetaCatalogueReader::read(path, catalogue->m_readProblem);
     // Custom types first: reading a metatype resolves its type name through them.
     const char *reading = customTypesKey;
     try {

@@ -1,6 +1,9 @@
 // zef.exe run as a child process: its two command lines, its errors and its usage.
 #include "test_installation.h"
 
+#include "framework/regular_file.h"
+#include "tests/support/bad_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -51,6 +54,8 @@ private slots:
     void allTypesWritesNothingWhenAModuleIsUnreadable();
     void allTypesWithoutSystemTypeFails();
     void allTypesWithoutDefinitionDirectoryFails();
+    void badSettingsAreSkipped_data();
+    void badSettingsAreSkipped();
 };
 
 void TestZefExe::otherArgumentListsPrintUsage_data() {
@@ -186,6 +191,33 @@ void TestZefExe::allTypesWithoutDefinitionDirectoryFails() {
     const Run run = runTool({QStringLiteral("-x")}, installation.base());
     QVERIFY(run.exitCode > 0);
     QVERIFY2(run.err.contains(installation.definitionDirectory()), qPrintable(run.err));
+}
+
+void TestZefExe::badSettingsAreSkipped_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<BadFile>("kind");
+    const QStringList files{QStringLiteral("system.json"), QStringLiteral("system.dynamic.private"),
+                            QStringLiteral(".narov/velmoric/demo/demo/settings/system.json")};
+    for (const QString &file : files) {
+        for (const BadFile kind : bad_file::all())
+            QTest::newRow(
+                qPrintable(file + QStringLiteral(": ") + QLatin1String(bad_file::name(kind))))
+                << file << kind;
+    }
+}
+
+// A settings file that cannot be read is one without the setting: no hang, no endless read.
+void TestZefExe::badSettingsAreSkipped() {
+    QFETCH(QString, file);
+    QFETCH(BadFile, kind);
+    const TestInstallation installation({QStringLiteral("module_a.zef")});
+    const QString path = installation.base() + QLatin1Char('/') + file;
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(bad_file::plant(path, kind, velmoric::read_limit::settings));
+    const Run run = runTool({QStringLiteral("-x")}, installation.base());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.contains(QLatin1String("[V]")));
+    QVERIFY(bad_file::untouched(path, kind, velmoric::read_limit::settings));
 }
 
 QTEST_GUILESS_MAIN(TestZefExe)

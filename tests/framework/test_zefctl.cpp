@@ -1,6 +1,8 @@
 // zefctl's private-file commands, run as a child process.
 #include "child_run.h"
 #include "framework/private_text.h"
+#include "framework/regular_file.h"
+#include "tests/support/bad_file.h"
 
 #include <QtTest>
 
@@ -47,6 +49,8 @@ private slots:
     void setKeepsOtherKeys();
     void failuresWriteNothing_data();
     void failuresWriteNothing();
+    void badFilesAreRefusedAndKept_data();
+    void badFilesAreRefusedAndKept();
 
 private:
     child_result run(QStringList arguments, const QByteArray &input = {},
@@ -78,7 +82,7 @@ child_result TestZefctl::run(QStringList arguments, const QByteArray &input,
     environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
     if (!key.isNull())
         environment.insert(QStringLiteral("VELMORIC_PRIVATE_KEY"), QString::fromLatin1(key));
-    return run_child(m_program, arguments, input, environment);
+    return run_child(m_program, arguments, input, environment, QString(), 20000);
 }
 
 void TestZefctl::help() {
@@ -241,6 +245,37 @@ void TestZefctl::failuresWriteNothing() {
     // Nothing else (no temporary files) is left in the directory either.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(),
              content.isNull() ? 0 : 1);
+}
+
+void TestZefctl::badFilesAreRefusedAndKept_data() {
+    QTest::addColumn<BadFile>("kind");
+    QTest::addColumn<QStringList>("arguments");
+    const QString p = QStringLiteral("private");
+    const QString file = QStringLiteral("FILE");
+    for (const BadFile kind : bad_file::all()) {
+        const QByteArray name = bad_file::name(kind);
+        QTest::newRow(QByteArray(name + ", decrypt").constData())
+            << kind << QStringList{p, QStringLiteral("decrypt"), file};
+        QTest::newRow(QByteArray(name + ", get").constData())
+            << kind << QStringList{p, QStringLiteral("get"), file, QStringLiteral("x")};
+        QTest::newRow(QByteArray(name + ", set").constData())
+            << kind
+            << QStringList{p, QStringLiteral("set"), file, QStringLiteral("x"),
+                           QStringLiteral("v")};
+    }
+}
+
+// No hang, no endless read, and something that is there is never taken for a missing file.
+void TestZefctl::badFilesAreRefusedAndKept() {
+    QFETCH(BadFile, kind);
+    QFETCH(QStringList, arguments);
+    QVERIFY(bad_file::plant(m_file, kind, velmoric::read_limit::settings));
+    const auto result = run(arguments);
+    QVERIFY2(!result.timed_out, "zefctl hung");
+    QCOMPARE(result.exit_code, 1);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY2(result.err.startsWith("zefctl: " + m_file.toUtf8() + ' '), result.err.constData());
+    QVERIFY(bad_file::untouched(m_file, kind, velmoric::read_limit::settings));
 }
 
 QTEST_GUILESS_MAIN(TestZefctl)
