@@ -1,5 +1,7 @@
 // Start-up of the installed editor, run as a child process in a temporary installation.
 #include "framework/private_text.h"
+#include "framework/regular_file.h"
+#include "tests/support/bad_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +109,9 @@ private slots:
     void frameworkErrorIsNoSuccess();
     void menusInConfiguredLanguage_data();
     void menusInConfiguredLanguage();
+    void badFilesDoNotStopStartup_data();
+    void badFilesDoNotStopStartup();
+    void unreadableWindowStateIsIgnored();
 };
 
 void TestStartup::missingInstallationBase_data() {
@@ -275,7 +280,8 @@ void TestStartup::menusInConfiguredLanguage_data() {
     QTest::newRow("English") << QByteArray(R"({"locale":"eng"})") << QByteArray()
                              << QStringLiteral("menus=File|Edit|Tools|Settings|Help language=eng");
     QTest::newRow("Russian") << QByteArray(R"({"locale":"rus"})") << QByteArray()
-                             << QStringLiteral("menus=Файл|Правка|Сервис|Настройки|Справка language=rus");
+                             << QStringLiteral(
+                                    "menus=Файл|Правка|Сервис|Настройки|Справка language=rus");
     QTest::newRow("user's choice first")
         << QByteArray(R"({"locale":"eng"})") << QByteArray(R"({"locale":"rus"})")
         << QStringLiteral("menus=Файл|Правка|Сервис|Настройки|Справка language=rus");
@@ -308,6 +314,66 @@ void TestStartup::menusInConfiguredLanguage() {
     QCOMPARE(process.exitCode(), 0);
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
     QCOMPARE(output.trimmed(), QStringLiteral("window ") + expected);
+}
+
+void TestStartup::badFilesDoNotStopStartup_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<BadFile>("kind");
+    const QString settings = QStringLiteral("home/.narov/velmoric/demo/demo/settings/");
+    const QStringList files{QStringLiteral("system.json"), settings + QStringLiteral("system.json"),
+                            settings + QStringLiteral("zef_editor.ini"),
+                            QStringLiteral("locale/eng/bin/linux/zef_editor.tr"),
+                            QStringLiteral("locale/eng/bin/linux/included.tr")};
+    for (const QString &file : files) {
+        for (const BadFile kind : bad_file::all())
+            QTest::newRow(
+                qPrintable(file + QStringLiteral(": ") + QLatin1String(bad_file::name(kind))))
+                << file << kind;
+    }
+}
+
+// Settings, window state and translations that cannot be read are passed over: the editor
+// starts as without them, and replaces none of them.
+void TestStartup::badFilesDoNotStopStartup() {
+    QFETCH(QString, file);
+    QFETCH(BadFile, kind);
+    Installation installation(QStringLiteral(ZEF_STARTUP_PROBE));
+    installation.configure(configuredPrivate);
+    installation.write(QStringLiteral("system.json"), R"({"locale":"eng"})");
+    QDir base(installation.base());
+    QVERIFY(base.mkpath(QStringLiteral("home/.narov/velmoric/demo/demo/settings")));
+    QVERIFY(base.mkpath(QStringLiteral("locale/eng/bin/linux")));
+    installation.write(QStringLiteral("locale/eng/bin/linux/zef_editor.tr"),
+                       R"({"include":["included.tr"],"content":{}})");
+    const QString path = base.filePath(file);
+    // Each limit is what the reader of that kind takes; the largest is over all of them.
+    const qint64 limit = qMax(velmoric::read_limit::settings, velmoric::read_limit::translation);
+    QVERIFY(bad_file::plant(path, kind, limit));
+
+    QProcess process;
+    installation.start(process, installation.programPath());
+    QVERIFY2(process.waitForFinished(20000), "the editor hung");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(process.readAllStandardOutput().startsWith("window menus=File|"));
+    QVERIFY(bad_file::untouched(path, kind, limit));
+}
+
+// A state that allocated what its bytes claimed aborted every start.
+void TestStartup::unreadableWindowStateIsIgnored() {
+    Installation installation(QStringLiteral(ZEF_STARTUP_PROBE));
+    installation.configure(configuredPrivate);
+    const QString settings = QStringLiteral("home/.narov/velmoric/demo/demo/settings");
+    QVERIFY(QDir(installation.base()).mkpath(settings));
+    installation.write(settings + QStringLiteral("/zef_editor.ini"),
+                       "[tree]\nexpanded=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)\n");
+
+    QProcess process;
+    installation.start(process, installation.programPath());
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(process.readAllStandardOutput().startsWith("window menus="));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
