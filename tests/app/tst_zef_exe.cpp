@@ -56,6 +56,8 @@ private slots:
     void allTypesWithoutDefinitionDirectoryFails();
     void badSettingsAreSkipped_data();
     void badSettingsAreSkipped();
+    void badModuleFilesAreReported_data();
+    void badModuleFilesAreReported();
 };
 
 void TestZefExe::otherArgumentListsPrintUsage_data() {
@@ -218,6 +220,36 @@ void TestZefExe::badSettingsAreSkipped() {
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.contains(QLatin1String("[V]")));
     QVERIFY(bad_file::untouched(path, kind, velmoric::read_limit::settings));
+}
+
+void TestZefExe::badModuleFilesAreReported_data() {
+    QTest::addColumn<BadFile>("kind");
+    QTest::addColumn<bool>("allTypes");
+    for (const BadFile kind : bad_file::all()) {
+        QTest::newRow(qPrintable(QLatin1String(bad_file::name(kind)) + QStringLiteral(", -x")))
+            << kind << true;
+        QTest::newRow(qPrintable(QLatin1String(bad_file::name(kind)) + QStringLiteral(", -i")))
+            << kind << false;
+    }
+}
+
+// Nothing is written unless every definition could be read, and the one that could not is named.
+void TestZefExe::badModuleFilesAreReported() {
+    QFETCH(BadFile, kind);
+    QFETCH(bool, allTypes);
+    const TestInstallation installation({QStringLiteral("module_a.zef")});
+    const QString path = installation.definitionDirectory() + QStringLiteral("/module_x.zef");
+    QVERIFY(bad_file::plant(path, kind, velmoric::read_limit::definition));
+    const QStringList arguments = allTypes
+                                      ? QStringList{QStringLiteral("-x")}
+                                      : QStringList{QStringLiteral("-i"), path,
+                                                    QStringLiteral("-t"), QStringLiteral("alpha")};
+    const Run run = runTool(arguments, installation.base());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out.count(QLatin1String("[V]")), 0);
+    QVERIFY2(run.err.startsWith(QStringLiteral("zef.exe: ") + path + QLatin1Char(':')),
+             qPrintable(run.err));
+    QVERIFY(!QFile::exists(installation.base() + QStringLiteral("/db/demo.sqlite")));
 }
 
 QTEST_GUILESS_MAIN(TestZefExe)
