@@ -112,6 +112,7 @@ private slots:
     void badFilesDoNotStopStartup_data();
     void badFilesDoNotStopStartup();
     void unreadableWindowStateIsIgnored();
+    void languageNameCannotClimb();
 };
 
 void TestStartup::missingInstallationBase_data() {
@@ -374,6 +375,23 @@ void TestStartup::unreadableWindowStateIsIgnored() {
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     QVERIFY(process.readAllStandardOutput().startsWith("window menus="));
+}
+
+// A language names a folder under the installation's locale/, never one elsewhere.
+void TestStartup::languageNameCannotClimb() {
+    Installation installation(QStringLiteral(ZEF_STARTUP_PROBE));
+    installation.configure(configuredPrivate);
+    installation.write(QStringLiteral("system.json"), R"({"locale":"../planted"})");
+    QVERIFY(QDir(installation.base()).mkpath(QStringLiteral("planted/bin/linux")));
+    installation.write(QStringLiteral("planted/bin/linux/zef_editor.tr"),
+                       R"({"content":{"File":{"_":"PLANTED"}}})");
+
+    QProcess process;
+    installation.start(process, installation.programPath());
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
+             QStringLiteral("window menus=File|Edit|Tools|Settings|Help language=neu"));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
