@@ -49,6 +49,8 @@ private slots:
     void setKeepsOtherKeys();
     void failuresWriteNothing_data();
     void failuresWriteNothing();
+    void damagedFileIsBadDecrypt_data();
+    void damagedFileIsBadDecrypt();
     void badFilesAreRefusedAndKept_data();
     void badFilesAreRefusedAndKept();
 
@@ -245,6 +247,48 @@ void TestZefctl::failuresWriteNothing() {
     // Nothing else (no temporary files) is left in the directory either.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(),
              content.isNull() ? 0 : 1);
+}
+
+void TestZefctl::damagedFileIsBadDecrypt_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QString>("action");
+
+    // Two blocks: the second holds the last 8 bytes of text and 8 bytes of padding.
+    const QByteArray cipher = encipher(R"({"x":"1","a":{"c":"2"}})");
+    QByteArray flipped = cipher;
+    flipped[flipped.size() - 17] = char(flipped.at(flipped.size() - 17) ^ 1);
+    // As with standard tools, about one wrong key in 256 yields a plausible padding; this one
+    // does not.
+    const QByteArray otherKey("abcdefghijklmnopqrstuvwxyz012345");
+    for (const QString &action :
+         {QStringLiteral("decrypt"), QStringLiteral("get"), QStringLiteral("set")}) {
+        const QByteArray name = action.toLatin1();
+        QTest::newRow(QByteArray(name + ", another key").constData())
+            << cipher << otherKey << action;
+        QTest::newRow(QByteArray(name + ", a bit flipped in the padding").constData())
+            << flipped << QByteArray() << action;
+        QTest::newRow(QByteArray(name + ", last block missing").constData())
+            << cipher.left(16) << QByteArray() << action;
+    }
+}
+
+// As standard tools do: the padding shows a wrong key or a damaged file.
+void TestZefctl::damagedFileIsBadDecrypt() {
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, key);
+    QFETCH(QString, action);
+    write_all(m_file, content);
+    QStringList arguments{QStringLiteral("private"), action, QStringLiteral("FILE")};
+    if (action != QLatin1String("decrypt"))
+        arguments << QStringLiteral("x");
+    if (action == QLatin1String("set"))
+        arguments << QStringLiteral("v");
+    const auto result = run(arguments, {}, key);
+    QCOMPARE(result.exit_code, 1);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY2(result.err.contains("bad decrypt"), result.err.constData());
+    QVERIFY(read_all(m_file) == content);
 }
 
 void TestZefctl::badFilesAreRefusedAndKept_data() {

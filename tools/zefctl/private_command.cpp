@@ -5,6 +5,7 @@
 #include "console.h"
 
 #include "framework/bounded_json.h"
+#include "framework/private_text.h"
 #include "framework/regular_file.h"
 #include "framework/save_file.h"
 #include "framework/system_private_file_helper.h"
@@ -58,10 +59,12 @@ std::optional<std::string> decipher_file(const std::string &path, bool missing_o
                          "whole number of 16-byte blocks")
                           .arg(local(path))
                           .arg(content.size())};
-    std::istringstream cipher_text(content.toStdString());
-    std::ostringstream plain_text;
-    velmoric::system_private_file_helper(path, true).read(cipher_text, plain_text);
-    return plain_text.str();
+    // As standard tools do, the padding tells a wrong key or a damaged file.
+    std::string plain;
+    if (!velmoric::decrypt_private_checked(content.toStdString(), plain))
+        throw failure{tr("%1 cannot be deciphered: bad decrypt (a wrong key or a damaged file)")
+                          .arg(local(path))};
+    return plain;
 }
 
 void encipher_to_file(const std::string &path, const std::string &plain) {
