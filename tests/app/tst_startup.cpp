@@ -55,14 +55,19 @@ public:
                QString::number(getuid()) + QStringLiteral("/velmoric_global_locks");
     }
 
-    // Starts the program as a child in the installation, as the demo does.
-    void start(QProcess &process, const QString &program) const {
+    // Starts the program as a child in the installation, as the demo does; variables are
+    // NAME=value pairs added to its environment.
+    void start(QProcess &process, const QString &program,
+               const QStringList &variables = QStringList()) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), base() + QStringLiteral("/home"));
         environment.insert(QStringLiteral("TMPDIR"), base() + QStringLiteral("/tmp"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
         environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+        for (const QString &variable : variables)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0),
+                               variable.section(QLatin1Char('='), 1));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(base());
         process.start(program, QStringList());
@@ -113,6 +118,7 @@ private slots:
     void badFilesDoNotStopStartup();
     void unreadableWindowStateIsIgnored();
     void languageNameCannotClimb();
+    void wrongKeyLengthIsNamed();
 };
 
 void TestStartup::missingInstallationBase_data() {
@@ -392,6 +398,21 @@ void TestStartup::languageNameCannotClimb() {
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
              QStringLiteral("window menus=File|Edit|Tools|Settings|Help language=neu"));
+}
+
+void TestStartup::wrongKeyLengthIsNamed() {
+    Installation installation(QStringLiteral(ZEF_STARTUP_PROBE));
+    installation.configure(configuredPrivate);
+
+    QProcess process;
+    installation.start(process, installation.programPath(),
+                       {QStringLiteral("VELMORIC_PRIVATE_KEY=short")});
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), exitStatusOf(800));
+    const QByteArray errors = process.readAllStandardError();
+    QVERIFY2(errors.contains("VELMORIC_PRIVATE_KEY holds a key of 5 bytes instead of 32"),
+             errors.constData());
+    QVERIFY(!errors.contains("short"));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

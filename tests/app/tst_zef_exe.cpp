@@ -17,11 +17,15 @@ struct Run {
     QString err;
 };
 
-Run runTool(const QStringList &arguments, const QString &workingDirectory = QDir::currentPath()) {
+// key, when given, goes to VELMORIC_PRIVATE_KEY.
+Run runTool(const QStringList &arguments, const QString &workingDirectory = QDir::currentPath(),
+            const QString &key = QString()) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), workingDirectory);
     environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
+    if (!key.isNull())
+        environment.insert(QStringLiteral("VELMORIC_PRIVATE_KEY"), key);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(ZEF_EXE_PROGRAM), arguments);
@@ -58,6 +62,7 @@ private slots:
     void badSettingsAreSkipped();
     void badModuleFilesAreReported_data();
     void badModuleFilesAreReported();
+    void wrongKeyLengthIsNamed();
 };
 
 void TestZefExe::otherArgumentListsPrintUsage_data() {
@@ -250,6 +255,14 @@ void TestZefExe::badModuleFilesAreReported() {
     QVERIFY2(run.err.startsWith(QStringLiteral("zef.exe: ") + path + QLatin1Char(':')),
              qPrintable(run.err));
     QVERIFY(!QFile::exists(installation.base() + QStringLiteral("/db/demo.sqlite")));
+}
+
+void TestZefExe::wrongKeyLengthIsNamed() {
+    const TestInstallation installation({QStringLiteral("module_a.zef")});
+    const Run run = runTool({QStringLiteral("-x")}, installation.base(), QStringLiteral("short"));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral(
+                          "zef.exe: VELMORIC_PRIVATE_KEY holds a key of 5 bytes instead of 32\n"));
 }
 
 QTEST_GUILESS_MAIN(TestZefExe)
