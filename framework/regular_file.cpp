@@ -66,12 +66,6 @@ file_read fail(QString *reason, const QString &why) {
     return file_read::unreadable;
 }
 
-// Nothing at the path, as opposed to something that cannot be reached through it.
-bool nothingAt(const QByteArray &path) {
-    struct stat entry {};
-    return ::lstat(path.constData(), &entry) != 0 && (errno == ENOENT || errno == ENOTDIR);
-}
-
 } // namespace
 
 file_read read_regular_file(const QString &path, qint64 max_size, QByteArray &content,
@@ -82,7 +76,7 @@ file_read read_regular_file(const QString &path, qint64 max_size, QByteArray &co
     descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
         const int error = errno;
-        if (nothingAt(name)) {
+        if (!path_exists(path)) {
             if (reason)
                 *reason = translated("does not exist");
             return file_read::missing;
@@ -130,6 +124,13 @@ file_read read_regular_file(const QString &path, qint64 max_size, QByteArray &co
     }
     content.resize(int(total));
     return file_read::read;
+}
+
+// An entry that cannot be examined (a folder without permission) counts as there.
+bool path_exists(const QString &path) {
+    struct stat entry {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 ||
+           (errno != ENOENT && errno != ENOTDIR);
 }
 
 } // namespace velmoric

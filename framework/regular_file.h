@@ -30,4 +30,8 @@ enum class file_read {
 file_read read_regular_file(const QString &path, qint64 max_size, QByteArray &content,
                             QString *reason = nullptr);
 
+// Whether anything at all is at path, a dangling or looping link included: such a path is never a
+// free name for a new file.
+bool path_exists(const QString &path);
+
 } // namespace velmoric
