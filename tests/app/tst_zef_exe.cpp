@@ -229,21 +229,28 @@ void TestZefExe::badSettingsAreSkipped() {
 
 void TestZefExe::badModuleFilesAreReported_data() {
     QTest::addColumn<BadFile>("kind");
+    QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("allTypes");
+    const QString module = QStringLiteral("module_x.zef");
+    const QString chainFile = QStringLiteral("chain_file_x.zeflcs");
     for (const BadFile kind : bad_file::all()) {
-        QTest::newRow(qPrintable(QLatin1String(bad_file::name(kind)) + QStringLiteral(", -x")))
-            << kind << true;
-        QTest::newRow(qPrintable(QLatin1String(bad_file::name(kind)) + QStringLiteral(", -i")))
-            << kind << false;
+        const QString name = QLatin1String(bad_file::name(kind));
+        QTest::newRow(qPrintable(name + QStringLiteral(" as a module, -x")))
+            << kind << module << true;
+        QTest::newRow(qPrintable(name + QStringLiteral(" as a module, -i")))
+            << kind << module << false;
+        QTest::newRow(qPrintable(name + QStringLiteral(" as a chain file, -x")))
+            << kind << chainFile << true;
     }
 }
 
 // Nothing is written unless every definition could be read, and the one that could not is named.
 void TestZefExe::badModuleFilesAreReported() {
     QFETCH(BadFile, kind);
+    QFETCH(QString, file);
     QFETCH(bool, allTypes);
     const TestInstallation installation({QStringLiteral("module_a.zef")});
-    const QString path = installation.definitionDirectory() + QStringLiteral("/module_x.zef");
+    const QString path = installation.definitionDirectory() + QLatin1Char('/') + file;
     QVERIFY(bad_file::plant(path, kind, velmoric::read_limit::definition));
     const QStringList arguments = allTypes
                                       ? QStringList{QStringLiteral("-x")}
