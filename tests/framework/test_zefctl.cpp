@@ -298,6 +298,8 @@ void TestZefctl::badFilesAreRefusedAndKept_data() {
     const QString file = QStringLiteral("FILE");
     for (const BadFile kind : bad_file::all()) {
         const QByteArray name = bad_file::name(kind);
+        QTest::newRow(QByteArray(name + ", encrypt").constData())
+            << kind << QStringList{p, QStringLiteral("encrypt"), file};
         QTest::newRow(QByteArray(name + ", decrypt").constData())
             << kind << QStringList{p, QStringLiteral("decrypt"), file};
         QTest::newRow(QByteArray(name + ", get").constData())

@@ -41,6 +41,10 @@ struct failure {
     QString message;
 };
 
+failure unreadable(const std::string &path, const QString &reason) {
+    return failure{QStringLiteral("%1 %2").arg(local(path), reason)};
+}
+
 // The plain text of the file at path; nullopt when nothing at all is at path and missing_ok is
 // set. Anything else that cannot be read is a failure, so that a link loop or a FIFO is never
 // taken for a missing file and replaced.
@@ -52,7 +56,7 @@ std::optional<std::string> decipher_file(const std::string &path, bool missing_o
     if (outcome == velmoric::file_read::missing && missing_ok)
         return std::nullopt;
     if (outcome != velmoric::file_read::read)
-        throw failure{QStringLiteral("%1 %2").arg(local(path), reason)};
+        throw unreadable(path, reason);
     // The cipher works on whole blocks; anything else is a damaged or foreign file.
     if (content.isEmpty() || content.size() % cipher_block != 0)
         throw failure{tr("%1 is not an enciphered settings file: its length (%2 bytes) is not a "
@@ -102,6 +106,12 @@ int encrypt(const std::string &path) {
                             std::istreambuf_iterator<char>()};
     if (std::cin.bad())
         throw failure{tr("cannot read standard input")};
+    // Replaced only when nothing is there or a file that reads: never a FIFO or a link loop.
+    QByteArray existing;
+    QString reason;
+    if (velmoric::read_regular_file(local(path), velmoric::read_limit::settings, existing,
+                                    &reason) == velmoric::file_read::unreadable)
+        throw unreadable(path, reason);
     encipher_to_file(path, plain);
     return 0;
 }
