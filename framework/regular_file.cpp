@@ -95,13 +95,18 @@ file_read read_regular_file(const QString &path, qint64 max_size, QByteArray &co
     // One byte more than expected shows the end; a file that grows meanwhile is read on, up to
     // one byte past the limit.
     const qint64 expected = std::max<qint64>(status.st_size, 0) + 1;
+    // Growing at least twofold keeps a reader of many files of rising size from reallocating for
+    // each one.
     if (content.capacity() < expected)
-        content.reserve(int(expected));
+        content.reserve(
+            int(std::min(std::max(expected, qint64(content.capacity()) * 2), max_size + 1)));
     qint64 total = 0;
     for (;;) {
         if (total == content.capacity()) {
-            if (total > max_size)
-                return fail(reason, tooLarge(std::max<qint64>(total, status.st_size), max_size));
+            if (total > max_size) {
+                content.resize(0);
+                return fail(reason, tooLarge(total, max_size));
+            }
             content.reserve(int(std::min(std::max<qint64>(total * 2, 4096), max_size + 1)));
         }
         content.resize(content.capacity());
