@@ -8,6 +8,7 @@
 #include "app/interface_language.h"
 #include "app/main_window.h"
 #include "framework/environment_singleton.h"
+#include "framework/private_key.h"
 #include "framework/translation_engine.h"
 #include "framework/velmoric_error.h"
 #include "resources/zef_resources.h"
@@ -42,7 +43,8 @@ bool isConfigured() {
            velmoric::get(velmoric::store::installation_private, "system_name").has_value();
 }
 
-void showConfigurationMessage() {
+// reason, when known, says why the configuration could not be applied.
+void showConfigurationMessage(const QString &reason) {
     // Loaded from the working directory; installed even when missing, so the
     // box shows its source texts.
     QTranslator translator;
@@ -54,6 +56,7 @@ void showConfigurationMessage() {
         QCoreApplication::translate("QMessageBox", "Configuration files don't exist"),
         QCoreApplication::translate("QMessageBox", "Failed to apply configuration files"),
         QMessageBox::Ok);
+    box.setInformativeText(reason);
     box.exec();
 }
 
@@ -84,7 +87,11 @@ int runEditor(velmoric::application_base &frame, const QString &programPath) {
     }
 
     if (!isConfigured()) {
-        showConfigurationMessage();
+        // A key that cannot decipher the private files must not read as a missing file.
+        const QString reason = velmoric::private_key_problem();
+        if (!reason.isEmpty())
+            std::cerr << "zef_editor: " << reason.toLocal8Bit().constData() << std::endl;
+        showConfigurationMessage(reason);
         return exit_codes::notConfigured;
     }
 

@@ -2,6 +2,9 @@
 #include "test_installation.h"
 #include "tests/test_paths.h"
 
+#include "framework/regular_file.h"
+#include "tests/support/bad_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -15,11 +18,15 @@ struct Run {
     QString err;
 };
 
-Run runTool(const QStringList &arguments, const QString &workingDirectory = QDir::currentPath()) {
+// key, when given, goes to VELMORIC_PRIVATE_KEY.
+Run runTool(const QStringList &arguments, const QString &workingDirectory = QDir::currentPath(),
+            const QString &key = QString()) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), workingDirectory);
     environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
+    if (!key.isNull())
+        environment.insert(QStringLiteral("VELMORIC_PRIVATE_KEY"), key);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingDirectory);
     process.start(testEnvironmentPath("ZEF_EXE_PROGRAM"), arguments);
@@ -52,6 +59,11 @@ private slots:
     void allTypesWritesNothingWhenAModuleIsUnreadable();
     void allTypesWithoutSystemTypeFails();
     void allTypesWithoutDefinitionDirectoryFails();
+    void badSettingsAreSkipped_data();
+    void badSettingsAreSkipped();
+    void badModuleFilesAreReported_data();
+    void badModuleFilesAreReported();
+    void wrongKeyLengthIsNamed();
 };
 
 void TestZefExe::otherArgumentListsPrintUsage_data() {
@@ -187,6 +199,78 @@ void TestZefExe::allTypesWithoutDefinitionDirectoryFails() {
     const Run run = runTool({QStringLiteral("-x")}, installation.base());
     QVERIFY(run.exitCode > 0);
     QVERIFY2(run.err.contains(installation.definitionDirectory()), qPrintable(run.err));
+}
+
+void TestZefExe::badSettingsAreSkipped_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<BadFile>("kind");
+    const QStringList files{QStringLiteral("system.json"), QStringLiteral("system.dynamic.private"),
+                            QStringLiteral(".narov/velmoric/demo/demo/settings/system.json")};
+    for (const QString &file : files) {
+        for (const BadFile kind : bad_file::all())
+            QTest::newRow(
+                qPrintable(file + QStringLiteral(": ") + QLatin1String(bad_file::name(kind))))
+                << file << kind;
+    }
+}
+
+// A settings file that cannot be read is one without the setting: no hang, no endless read.
+void TestZefExe::badSettingsAreSkipped() {
+    QFETCH(QString, file);
+    QFETCH(BadFile, kind);
+    const TestInstallation installation({QStringLiteral("module_a.zef")});
+    const QString path = installation.base() + QLatin1Char('/') + file;
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(bad_file::plant(path, kind, velmoric::read_limit::settings));
+    const Run run = runTool({QStringLiteral("-x")}, installation.base());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.contains(QLatin1String("[V]")));
+    QVERIFY(bad_file::untouched(path, kind, velmoric::read_limit::settings));
+}
+
+void TestZefExe::badModuleFilesAreReported_data() {
+    QTest::addColumn<BadFile>("kind");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("allTypes");
+    const QString module = QStringLiteral("module_x.zef");
+    const QString chainFile = QStringLiteral("chain_file_x.zeflcs");
+    for (const BadFile kind : bad_file::all()) {
+        const QString name = QLatin1String(bad_file::name(kind));
+        QTest::newRow(qPrintable(name + QStringLiteral(" as a module, -x")))
+            << kind << module << true;
+        QTest::newRow(qPrintable(name + QStringLiteral(" as a module, -i")))
+            << kind << module << false;
+        QTest::newRow(qPrintable(name + QStringLiteral(" as a chain file, -x")))
+            << kind << chainFile << true;
+    }
+}
+
+// Nothing is written unless every definition could be read, and the one that could not is named.
+void TestZefExe::badModuleFilesAreReported() {
+    QFETCH(BadFile, kind);
+    QFETCH(QString, file);
+    QFETCH(bool, allTypes);
+    const TestInstallation installation({QStringLiteral("module_a.zef")});
+    const QString path = installation.definitionDirectory() + QLatin1Char('/') + file;
+    QVERIFY(bad_file::plant(path, kind, velmoric::read_limit::definition));
+    const QStringList arguments = allTypes
+                                      ? QStringList{QStringLiteral("-x")}
+                                      : QStringList{QStringLiteral("-i"), path,
+                                                    QStringLiteral("-t"), QStringLiteral("alpha")};
+    const Run run = runTool(arguments, installation.base());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out.count(QLatin1String("[V]")), 0);
+    QVERIFY2(run.err.startsWith(QStringLiteral("zef.exe: ") + path + QLatin1Char(':')),
+             qPrintable(run.err));
+    QVERIFY(!QFile::exists(installation.base() + QStringLiteral("/db/demo.sqlite")));
+}
+
+void TestZefExe::wrongKeyLengthIsNamed() {
+    const TestInstallation installation({QStringLiteral("module_a.zef")});
+    const Run run = runTool({QStringLiteral("-x")}, installation.base(), QStringLiteral("short"));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral(
+                          "zef.exe: VELMORIC_PRIVATE_KEY holds a key of 5 bytes instead of 32\n"));
 }
 
 QTEST_GUILESS_MAIN(TestZefExe)

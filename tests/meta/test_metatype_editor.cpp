@@ -7,7 +7,9 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -78,6 +80,7 @@ private slots:
     void openWithoutFileAndSave();
     void openGoodFile();
     void malformedFileIsNotOverwritten();
+    void linkLoopIsNotOverwritten();
     void brokenRecordShowsABoxAndOpensNothing();
     void contextMenuContents_data();
     void contextMenuContents();
@@ -185,6 +188,20 @@ void TestMetatypeEditor::malformedFileIsNotOverwritten() {
     QVERIFY(
         status().contains(QStringLiteral("metatypes.txt:2:24: syntax error (the file is kept")));
     QCOMPARE(fileBytes(m_path), malformed);
+}
+
+// A link loop once counted as a missing catalogue, and Save put a new file in its place.
+void TestMetatypeEditor::linkLoopIsNotOverwritten() {
+    QVERIFY(QFile::link(QStringLiteral("metatypes.txt"), m_path));
+    m_editor = MetatypeEditor::openEditor(m_path);
+    QVERIFY(m_editor);
+    QVERIFY2(status().startsWith(QStringLiteral("metatypes.txt: cannot be opened: ")),
+             qPrintable(status()));
+    clickSave();
+    QVERIFY2(status().startsWith(QStringLiteral("Save error: ")), qPrintable(status()));
+    QVERIFY(QFileInfo(m_path).isSymLink());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("metatypes.txt")});
 }
 
 void TestMetatypeEditor::brokenRecordShowsABoxAndOpensNothing() {
@@ -480,7 +497,8 @@ void TestMetatypeEditor::saveButtonsShowUnsavedEdits() {
     choose(tree("customTypeTree"), QStringLiteral("create node"));
     QCOMPARE(styles(), (QStringList{bold, bold}));
     clickSave();
-    // The new node has no name yet; a failed save keeps the mark: the edits are still not in the file.
+    // The new node has no name yet; a failed save keeps the mark: the edits are still not in the
+    // file.
     QCOMPARE(status(), QStringLiteral("Save error: node \"\": a node needs a name"));
     QCOMPARE(styles(), (QStringList{bold, bold}));
 }

@@ -9,6 +9,7 @@
 #include "db/database_connection.h"
 #include "db/database_push.h"
 #include "framework/environment_singleton.h"
+#include "framework/private_key.h"
 #include "framework/velmoric_error.h"
 #include "model/workspace.h"
 #include "model/zef_files.h"
@@ -78,6 +79,13 @@ int run(const ToolCommand &command) {
     TypeExport exporter(collector);
     try {
         velmoric::create_environment();
+        // Without a usable key every private setting reads as missing; say why instead.
+        const QString keyProblem = velmoric::private_key_problem();
+        if (!keyProblem.isEmpty()) {
+            exporter.fail(keyProblem);
+            velmoric::destroy_environment();
+            return failure;
+        }
         const bool read = command.mode == ToolCommand::Mode::SingleType
                               ? exporter.exportType(command.moduleFile, command.typeName)
                               : readAll(exporter, collector);
