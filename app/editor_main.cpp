@@ -46,7 +46,8 @@ bool isConfigured() {
            velmoric::get(velmoric::store::installation_private, "system_name").has_value();
 }
 
-void showConfigurationMessage() {
+// reason, when known, says why the configuration could not be applied.
+void showConfigurationMessage(const QString &reason) {
     // Loaded from the working directory; installed even when missing, so the
     // box shows its source texts.
     QTranslator translator;
@@ -58,6 +59,7 @@ void showConfigurationMessage() {
         QCoreApplication::translate("QMessageBox", "Configuration files don't exist"),
         QCoreApplication::translate("QMessageBox", "Failed to apply configuration files"),
         QMessageBox::Ok);
+    box.setInformativeText(reason);
     box.exec();
 }
 
@@ -99,17 +101,12 @@ int runEditor(velmoric::application_base &frame, const QString &programPath) {
         return exit_codes::lockFailure;
     }
 
-    // A key of the wrong length reads no private file: the user is told of the key, not of
-    // missing files.
-    if (velmoric::private_key_has_wrong_length()) {
-        QMessageBox box(QMessageBox::Critical, QObject::tr("Wrong private key"),
-                        QObject::tr("VELMORIC_PRIVATE_KEY must be exactly 32 bytes long"),
-                        QMessageBox::Ok);
-        box.exec();
-        return exit_codes::notConfigured;
-    }
     if (!isConfigured()) {
-        showConfigurationMessage();
+        // A key that cannot decipher the private files must not read as a missing file.
+        const QString reason = velmoric::private_key_problem();
+        if (!reason.isEmpty())
+            std::cerr << "zef_editor: " << reason.toLocal8Bit().constData() << std::endl;
+        showConfigurationMessage(reason);
         return exit_codes::notConfigured;
     }
 

@@ -144,7 +144,10 @@ MainWindow::MainWindow(ZefTreeModel *model, QWidget *parent) : QMainWindow(paren
     showCurrentNode();
     m_settingsPanel->slotFill(m_treeWidget->currentIndex());
     logLoadProblems();
-    new WindowState(this, m_treeWidget, userSettingsFile(QStringLiteral("zef_editor.ini")));
+    const auto *state =
+        new WindowState(this, m_treeWidget, userSettingsFile(QStringLiteral("zef_editor.ini")));
+    for (const QString &problem : state->problems())
+        addLogRecord(Warning, problem);
 }
 
 QSize MainWindow::preferredSize() {

@@ -2,13 +2,13 @@
 #include "framework/description_loader.h"
 
 #include "framework/bounded_json.h"
+#include "framework/regular_file.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <sstream>
@@ -31,12 +31,13 @@ std::optional<QByteArray> textOf(const ptree &node) {
 }
 
 std::optional<ptree> readDescription(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "translation description" << path << "not opened:" << file.errorString();
+    QByteArray content;
+    QString reason;
+    if (read_regular_file(path, read_limit::translation, content, &reason) != file_read::read) {
+        qDebug() << "translation description" << path << "not read:" << reason;
         return std::nullopt;
     }
-    std::istringstream stream(file.readAll().toStdString());
+    std::istringstream stream(content.toStdString());
     ptree description;
     try {
         read_bounded_json(stream, description, path.toStdString());

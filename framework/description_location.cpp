@@ -12,8 +12,23 @@ namespace velmoric {
 namespace {
 
 const QLatin1String descriptionSuffix(".tr");
+constexpr int maxLanguageLength = 32;
 
 } // namespace
+
+bool is_language_name(const QString &language) {
+    if (language.isEmpty() || language.size() > maxLanguageLength)
+        return false;
+    for (const QChar c : language) {
+        const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                             (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                             (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                             c == QLatin1Char('_') || c == QLatin1Char('-');
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
 
 description_location::description_location(const QString &programPath) {
     const QFileInfo program(programPath);

@@ -5,6 +5,10 @@
 
 namespace velmoric {
 
+// A language is a short name of letters, digits, "_" and "-": as a path component it can only
+// name a folder right under the installation's locale/.
+bool is_language_name(const QString &language);
+
 class description_location {
 public:
     // How far above the program's own directory the ".root" marker is looked for.

@@ -1,7 +1,10 @@
 // Choice of the private-file key: built in, replaceable per process through the environment.
 #include "framework/private_key.h"
 
+#include <QCoreApplication>
+
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace velmoric {
@@ -13,17 +16,24 @@ constexpr std::size_t key_length = sizeof(built_in_key) - 1;
 
 } // namespace
 
-bool private_key_has_wrong_length() {
+QString private_key_problem() {
     const char *configured = std::getenv("VELMORIC_PRIVATE_KEY");
-    return configured && std::string(configured).size() != key_length;
+    const std::size_t length = configured ? std::strlen(configured) : key_length;
+    if (length == key_length)
+        return {};
+    // The length only: the value must not reach any output.
+    return QCoreApplication::translate("velmoric",
+                                       "VELMORIC_PRIVATE_KEY holds a key of %1 bytes instead of %2")
+        .arg(length)
+        .arg(key_length);
 }
 
 std::string private_key() {
-    // The message names the rule only; the value must not reach any output.
-    if (private_key_has_wrong_length())
-        throw std::runtime_error("VELMORIC_PRIVATE_KEY must be exactly 32 bytes long");
+    const QString problem = private_key_problem();
+    if (!problem.isEmpty())
+        throw std::runtime_error(problem.toStdString());
     const char *configured = std::getenv("VELMORIC_PRIVATE_KEY");
-    return configured ? std::string(configured) : std::string(built_in_key);
+    return configured ? configured : built_in_key;
 }
 
 } // namespace velmoric

@@ -7,6 +7,10 @@
 #include <boost/iostreams/copy.hpp>
 #include <boost/iostreams/filtering_stream.hpp>
 
+#include <openssl/evp.h>
+
+#include <memory>
+#include <new>
 #include <sstream>
 
 namespace velmoric {
@@ -31,6 +35,29 @@ std::string decrypt_private(const std::string &cipher_text) {
     std::ostringstream out;
     decrypt_private(in, out);
     return out.str();
+}
+
+bool decrypt_private_checked(const std::string &cipher_text, std::string &plain_text) {
+    const std::string key = private_key();
+    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(
+        EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    if (!context)
+        throw std::bad_alloc();
+    const unsigned char zero_iv[16] = {};
+    // OpenSSL's own padding check is the standard one.
+    plain_text.resize(cipher_text.size() + 16);
+    auto *out = reinterpret_cast<unsigned char *>(plain_text.data());
+    int written = 0;
+    int last = 0;
+    const bool deciphered =
+        EVP_DecryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr,
+                           reinterpret_cast<const unsigned char *>(key.data()), zero_iv) == 1 &&
+        EVP_DecryptUpdate(context.get(), out, &written,
+                          reinterpret_cast<const unsigned char *>(cipher_text.data()),
+                          static_cast<int>(cipher_text.size())) == 1 &&
+        EVP_DecryptFinal_ex(context.get(), out + written, &last) == 1;
+    plain_text.resize(deciphered ? static_cast<std::size_t>(written + last) : 0);
+    return deciphered;
 }
 
 std::string encrypt_private(const std::string &plain_text) {

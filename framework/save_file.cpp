@@ -3,14 +3,24 @@
 
 #include <QSaveFile>
 
+#include <cerrno>
+
 namespace velmoric {
 
 bool save_file(const QString &path, const QByteArray &content, QString *error) {
     QSaveFile file(path);
-    const bool saved =
-        file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // Qt takes a short write, which is how a full disk shows, for an unknown error; the
+    // system's reason is still in errno.
+    errno = 0;
+    const bool saved = file.write(content) == content.size() && file.commit();
+    const int reason = errno;
     if (!saved && error)
-        *error = file.errorString();
+        *error = reason != 0 ? qt_error_string(reason) : file.errorString();
     return saved;
 }
 

@@ -2,11 +2,13 @@
 #include "framework/setting_lookup.h"
 
 #include "framework/bounded_json.h"
+#include "framework/regular_file.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
-#include <fstream>
+#include <QDebug>
+
 #include <new>
 #include <sstream>
 
@@ -15,9 +17,15 @@ namespace velmoric {
 boost::optional<std::string> lookup_setting(const system_file_helper &helper,
                                             const std::string &key) {
     try {
-        std::ifstream file(helper.path(), std::ios::binary);
-        if (!file)
+        const QString path = QString::fromStdString(helper.path().string());
+        QByteArray content;
+        QString reason;
+        const file_read outcome = read_regular_file(path, read_limit::settings, content, &reason);
+        if (outcome == file_read::unreadable)
+            qDebug().noquote() << path << reason;
+        if (outcome != file_read::read)
             return boost::none;
+        std::istringstream file(content.toStdString());
         std::stringstream text;
         helper.read(file, text);
         boost::property_tree::ptree tree;

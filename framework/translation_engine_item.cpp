@@ -19,7 +19,10 @@ const QLatin1String english("eng");
 } // namespace
 
 TranslationEngineItem::TranslationEngineItem(const QString &language, const QString &programPath)
-    : m_language(language.isEmpty() ? QString(english) : language), m_location(programPath) {
+    : m_language(is_language_name(language) ? language : QString(english)),
+      m_location(programPath) {
+    if (!language.isEmpty() && m_language != language)
+        qDebug() << "language" << language << "is no language name; English is shown";
     if (!m_location.rootFound())
         qDebug() << "no .root above" << programPath
                  << "- translations looked up below the program's directory";

@@ -46,8 +46,18 @@ MetaCatalogue::MetaCatalogue(const QString &path) : m_path(path) {}
 
 std::unique_ptr<MetaCatalogue> MetaCatalogue::open(const QString &path, QString *failure) {
     std::unique_ptr<MetaCatalogue> catalogue(new MetaCatalogue(path));
-    if (QFileInfo::exists(path))
-        catalogue->m_document = MetaCatalogueReader::read(path, catalogue->m_readProblem);
+    catalogue->m_document = MetaCatalogueReader::read(path, catalogue->m_readProblem);
+    return withModels(std::move(catalogue), failure);
+}
+
+std::unique_ptr<MetaCatalogue> MetaCatalogue::fromText(const QByteArray &text, QString *failure) {
+    std::unique_ptr<MetaCatalogue> catalogue(new MetaCatalogue(QString()));
+    catalogue->m_document = MetaCatalogueReader::parse(text, catalogue->m_readProblem);
+    return withModels(std::move(catalogue), failure);
+}
+
+std::unique_ptr<MetaCatalogue> MetaCatalogue::withModels(std::unique_ptr<MetaCatalogue> catalogue,
+                                                         QString *failure) {
     // Custom types first: reading a metatype resolves its type name through them.
     const char *reading = customTypesKey;
     try {
@@ -78,16 +88,8 @@ bool MetaCatalogue::save(QString *error) {
         return false;
     }
     try {
-        boost::property_tree::ptree customTypes;
-        boost::property_tree::ptree metaTypes;
-        m_customTypes->collect(customTypes);
-        m_metaTypes->collect(metaTypes);
-        boost::property_tree::ptree document = m_document;
-        document.put_child(metaTypesKey, metaTypes);
-        document.put_child(customTypesKey, customTypes);
-        std::ostringstream text;
-        boost::property_tree::write_json(text, document, true);
-        if (!velmoric::save_file(m_path, QByteArray::fromStdString(text.str()), error))
+        boost::property_tree::ptree document = written();
+        if (!velmoric::save_file(m_path, text(document), error))
             return false;
         m_document = std::move(document);
         return true;
@@ -95,4 +97,25 @@ bool MetaCatalogue::save(QString *error) {
         *error = QString::fromUtf8(failure.what());
         return false;
     }
+}
+
+QByteArray MetaCatalogue::content() const {
+    return text(written());
+}
+
+boost::property_tree::ptree MetaCatalogue::written() const {
+    boost::property_tree::ptree customTypes;
+    boost::property_tree::ptree metaTypes;
+    m_customTypes->collect(customTypes);
+    m_metaTypes->collect(metaTypes);
+    boost::property_tree::ptree document = m_document;
+    document.put_child(metaTypesKey, metaTypes);
+    document.put_child(customTypesKey, customTypes);
+    return document;
+}
+
+QByteArray MetaCatalogue::text(const boost::property_tree::ptree &document) {
+    std::ostringstream text;
+    boost::property_tree::write_json(text, document, true);
+    return QByteArray::fromStdString(text.str());
 }

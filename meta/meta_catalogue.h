@@ -3,6 +3,7 @@
 
 #include "model/read_problem.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -25,6 +26,9 @@ public:
     // *failure naming the section, the record's path and the reader's message.
     static std::unique_ptr<MetaCatalogue> open(const QString &path, QString *failure);
 
+    // The catalogue that text holds, read as open() reads a file's bytes; with no path to save to.
+    static std::unique_ptr<MetaCatalogue> fromText(const QByteArray &text, QString *failure);
+
     QString path() const { return m_path; }
     ZefCustomTypeModel *customTypes() const { return m_customTypes; }
     ZefMetaTypeModel *metaTypes() const { return m_metaTypes; }
@@ -38,9 +42,17 @@ public:
     // the file exists but could not be read, a node cannot be written or the save failed. A
     // failure changes neither the file nor the catalogue.
     bool save(QString *error);
+    // The text save() writes; throws std::exception when a node cannot be written.
+    QByteArray content() const;
 
 private:
     explicit MetaCatalogue(const QString &path);
+
+    static std::unique_ptr<MetaCatalogue> withModels(std::unique_ptr<MetaCatalogue> catalogue,
+                                                     QString *failure);
+    // The document as it would be saved: the file's other members with both sections replaced.
+    boost::property_tree::ptree written() const;
+    static QByteArray text(const boost::property_tree::ptree &document);
 
     QString m_path;
     ReadProblem m_readProblem;

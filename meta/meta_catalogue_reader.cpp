@@ -1,10 +1,10 @@
 // Reads the metatype catalogue into a property tree with a strict JSON parser that bounds nesting.
 #include "meta/meta_catalogue_reader.h"
 
+#include "framework/regular_file.h"
 #include "meta/meta_catalogue_limits.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <boost/json/basic_parser_impl.hpp>
 #include <boost/json/value.hpp>
@@ -143,15 +143,16 @@ ptree MetaCatalogueReader::parse(const QByteArray &bytes, ReadProblem &problem) 
 
 ptree MetaCatalogueReader::read(const QString &path, ReadProblem &problem) {
     problem = ReadProblem{path, 0, 0, {}};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem.message = translated("cannot be opened: %1").arg(file.errorString());
-        return ptree();
+    QByteArray bytes;
+    QString reason;
+    switch (velmoric::read_regular_file(path, velmoric::read_limit::catalogue, bytes, &reason)) {
+    case velmoric::file_read::read:
+        return parse(bytes, problem);
+    case velmoric::file_read::missing:
+        break;
+    case velmoric::file_read::unreadable:
+        problem.message = reason;
+        break;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        problem.message = translated("cannot be read: %1").arg(file.errorString());
-        return ptree();
-    }
-    return parse(bytes, problem);
+    return ptree();
 }

@@ -14,6 +14,7 @@ public:
     // empty tree when the text is not a JSON object nested at most maxCatalogueJsonDepth deep;
     // then problem says why, with line and column.
     static boost::property_tree::ptree parse(const QByteArray &bytes, ReadProblem &problem);
-    // The same for a file; a file that cannot be read also gives an empty tree and a problem.
+    // The same for a file. A missing file gives an empty tree and no problem; anything else at
+    // the path that cannot be read (a link loop, a FIFO, a file too large) gives a problem too.
     static boost::property_tree::ptree read(const QString &path, ReadProblem &problem);
 };

@@ -2,6 +2,7 @@
 #include "icon_cache.h"
 
 #include "framework/environment_singleton.h"
+#include "framework/regular_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,7 +49,13 @@ QPixmap IconCache::picture(const QString &pictureName) {
     ensureClearedWithApplication();
     auto it = m_pictures.constFind(pictureName);
     if (it == m_pictures.constEnd()) {
-        QPixmap pixmap(QDir(pictureDirectory()).filePath(pictureName));
+        // Through the one file reader: a FIFO or a device by that name must not stop the tree.
+        QPixmap pixmap;
+        QByteArray bytes;
+        if (velmoric::read_regular_file(QDir(pictureDirectory()).filePath(pictureName),
+                                        velmoric::read_limit::picture,
+                                        bytes) == velmoric::file_read::read)
+            pixmap.loadFromData(bytes);
         it = m_pictures.insert(pictureName, pixmap.isNull()
                                                 ? resource(QStringLiteral(":/img/not_found.png"))
                                                 : scaled(pixmap));

@@ -3,16 +3,15 @@
 
 #include "exact_number.h"
 
+#include "framework/regular_file.h"
+
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 
 #include <boost/json/basic_parser_impl.hpp>
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/value_stack.hpp>
 
 #include <cctype>
-#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -195,35 +194,6 @@ std::size_t memberCount(const boost::json::value &value) {
 }
 
 const std::size_t arenaSize = 4 << 20;
-const int minimumReadBuffer = 64 << 10;
-
-// Reads the whole file into bytes, whose memory serves every file a reader reads: a fresh buffer
-// per file would cost a page fault per page of each file. False on a read error.
-bool readWhole(QFile &file, QByteArray &bytes) {
-    const qint64 expected = file.size();
-    if (bytes.capacity() <= expected)
-        bytes.reserve(int(qMin<qint64>(qMax<qint64>(expected + 1, minimumReadBuffer),
-                                       std::numeric_limits<int>::max() - 64)));
-    qint64 total = 0;
-    for (;;) {
-        if (total == bytes.capacity()) {
-            if (total >= std::numeric_limits<int>::max() / 2)
-                return false;
-            bytes.reserve(int(total) * 2);
-        }
-        bytes.resize(bytes.capacity());
-        const qint64 read = file.read(bytes.data() + total, bytes.size() - total);
-        if (read < 0) {
-            bytes.resize(0);
-            return false;
-        }
-        if (read == 0)
-            break;
-        total += read;
-    }
-    bytes.resize(int(total));
-    return true;
-}
 
 } // namespace
 
@@ -250,20 +220,12 @@ JsonFileReader::~JsonFileReader() = default;
 
 const boost::json::value &JsonFileReader::read(const QString &path, ReadProblem &problem) {
     problem = ReadProblem{path, 0, 0, {}};
-    QFile file(path);
     m_impl->document.reset();
-    if (QFileInfo(path).isDir()) {
-        problem.message = translated("is a directory");
+    // The buffer serves every file this reader reads: a fresh one per file would cost a page
+    // fault per page of each file.
+    if (velmoric::read_regular_file(path, velmoric::read_limit::definition, m_impl->bytes,
+                                    &problem.message) != velmoric::file_read::read)
         return m_impl->result();
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem.message = translated("cannot be opened: %1").arg(file.errorString());
-        return m_impl->result();
-    }
-    if (!readWhole(file, m_impl->bytes)) {
-        problem.message = translated("cannot be read: %1").arg(file.errorString());
-        return m_impl->result();
-    }
     return parse(m_impl->bytes, problem);
 }
 

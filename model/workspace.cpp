@@ -93,6 +93,9 @@ QSharedPointer<TreeObject> loadDefinitionFile(const QFileInfo &entry,
 void loadWorkspace(const QSharedPointer<TreeObject> &root, QDir directory,
                    QList<ReadProblem> *problems) {
     JsonFileReader reader(problems);
+    // FIFOs, devices and dangling or looping links too: whatever bears a definition file's name
+    // is read, or reported as unreadable, never passed over in silence.
+    directory.setFilter(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     directory.setNameFilters({QStringLiteral("*.zef")});
     loadModules(root, directory.entryInfoList(), reader, problems);
     root->resolveLinks();

@@ -20,8 +20,9 @@ esac
 scripts/install-deps.sh
 
 if [ "$plain" -eq 1 ]; then
+  # The benchmarks are not run here, so they are not built either (README: Benchmarks).
   build_dir=${ZEF_BUILD_DIR:-build}
-  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEF_BUILD_BENCH=OFF >/dev/null
   cmake --build "$build_dir" -j2
   # The database tests also run against a PostgreSQL server of their own, stopped afterwards.
   QT_QPA_PLATFORM=offscreen scripts/with-postgres.sh \

@@ -8,6 +8,7 @@
 #include "tree/history/rename_step.h"
 #include "tree/history/restore_step.h"
 
+#include "framework/regular_file.h"
 #include "framework/save_file.h"
 #include "model/icon_cache.h"
 #include "model/name_rules.h"
@@ -245,7 +246,7 @@ bool ZefTreeModel::acceptFileName(const TreeObject &node, QString &name) {
     // A file of that name outside the tree (one that could not be read) would
     // be overwritten by the next save.
     if (namesOf(node)->contains(name) ||
-        QFileInfo::exists(QDir(definitionDirectory()).filePath(name))) {
+        velmoric::path_exists(QDir(definitionDirectory()).filePath(name))) {
         log(Warning, QStringLiteral("%1 %2 %3.").arg(tr("File"), name, tr("exists")));
         return false;
     }
@@ -423,7 +424,7 @@ QSharedPointer<TreeObject> ZefTreeModel::appendGenerated(TreeObject &parentNode,
         // overwrite it.
         const QDir directory(definitionDirectory());
         const auto onDisk = [&directory](const QString &name) {
-            return QFileInfo::exists(directory.filePath(name));
+            return velmoric::path_exists(directory.filePath(name));
         };
         if (chainFile)
             node = QSharedPointer<ZefChainFile>::create(

@@ -1,6 +1,8 @@
 // The language choice: what it writes into the user's system.json and how the menu reports it.
 #include "app/language_menu.h"
 #include "app/user_language.h"
+#include "framework/regular_file.h"
+#include "tests/support/bad_file.h"
 
 #include <QAction>
 #include <QFile>
@@ -53,6 +55,8 @@ private slots:
     void write();
     void refusedFileStaysAsItWas_data();
     void refusedFileStaysAsItWas();
+    void badFileStaysAsItWas_data();
+    void badFileStaysAsItWas();
     void menuShowsCurrentLanguage_data();
     void menuShowsCurrentLanguage();
     void choiceWritesAndReports();
@@ -120,6 +124,28 @@ void tst_language_menu::refusedFileStaysAsItWas() {
     QVERIFY(!UserLanguage::write(path, QStringLiteral("rus"), &error));
     QVERIFY(error.contains(QLatin1String("system.json")));
     QCOMPARE(readFile(path), existing);
+}
+
+void tst_language_menu::badFileStaysAsItWas_data() {
+    QTest::addColumn<BadFile>("kind");
+    for (const BadFile kind : bad_file::all())
+        QTest::newRow(bad_file::name(kind)) << kind;
+}
+
+// A link loop once counted as no file at all and was replaced by a new one.
+void tst_language_menu::badFileStaysAsItWas() {
+    QFETCH(BadFile, kind);
+    const QString path = m_dir->filePath(QStringLiteral("system.json"));
+    QVERIFY(bad_file::plant(path, kind, velmoric::read_limit::settings));
+    auto error = std::make_shared<QString>();
+    auto written = std::make_shared<bool>(true);
+    QVERIFY2(bad_file::finishes([path, error, written] {
+                 *written = UserLanguage::write(path, QStringLiteral("rus"), error.get());
+             }),
+             "the write blocked");
+    QVERIFY(!*written);
+    QVERIFY2(error->startsWith(path + QLatin1Char(' ')), qPrintable(*error));
+    QVERIFY(bad_file::untouched(path, kind, velmoric::read_limit::settings));
 }
 
 void tst_language_menu::menuShowsCurrentLanguage_data() {

@@ -8,11 +8,13 @@
 #include "app/main_window.h"
 #include "editors/zef_settings_panel.h"
 #include "framework/environment_singleton.h"
+#include "framework/regular_file.h"
 #include "meta/metatype_editor.h"
 #include "model/tree_object.h"
 #include "model/user_warning.h"
 #include "model/workspace.h"
 #include "resources/zef_resources.h"
+#include "tests/support/bad_file.h"
 #include "tree/zef_tree_model.h"
 #include "tree/zef_tree_widget.h"
 
@@ -123,6 +125,9 @@ private slots:
     void fileMenuSavesWithStandardShortcuts();
     void firstStartShowsTreeNamesAndSeveralLogRows();
     void arrangementKeptBetweenRuns();
+    void unreadableWindowStateIsKept_data();
+    void unreadableWindowStateIsKept();
+    void foreignWindowStateValuesAreIgnored();
     void unsavedFileKeepsTheToolIdle();
     void settingsEditReachesTheFileAndRestoreDropsIt();
     void toolsMenuOpensOneMetatypeEditor();
@@ -736,6 +741,62 @@ void TestMainWindow::arrangementKeptBetweenRuns() {
     QVERIFY(!tree->isExpanded(indexOf(QStringLiteral("module_a.zef"))));
     QCOMPARE(m_window->size(), size);
     QCOMPARE(child<QSplitter>("contentSplitter")->sizes(), sizes);
+}
+
+void TestMainWindow::unreadableWindowStateIsKept_data() {
+    QTest::addColumn<BadFile>("kind");
+    // A FIFO and a link to /dev/zero would stop this process on failure; the start-up tests
+    // run them in a child.
+    for (const BadFile kind :
+         {BadFile::LinkLoop, BadFile::DanglingLink, BadFile::Directory, BadFile::Oversize})
+        QTest::newRow(bad_file::name(kind)) << kind;
+}
+
+// The arrangement is a convenience: one that cannot be read is named in the log, and the file,
+// which the user may want to mend, is not replaced when the window closes.
+void TestMainWindow::unreadableWindowStateIsKept() {
+    QFETCH(BadFile, kind);
+    m_window.reset();
+    QVERIFY(QDir().mkpath(QFileInfo(stateFile()).path()));
+    QVERIFY(bad_file::plant(stateFile(), kind, velmoric::read_limit::settings));
+    const auto remove = qScopeGuard([] {
+        QFile::remove(stateFile());
+        QDir(stateFile()).removeRecursively();
+    });
+    m_window = std::make_unique<MainWindow>(m_model.get());
+    m_window->show();
+    const QStringList texts = logTexts();
+    const QStringList notes = texts.filter(stateFile() + QLatin1Char(' '));
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first().endsWith(QStringLiteral(
+                 ": the window arrangement is not restored, and the file is kept as it is")),
+             qPrintable(notes.first()));
+    QVERIFY(m_window->close());
+    QVERIFY(bad_file::untouched(stateFile(), kind, velmoric::read_limit::settings));
+}
+
+void TestMainWindow::foreignWindowStateValuesAreIgnored() {
+    m_window.reset();
+    QVERIFY(QDir().mkpath(QFileInfo(stateFile()).path()));
+    QFile file(stateFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[window]\ngeometry=@ByteArray(\\x1\\xd9\\xd0\\xcb)\n"
+               "[splitters]\ncontentSplitter=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)\n"
+               "[tree]\nexpanded=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)\n");
+    file.close();
+    m_window = std::make_unique<MainWindow>(m_model.get());
+    m_window->show();
+    QStringList notes = logTexts().filter(stateFile() + QLatin1Char(':'));
+    notes.sort();
+    const QString note =
+        stateFile() + QStringLiteral(": the value of %1 cannot be restored and is ignored");
+    QCOMPARE(notes, QStringList({note.arg(QStringLiteral("splitters/contentSplitter")),
+                                 note.arg(QStringLiteral("tree/expanded")),
+                                 note.arg(QStringLiteral("window/geometry"))}));
+    // What was read may be replaced: the next close writes a state of its own.
+    QVERIFY(m_window->close());
+    m_window = std::make_unique<MainWindow>(m_model.get());
+    QVERIFY(logTexts().filter(stateFile()).isEmpty());
 }
 
 // Runs last: it leaves a changed type in a module that cannot be written behind.

@@ -1,5 +1,7 @@
 // Start-up of the installed editor, run as a child process in a temporary installation.
 #include "framework/private_text.h"
+#include "framework/regular_file.h"
+#include "tests/support/bad_file.h"
 #include "tests/test_paths.h"
 
 #include <QDir>
@@ -55,18 +57,19 @@ public:
                QString::number(getuid()) + QStringLiteral("/velmoric_global_locks");
     }
 
-    // Starts the program as a child in the installation, as the demo does; a privateKey given
-    // becomes its VELMORIC_PRIVATE_KEY.
+    // Starts the program as a child in the installation, as the demo does; variables are
+    // NAME=value pairs added to its environment.
     void start(QProcess &process, const QString &program,
-               const QString &privateKey = QString()) const {
+               const QStringList &variables = QStringList()) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), base() + QStringLiteral("/home"));
         environment.insert(QStringLiteral("TMPDIR"), base() + QStringLiteral("/tmp"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
-        if (!privateKey.isNull())
-            environment.insert(QStringLiteral("VELMORIC_PRIVATE_KEY"), privateKey);
         environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+        for (const QString &variable : variables)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0),
+                               variable.section(QLatin1Char('='), 1));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(base());
         process.start(program, QStringList());
@@ -108,7 +111,6 @@ private slots:
     void secondInstanceExitsWithOne();
     void unconfiguredShowsOneBoxAndExits800_data();
     void unconfiguredShowsOneBoxAndExits800();
-    void wrongKeyLengthIsNamedInItsBox();
     void secondStartRaisesTheRunningEditor();
     void secondStartWithoutAnAnswerShowsABox();
     void lockDirectoryIsPrivateAndLockFileReused();
@@ -116,6 +118,11 @@ private slots:
     void frameworkErrorIsNoSuccess();
     void menusInConfiguredLanguage_data();
     void menusInConfiguredLanguage();
+    void badFilesDoNotStopStartup_data();
+    void badFilesDoNotStopStartup();
+    void unreadableWindowStateIsIgnored();
+    void languageNameCannotClimb();
+    void wrongKeyLengthIsNamed();
 };
 
 void TestStartup::missingInstallationBase_data() {
@@ -213,22 +220,6 @@ void TestStartup::unconfiguredShowsOneBoxAndExits800() {
             .arg(static_cast<int>(QMessageBox::Critical))
             .arg(language);
     QCOMPARE(boxes.first(), expected);
-}
-
-void TestStartup::wrongKeyLengthIsNamedInItsBox() {
-    Installation installation(testEnvironmentPath("ZEF_STARTUP_PROBE"));
-    installation.configure(configuredPrivate);
-    QProcess process;
-    installation.start(process, installation.programPath(), QStringLiteral("short"));
-    QVERIFY(process.waitForFinished(20000));
-    QCOMPARE(process.exitCode(), exitStatusOf(800));
-    const QStringList boxes = QString::fromUtf8(process.readAllStandardOutput())
-                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(boxes.size(), 1);
-    QVERIFY2(
-        boxes.first().contains(QLatin1String(
-            "title=Wrong private key text=VELMORIC_PRIVATE_KEY must be exactly 32 bytes long")),
-        qPrintable(boxes.first()));
 }
 
 // The running editor answers on the socket beside its lock; a second start that gets the answer
@@ -393,6 +384,98 @@ void TestStartup::menusInConfiguredLanguage() {
     QCOMPARE(process.exitCode(), 0);
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
     QCOMPARE(output.trimmed(), QStringLiteral("window ") + expected);
+}
+
+void TestStartup::badFilesDoNotStopStartup_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<BadFile>("kind");
+    const QString settings = QStringLiteral("home/.narov/velmoric/demo/demo/settings/");
+    const QStringList files{QStringLiteral("system.json"), settings + QStringLiteral("system.json"),
+                            settings + QStringLiteral("zef_editor.ini"),
+                            QStringLiteral("locale/eng/bin/linux/zef_editor.tr"),
+                            QStringLiteral("locale/eng/bin/linux/included.tr")};
+    for (const QString &file : files) {
+        for (const BadFile kind : bad_file::all())
+            QTest::newRow(
+                qPrintable(file + QStringLiteral(": ") + QLatin1String(bad_file::name(kind))))
+                << file << kind;
+    }
+}
+
+// Settings, window state and translations that cannot be read are passed over: the editor
+// starts as without them, and replaces none of them.
+void TestStartup::badFilesDoNotStopStartup() {
+    QFETCH(QString, file);
+    QFETCH(BadFile, kind);
+    Installation installation(testEnvironmentPath("ZEF_STARTUP_PROBE"));
+    installation.configure(configuredPrivate);
+    installation.write(QStringLiteral("system.json"), R"({"locale":"eng"})");
+    QDir base(installation.base());
+    QVERIFY(base.mkpath(QStringLiteral("home/.narov/velmoric/demo/demo/settings")));
+    QVERIFY(base.mkpath(QStringLiteral("locale/eng/bin/linux")));
+    installation.write(QStringLiteral("locale/eng/bin/linux/zef_editor.tr"),
+                       R"({"include":["included.tr"],"content":{}})");
+    const QString path = base.filePath(file);
+    // Each limit is what the reader of that kind takes; the largest is over all of them.
+    const qint64 limit = qMax(velmoric::read_limit::settings, velmoric::read_limit::translation);
+    QVERIFY(bad_file::plant(path, kind, limit));
+
+    QProcess process;
+    installation.start(process, installation.programPath());
+    QVERIFY2(process.waitForFinished(20000), "the editor hung");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(process.readAllStandardOutput().startsWith("window menus=File|"));
+    QVERIFY(bad_file::untouched(path, kind, limit));
+}
+
+// A state that allocated what its bytes claimed aborted every start.
+void TestStartup::unreadableWindowStateIsIgnored() {
+    Installation installation(testEnvironmentPath("ZEF_STARTUP_PROBE"));
+    installation.configure(configuredPrivate);
+    const QString settings = QStringLiteral("home/.narov/velmoric/demo/demo/settings");
+    QVERIFY(QDir(installation.base()).mkpath(settings));
+    installation.write(settings + QStringLiteral("/zef_editor.ini"),
+                       "[tree]\nexpanded=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)\n");
+
+    QProcess process;
+    installation.start(process, installation.programPath());
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(process.readAllStandardOutput().startsWith("window menus="));
+}
+
+// A language names a folder under the installation's locale/, never one elsewhere.
+void TestStartup::languageNameCannotClimb() {
+    Installation installation(testEnvironmentPath("ZEF_STARTUP_PROBE"));
+    installation.configure(configuredPrivate);
+    installation.write(QStringLiteral("system.json"), R"({"locale":"../planted"})");
+    QVERIFY(QDir(installation.base()).mkpath(QStringLiteral("planted/bin/linux")));
+    installation.write(QStringLiteral("planted/bin/linux/zef_editor.tr"),
+                       R"({"content":{"File":{"_":"PLANTED"}}})");
+
+    QProcess process;
+    installation.start(process, installation.programPath());
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
+             QStringLiteral("window menus=File|Edit|Tools|Settings|Help language=neu"));
+}
+
+void TestStartup::wrongKeyLengthIsNamed() {
+    Installation installation(testEnvironmentPath("ZEF_STARTUP_PROBE"));
+    installation.configure(configuredPrivate);
+
+    QProcess process;
+    installation.start(process, installation.programPath(),
+                       {QStringLiteral("VELMORIC_PRIVATE_KEY=short")});
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), exitStatusOf(800));
+    const QByteArray errors = process.readAllStandardError();
+    QVERIFY2(errors.contains("VELMORIC_PRIVATE_KEY holds a key of 5 bytes instead of 32"),
+             errors.constData());
+    QVERIFY(!errors.contains("short"));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

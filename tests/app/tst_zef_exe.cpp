@@ -2,6 +2,9 @@
 #include "test_installation.h"
 #include "tests/test_paths.h"
 
+#include "framework/regular_file.h"
+#include "tests/support/bad_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,16 +19,16 @@ struct Run {
     QString err;
 };
 
-// A privateKey given becomes the tool's VELMORIC_PRIVATE_KEY.
+// key, when given, goes to VELMORIC_PRIVATE_KEY.
 Run runTool(const QStringList &arguments, const QString &workingDirectory = QDir::currentPath(),
-            const QString &privateKey = QString(),
+            const QString &key = QString(),
             const QString &program = testEnvironmentPath("ZEF_EXE_PROGRAM")) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), workingDirectory);
     environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
-    if (!privateKey.isNull())
-        environment.insert(QStringLiteral("VELMORIC_PRIVATE_KEY"), privateKey);
+    if (!key.isNull())
+        environment.insert(QStringLiteral("VELMORIC_PRIVATE_KEY"), key);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingDirectory);
     process.start(program, arguments);
@@ -58,7 +61,10 @@ private slots:
     void allTypesWritesNothingWhenAModuleIsUnreadable();
     void allTypesWithoutSystemTypeFails();
     void allTypesWithoutDefinitionDirectoryFails();
-    void wrongKeyLengthIsNamed_data();
+    void badSettingsAreSkipped_data();
+    void badSettingsAreSkipped();
+    void badModuleFilesAreReported_data();
+    void badModuleFilesAreReported();
     void wrongKeyLengthIsNamed();
     void messagesFollowTheUsersLanguage();
 };
@@ -198,22 +204,76 @@ void TestZefExe::allTypesWithoutDefinitionDirectoryFails() {
     QVERIFY2(run.err.contains(installation.definitionDirectory()), qPrintable(run.err));
 }
 
-void TestZefExe::wrongKeyLengthIsNamed_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("all types") << QStringList{QStringLiteral("-x")};
-    QTest::newRow("one type") << QStringList{QStringLiteral("-i"),
-                                             workspaceFile(QStringLiteral("module_a.zef")),
-                                             QStringLiteral("-t"), QStringLiteral("alpha")};
+void TestZefExe::badSettingsAreSkipped_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<BadFile>("kind");
+    const QStringList files{QStringLiteral("system.json"), QStringLiteral("system.dynamic.private"),
+                            QStringLiteral(".narov/velmoric/demo/demo/settings/system.json")};
+    for (const QString &file : files) {
+        for (const BadFile kind : bad_file::all())
+            QTest::newRow(
+                qPrintable(file + QStringLiteral(": ") + QLatin1String(bad_file::name(kind))))
+                << file << kind;
+    }
+}
+
+// A settings file that cannot be read is one without the setting: no hang, no endless read.
+void TestZefExe::badSettingsAreSkipped() {
+    QFETCH(QString, file);
+    QFETCH(BadFile, kind);
+    const TestInstallation installation({QStringLiteral("module_a.zef")});
+    const QString path = installation.base() + QLatin1Char('/') + file;
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(bad_file::plant(path, kind, velmoric::read_limit::settings));
+    const Run run = runTool({QStringLiteral("-x")}, installation.base());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.contains(QLatin1String("[V]")));
+    QVERIFY(bad_file::untouched(path, kind, velmoric::read_limit::settings));
+}
+
+void TestZefExe::badModuleFilesAreReported_data() {
+    QTest::addColumn<BadFile>("kind");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("allTypes");
+    const QString module = QStringLiteral("module_x.zef");
+    const QString chainFile = QStringLiteral("chain_file_x.zeflcs");
+    for (const BadFile kind : bad_file::all()) {
+        const QString name = QLatin1String(bad_file::name(kind));
+        QTest::newRow(qPrintable(name + QStringLiteral(" as a module, -x")))
+            << kind << module << true;
+        QTest::newRow(qPrintable(name + QStringLiteral(" as a module, -i")))
+            << kind << module << false;
+        QTest::newRow(qPrintable(name + QStringLiteral(" as a chain file, -x")))
+            << kind << chainFile << true;
+    }
+}
+
+// Nothing is written unless every definition could be read, and the one that could not is named.
+void TestZefExe::badModuleFilesAreReported() {
+    QFETCH(BadFile, kind);
+    QFETCH(QString, file);
+    QFETCH(bool, allTypes);
+    const TestInstallation installation({QStringLiteral("module_a.zef")});
+    const QString path = installation.definitionDirectory() + QLatin1Char('/') + file;
+    QVERIFY(bad_file::plant(path, kind, velmoric::read_limit::definition));
+    const QStringList arguments = allTypes
+                                      ? QStringList{QStringLiteral("-x")}
+                                      : QStringList{QStringLiteral("-i"), path,
+                                                    QStringLiteral("-t"), QStringLiteral("alpha")};
+    const Run run = runTool(arguments, installation.base());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out.count(QLatin1String("[V]")), 0);
+    QVERIFY2(run.err.startsWith(QStringLiteral("zef.exe: ") + path + QLatin1Char(':')),
+             qPrintable(run.err));
+    QVERIFY(!QFile::exists(installation.base() + QStringLiteral("/db/demo.sqlite")));
 }
 
 void TestZefExe::wrongKeyLengthIsNamed() {
-    QFETCH(QStringList, arguments);
     const TestInstallation installation({QStringLiteral("module_a.zef")});
-    const Run run = runTool(arguments, installation.base(), QStringLiteral("short"));
-    QVERIFY(run.exitCode > 0);
-    QVERIFY2(run.err.contains(QLatin1String("VELMORIC_PRIVATE_KEY must be exactly 32 bytes long")),
-             qPrintable(run.err));
-    QVERIFY(!run.err.contains(QLatin1String("short")));
+    const Run run = runTool({QStringLiteral("-x")}, installation.base(), QStringLiteral("short"));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral(
+                          "zef.exe: VELMORIC_PRIVATE_KEY holds a key of 5 bytes instead of 32\n"));
 }
 
 // Installed beside its translations, the tool speaks the language the user chose for the editor;

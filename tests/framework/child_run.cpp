@@ -5,7 +5,7 @@
 
 child_result run_child(const QString &program, const QStringList &arguments,
                        const QByteArray &input, const QProcessEnvironment &environment,
-                       const QString &workingDirectory) {
+                       const QString &workingDirectory, int timeoutMs) {
     child_result result;
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -15,7 +15,12 @@ child_result run_child(const QString &program, const QStringList &arguments,
         return result;
     process.write(input);
     process.closeWriteChannel();
-    process.waitForFinished(-1);
+    if (!process.waitForFinished(timeoutMs)) {
+        result.timed_out = true;
+        process.kill();
+        process.waitForFinished(-1);
+        return result;
+    }
     if (process.exitStatus() == QProcess::NormalExit)
         result.exit_code = process.exitCode();
     result.out = process.readAllStandardOutput();

@@ -3,6 +3,11 @@
 
 #include <QtTest>
 
+#include <cerrno>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
 class TestSaveFile : public QObject {
     Q_OBJECT
 
@@ -10,6 +15,7 @@ private slots:
     void replacesContent();
     void failureKeepsWhatWasThere_data();
     void failureKeepsWhatWasThere();
+    void fullDiskIsNamed();
 };
 
 void TestSaveFile::replacesContent() {
@@ -47,6 +53,24 @@ void TestSaveFile::failureKeepsWhatWasThere() {
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("kept"));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+}
+
+// Qt itself calls a short write an unknown error.
+void TestSaveFile::fullDiskIsNamed() {
+    QTemporaryDir dir;
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+        QSKIP("a small file system cannot be mounted here (needs root)");
+    const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+    const QString path = dir.filePath(QStringLiteral("file.json"));
+    QVERIFY(velmoric::save_file(path, "old"));
+
+    QString error;
+    QVERIFY(!velmoric::save_file(path, QByteArray(256 << 10, 'x'), &error));
+    QCOMPARE(error, qt_error_string(ENOSPC));
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("old"));
 }
 
 QTEST_GUILESS_MAIN(TestSaveFile)

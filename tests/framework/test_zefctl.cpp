@@ -1,6 +1,8 @@
 // zefctl's private-file commands, run as a child process.
 #include "child_run.h"
 #include "framework/private_text.h"
+#include "framework/regular_file.h"
+#include "tests/support/bad_file.h"
 #include "tests/test_paths.h"
 
 #include <QtTest>
@@ -48,6 +50,10 @@ private slots:
     void setKeepsOtherKeys();
     void failuresWriteNothing_data();
     void failuresWriteNothing();
+    void damagedFileIsBadDecrypt_data();
+    void damagedFileIsBadDecrypt();
+    void badFilesAreRefusedAndKept_data();
+    void badFilesAreRefusedAndKept();
 
 private:
     child_result run(QStringList arguments, const QByteArray &input = {},
@@ -79,7 +85,7 @@ child_result TestZefctl::run(QStringList arguments, const QByteArray &input,
     environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
     if (!key.isNull())
         environment.insert(QStringLiteral("VELMORIC_PRIVATE_KEY"), QString::fromLatin1(key));
-    return run_child(m_program, arguments, input, environment);
+    return run_child(m_program, arguments, input, environment, QString(), 20000);
 }
 
 void TestZefctl::help() {
@@ -242,6 +248,81 @@ void TestZefctl::failuresWriteNothing() {
     // Nothing else (no temporary files) is left in the directory either.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(),
              content.isNull() ? 0 : 1);
+}
+
+void TestZefctl::damagedFileIsBadDecrypt_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QString>("action");
+
+    // Two blocks: the second holds the last 8 bytes of text and 8 bytes of padding.
+    const QByteArray cipher = encipher(R"({"x":"1","a":{"c":"2"}})");
+    QByteArray flipped = cipher;
+    flipped[flipped.size() - 17] = char(flipped.at(flipped.size() - 17) ^ 1);
+    // As with standard tools, about one wrong key in 256 yields a plausible padding; this one
+    // does not.
+    const QByteArray otherKey("abcdefghijklmnopqrstuvwxyz012345");
+    for (const QString &action :
+         {QStringLiteral("decrypt"), QStringLiteral("get"), QStringLiteral("set")}) {
+        const QByteArray name = action.toLatin1();
+        QTest::newRow(QByteArray(name + ", another key").constData())
+            << cipher << otherKey << action;
+        QTest::newRow(QByteArray(name + ", a bit flipped in the padding").constData())
+            << flipped << QByteArray() << action;
+        QTest::newRow(QByteArray(name + ", last block missing").constData())
+            << cipher.left(16) << QByteArray() << action;
+    }
+}
+
+// As standard tools do: the padding shows a wrong key or a damaged file.
+void TestZefctl::damagedFileIsBadDecrypt() {
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, key);
+    QFETCH(QString, action);
+    write_all(m_file, content);
+    QStringList arguments{QStringLiteral("private"), action, QStringLiteral("FILE")};
+    if (action != QLatin1String("decrypt"))
+        arguments << QStringLiteral("x");
+    if (action == QLatin1String("set"))
+        arguments << QStringLiteral("v");
+    const auto result = run(arguments, {}, key);
+    QCOMPARE(result.exit_code, 1);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY2(result.err.contains("bad decrypt"), result.err.constData());
+    QVERIFY(read_all(m_file) == content);
+}
+
+void TestZefctl::badFilesAreRefusedAndKept_data() {
+    QTest::addColumn<BadFile>("kind");
+    QTest::addColumn<QStringList>("arguments");
+    const QString p = QStringLiteral("private");
+    const QString file = QStringLiteral("FILE");
+    for (const BadFile kind : bad_file::all()) {
+        const QByteArray name = bad_file::name(kind);
+        QTest::newRow(QByteArray(name + ", encrypt").constData())
+            << kind << QStringList{p, QStringLiteral("encrypt"), file};
+        QTest::newRow(QByteArray(name + ", decrypt").constData())
+            << kind << QStringList{p, QStringLiteral("decrypt"), file};
+        QTest::newRow(QByteArray(name + ", get").constData())
+            << kind << QStringList{p, QStringLiteral("get"), file, QStringLiteral("x")};
+        QTest::newRow(QByteArray(name + ", set").constData())
+            << kind
+            << QStringList{p, QStringLiteral("set"), file, QStringLiteral("x"),
+                           QStringLiteral("v")};
+    }
+}
+
+// No hang, no endless read, and something that is there is never taken for a missing file.
+void TestZefctl::badFilesAreRefusedAndKept() {
+    QFETCH(BadFile, kind);
+    QFETCH(QStringList, arguments);
+    QVERIFY(bad_file::plant(m_file, kind, velmoric::read_limit::settings));
+    const auto result = run(arguments);
+    QVERIFY2(!result.timed_out, "zefctl hung");
+    QCOMPARE(result.exit_code, 1);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY2(result.err.startsWith("zefctl: " + m_file.toUtf8() + ' '), result.err.constData());
+    QVERIFY(bad_file::untouched(m_file, kind, velmoric::read_limit::settings));
 }
 
 QTEST_GUILESS_MAIN(TestZefctl)

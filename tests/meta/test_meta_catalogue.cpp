@@ -8,6 +8,9 @@
 #include "meta_test_trees.h"
 #include "tests/test_paths.h"
 
+#include "framework/regular_file.h"
+#include "tests/support/bad_file.h"
+
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
@@ -95,6 +98,8 @@ private slots:
     void missingFileIsCreatedBySave();
     void unreadableFileIsNeverOverwritten_data();
     void unreadableFileIsNeverOverwritten();
+    void badFilesAreNeverOverwritten_data();
+    void badFilesAreNeverOverwritten();
     void failedSaveKeepsFileAndModels();
     void brokenRecordNamesSectionAndPath_data();
     void brokenRecordNamesSectionAndPath();
@@ -344,6 +349,33 @@ void TestMetaCatalogue::unreadableFileIsNeverOverwritten() {
              qPrintable(error));
     QCOMPARE(error, catalogue->unreadableNotice());
     QCOMPARE(fileBytes(m_path), content);
+}
+
+void TestMetaCatalogue::badFilesAreNeverOverwritten_data() {
+    QTest::addColumn<BadFile>("kind");
+    for (const BadFile kind : bad_file::all())
+        QTest::newRow(bad_file::name(kind)) << kind;
+}
+
+// Something is there, so it is no missing catalogue that a save may create.
+void TestMetaCatalogue::badFilesAreNeverOverwritten() {
+    QFETCH(BadFile, kind);
+    QVERIFY(bad_file::plant(m_path, kind, velmoric::read_limit::catalogue));
+    const QString path = m_path;
+    auto problem = std::make_shared<ReadProblem>();
+    QVERIFY2(bad_file::finishes([path, problem] { MetaCatalogueReader::read(path, *problem); }),
+             "the reader blocked");
+    QVERIFY(!problem->isNull());
+
+    QString failure;
+    const auto catalogue = MetaCatalogue::open(m_path, &failure);
+    QVERIFY(catalogue);
+    QVERIFY2(catalogue->readProblem().toString().startsWith(m_path + QStringLiteral(": ")),
+             qPrintable(catalogue->readProblem().toString()));
+    QString error;
+    QVERIFY(!catalogue->save(&error));
+    QCOMPARE(error, catalogue->unreadableNotice());
+    QVERIFY(bad_file::untouched(m_path, kind, velmoric::read_limit::catalogue));
 }
 
 void TestMetaCatalogue::failedSaveKeepsFileAndModels() {

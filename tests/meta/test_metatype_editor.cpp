@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -82,6 +84,7 @@ private slots:
     void openWithoutFileAndSave();
     void openGoodFile();
     void malformedFileIsNotOverwritten();
+    void linkLoopIsNotOverwritten();
     void brokenRecordShowsABoxAndOpensNothing();
     void contextMenuContents_data();
     void contextMenuContents();
@@ -193,6 +196,20 @@ void TestMetatypeEditor::malformedFileIsNotOverwritten() {
     QVERIFY(
         status().contains(QStringLiteral("metatypes.txt:2:24: syntax error (the file is kept")));
     QCOMPARE(fileBytes(m_path), malformed);
+}
+
+// A link loop once counted as a missing catalogue, and Save put a new file in its place.
+void TestMetatypeEditor::linkLoopIsNotOverwritten() {
+    QVERIFY(QFile::link(QStringLiteral("metatypes.txt"), m_path));
+    m_editor = MetatypeEditor::openEditor(m_path);
+    QVERIFY(m_editor);
+    QVERIFY2(status().startsWith(QStringLiteral("metatypes.txt: cannot be opened: ")),
+             qPrintable(status()));
+    clickSave();
+    QVERIFY2(status().startsWith(QStringLiteral("Save error: ")), qPrintable(status()));
+    QVERIFY(QFileInfo(m_path).isSymLink());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("metatypes.txt")});
 }
 
 void TestMetatypeEditor::brokenRecordShowsABoxAndOpensNothing() {

@@ -8,6 +8,9 @@
 #include "model/zef_files.h"
 #include "model/zef_link.h"
 
+#include "framework/regular_file.h"
+#include "tests/support/bad_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -60,6 +63,8 @@ private slots:
     void unreadableFilesReported();
     void unreadableFileNeverOverwritten_data();
     void unreadableFileNeverOverwritten();
+    void badFilesReportedAndKept_data();
+    void badFilesReportedAndKept();
     void chainFileParsedStrictly_data();
     void chainFileParsedStrictly();
     void chainsOfOneNameNeverOverwritten();
@@ -180,6 +185,33 @@ void TestWorkspace::unreadableFileNeverOverwritten() {
     QVERIFY2(warnings.at(0).contains(file), qPrintable(warnings.at(0)));
     QCOMPARE(readFile(directory.filePath(file)), before);
     QVERIFY(node->isChanged());
+}
+
+void TestWorkspace::badFilesReportedAndKept_data() {
+    QTest::addColumn<BadFile>("kind");
+    for (const BadFile kind : bad_file::all())
+        QTest::newRow(bad_file::name(kind)) << kind;
+}
+
+// Whatever bears a module's name is loaded, or reported as a file that cannot be read and kept
+// from every save; none is passed over in silence.
+void TestWorkspace::badFilesReportedAndKept() {
+    QFETCH(BadFile, kind);
+    QTemporaryDir directory;
+    copyDirectory(formattedWorkspace, directory.path());
+    const QString path = directory.filePath(QStringLiteral("module_x.zef"));
+    QVERIFY(bad_file::plant(path, kind, velmoric::read_limit::definition));
+    const QList<ReadProblem> problems = load(directory.path());
+    QCOMPARE(problems.size(), 1);
+    QVERIFY(problems.first().wholeFile);
+    QCOMPARE(problems.first().file, path);
+    const auto node = fileNode(QStringLiteral("module_x.zef"));
+    QVERIFY(node);
+    QCOMPARE(node->loadProblem().message, problems.first().message);
+    node->setChanged(true);
+    QStringList warnings;
+    QVERIFY(!node->saveTo(QDir(directory.path()), warnings));
+    QVERIFY(bad_file::untouched(path, kind, velmoric::read_limit::definition));
 }
 
 void TestWorkspace::chainFileParsedStrictly_data() {

@@ -2,6 +2,9 @@
 #include "model_test_support.h"
 #include "tests/test_paths.h"
 
+#include "framework/regular_file.h"
+#include "tests/support/bad_file.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
@@ -60,6 +63,8 @@ private slots:
     void checkJudgesAsTheEditor_data();
     void checkJudgesAsTheEditor();
     void fmtNamesDuplicateKeys();
+    void badFilesAreReported_data();
+    void badFilesAreReported();
     void usageErrors_data();
     void usageErrors();
 };
@@ -224,6 +229,40 @@ void TestZefctlDefinitions::fmtNamesDuplicateKeys() {
     const QString file = QDir(directory.path()).filePath(QStringLiteral("module_twice.zef"));
     QVERIFY2(run.err.contains(file + QStringLiteral(":2:1: duplicate key \"name\"")),
              qPrintable(run.err));
+}
+
+void TestZefctlDefinitions::badFilesAreReported_data() {
+    QTest::addColumn<BadFile>("kind");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    for (const BadFile kind : bad_file::all()) {
+        for (const QString &file :
+             {QStringLiteral("module_x.zef"), QStringLiteral("chain_file_x.zeflcs")}) {
+            const QByteArray row = QByteArray(bad_file::name(kind)) + " as " + file.toLatin1();
+            QTest::newRow(QByteArray(row + ", check").constData())
+                << kind << file << QStringList{QStringLiteral("check")} << 1;
+            QTest::newRow(QByteArray(row + ", fmt").constData())
+                << kind << file << QStringList{QStringLiteral("fmt")} << 2;
+        }
+    }
+}
+
+// Whatever bears a definition file's name is reported like any file that cannot be read.
+void TestZefctlDefinitions::badFilesAreReported() {
+    QFETCH(BadFile, kind);
+    QFETCH(QString, file);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QTemporaryDir directory;
+    copyFixture(QStringLiteral("odd_workspace_formatted"), directory.path());
+    const QString path = QDir(directory.path()).filePath(file);
+    QVERIFY(bad_file::plant(path, kind, velmoric::read_limit::definition));
+    const Run run = zefctl(arguments << directory.path());
+    QCOMPARE(run.exitCode, exitCode);
+    const QString output = run.out + run.err;
+    QVERIFY2(output.contains(path + QLatin1Char(':')), qPrintable(output));
+    QVERIFY(bad_file::untouched(path, kind, velmoric::read_limit::definition));
 }
 
 void TestZefctlDefinitions::usageErrors_data() {

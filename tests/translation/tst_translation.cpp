@@ -433,6 +433,8 @@ void tst_translation::makeInstallation() {
     writeFile(description("fra"), entry("Hello", "Bonjour"));
     writeFile(description("rus"), entry("Hello", "\\u041f\\u0440\\u0438\\u0432\\u0435\\u0442"));
     writeFile(description("bad"), "{ \"content\": ");
+    // Outside locale/, where a language name that climbs would reach.
+    writeFile(description("../planted"), entry("Hello", "planted"));
 }
 
 void tst_translation::engineLayers_data() {
@@ -450,6 +452,10 @@ void tst_translation::engineLayers_data() {
         << QStringLiteral("deu") << QStringLiteral("deu") << QStringLiteral("Hello (eng)");
     QTest::newRow("broken language file")
         << QStringLiteral("bad") << QStringLiteral("bad") << QStringLiteral("Hello (eng)");
+    QTest::newRow("name that climbs out of locale/")
+        << QStringLiteral("../planted") << QStringLiteral("eng") << QStringLiteral("Hello (eng)");
+    QTest::newRow("name with a slash")
+        << QStringLiteral("fra/x") << QStringLiteral("eng") << QStringLiteral("Hello (eng)");
 }
 
 void tst_translation::engineLayers() {

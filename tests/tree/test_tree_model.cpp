@@ -2,6 +2,8 @@
 // reports and drops.
 #include "tree_test_support.h"
 
+#include "tests/support/bad_file.h"
+
 #include "tree/zef_tree_model.h"
 
 #include "model/collink_table_model.h"
@@ -62,6 +64,8 @@ private slots:
     void generatedNamesFillGaps_data();
     void generatedNamesFillGaps();
     void generatedNameSkipsFileOutsideTree();
+    void brokenLinksAreNoFreeNames_data();
+    void brokenLinksAreNoFreeNames();
     void nothingCreatedUnderLeaves_data();
     void nothingCreatedUnderLeaves();
     void removeFreesNames();
@@ -388,6 +392,28 @@ void TestTreeModel::generatedNamesFillGaps() {
              pattern.arg(4));
     if (parentIndex.isValid())
         QVERIFY(parentIndex.data(Qt::FontRole).isValid());
+}
+
+void TestTreeModel::brokenLinksAreNoFreeNames_data() {
+    QTest::addColumn<BadFile>("kind");
+    QTest::newRow("link loop") << BadFile::LinkLoop;
+    QTest::newRow("dangling link") << BadFile::DanglingLink;
+}
+
+// A link put in the folder after the load is there, though nothing can be read through it: a new
+// file must not take its name, nor a rename.
+void TestTreeModel::brokenLinksAreNoFreeNames() {
+    QFETCH(BadFile, kind);
+    const QString planted = definitionPath(QStringLiteral("module_1.zef"));
+    QVERIFY(bad_file::plant(planted, kind, 0));
+    QVERIFY(m_model->insertRows(0, 1, QModelIndex(), false));
+    QCOMPARE(m_model->index(m_model->rowCount() - 1, 0).data(Qt::EditRole).toString(),
+             QStringLiteral("module_2.zef"));
+    m_log->clear();
+    QVERIFY(!m_model->setData(at(QStringLiteral("module_2.zef")), QStringLiteral("module_1"),
+                              Qt::EditRole));
+    QCOMPARE(logLines(*m_log), QStringList{QStringLiteral("1: File module_1.zef exists.")});
+    QVERIFY(bad_file::untouched(planted, kind, 0));
 }
 
 void TestTreeModel::generatedNameSkipsFileOutsideTree() {

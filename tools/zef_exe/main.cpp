@@ -97,9 +97,10 @@ int run(const ToolCommand &command) {
         const auto environment = qScopeGuard([] { velmoric::destroy_environment(); });
         installTranslations();
         const auto translations = qScopeGuard([] { velmoric::TranslationEngine::destroy(); });
-        // A key of the wrong length reads no private file; that, not the files, is the cause.
-        if (velmoric::private_key_has_wrong_length()) {
-            exporter.fail(translated("VELMORIC_PRIVATE_KEY must be exactly 32 bytes long"));
+        // Without a usable key every private setting reads as missing; say why instead.
+        const QString keyProblem = velmoric::private_key_problem();
+        if (!keyProblem.isEmpty()) {
+            exporter.fail(keyProblem);
             return failure;
         }
         const bool read = command.mode == ToolCommand::Mode::SingleType

@@ -67,17 +67,21 @@ bool TypeExport::exportAll(const QDir &directory) {
         return false;
     }
     const QSharedPointer<ZefFiles> root = ZefFiles::instance();
-    loadWorkspace(root, directory);
+    QList<ReadProblem> problems;
+    loadWorkspace(root, directory, &problems);
     bool ok = true;
+    // A chain file left out would drop its chains from the database as surely as a module its
+    // types: every file that was not read stops the push.
+    for (const ReadProblem &problem : qAsConst(problems)) {
+        if (problem.wholeFile) {
+            fail(problem.toString());
+            ok = false;
+        }
+    }
     for (int row = 0; row < root->childCount(); ++row) {
         const auto module = root->child(row).dynamicCast<ZefModule>();
-        if (!module)
+        if (!module || !module->loadProblem().isNull())
             continue;
-        if (!module->loadProblem().isNull()) {
-            fail(module->loadProblem().toString());
-            ok = false;
-            continue;
-        }
         for (int typeRow = 0; typeRow < module->childCount(); ++typeRow)
             ok = hand(module->name(), *module->child(typeRow)) && ok;
     }

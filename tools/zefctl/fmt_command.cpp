@@ -5,13 +5,13 @@
 #include "console.h"
 #include "kept_tree.h"
 
+#include "framework/regular_file.h"
 #include "framework/save_file.h"
 #include "model/workspace.h"
 #include "model/zef_file_node.h"
 #include "model/zef_files.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace zefctl {
@@ -24,11 +24,6 @@ QString usage() {
     return tr("Usage: zefctl fmt [--check] DIR\n"
               "  Rewrites every module and chain file of DIR as the editor saves it.\n"
               "  --check  writes nothing, lists the files that would change and exits 1 if any.\n");
-}
-
-QByteArray current_content(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -80,7 +75,18 @@ int run_fmt(const std::vector<std::string> &arguments) {
         const QByteArray content = node->fileContent(warnings);
         for (const QString &warning : qAsConst(warnings))
             print_error(QStringLiteral("%1: %2").arg(path, warning));
-        if (content == current_content(path))
+        QByteArray current;
+        QString reason;
+        // The file may have changed since the load: what is there now is never replaced unread.
+        const velmoric::file_read outcome =
+            velmoric::read_regular_file(path, velmoric::read_limit::definition, current, &reason);
+        if (outcome == velmoric::file_read::unreadable) {
+            print_error(tr("%1 (the file is left as it is)")
+                            .arg(ReadProblem{path, 0, 0, reason}.toString()));
+            failure = true;
+            continue;
+        }
+        if (outcome == velmoric::file_read::read && content == current)
             continue;
         changes = true;
         QString error;

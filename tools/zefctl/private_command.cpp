@@ -5,11 +5,10 @@
 #include "console.h"
 
 #include "framework/bounded_json.h"
+#include "framework/private_text.h"
+#include "framework/regular_file.h"
 #include "framework/save_file.h"
 #include "framework/system_private_file_helper.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <boost/json.hpp>
 #include <boost/property_tree/json_parser.hpp>
@@ -17,6 +16,7 @@
 
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 namespace zefctl {
@@ -41,23 +41,34 @@ struct failure {
     QString message;
 };
 
-std::string decipher_file(const std::string &path) {
-    QFile file(local(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw failure{tr("cannot read %1: %2").arg(local(path), file.errorString())};
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw failure{tr("cannot read %1: %2").arg(local(path), file.errorString())};
+failure unreadable(const std::string &path, const QString &reason) {
+    return failure{QStringLiteral("%1 %2").arg(local(path), reason)};
+}
+
+// The plain text of the file at path; nullopt when nothing at all is at path and missing_ok is
+// set. Anything else that cannot be read is a failure, so that a link loop or a FIFO is never
+// taken for a missing file and replaced.
+std::optional<std::string> decipher_file(const std::string &path, bool missing_ok = false) {
+    QByteArray content;
+    QString reason;
+    const velmoric::file_read outcome =
+        velmoric::read_regular_file(local(path), velmoric::read_limit::settings, content, &reason);
+    if (outcome == velmoric::file_read::missing && missing_ok)
+        return std::nullopt;
+    if (outcome != velmoric::file_read::read)
+        throw unreadable(path, reason);
     // The cipher works on whole blocks; anything else is a damaged or foreign file.
     if (content.isEmpty() || content.size() % cipher_block != 0)
         throw failure{tr("%1 is not an enciphered settings file: its length (%2 bytes) is not a "
                          "whole number of 16-byte blocks")
                           .arg(local(path))
                           .arg(content.size())};
-    std::istringstream cipher_text(content.toStdString());
-    std::ostringstream plain_text;
-    velmoric::system_private_file_helper(path, true).read(cipher_text, plain_text);
-    return plain_text.str();
+    // As standard tools do, the padding tells a wrong key or a damaged file.
+    std::string plain;
+    if (!velmoric::decrypt_private_checked(content.toStdString(), plain))
+        throw failure{tr("%1 cannot be deciphered: bad decrypt (a wrong key or a damaged file)")
+                          .arg(local(path))};
+    return plain;
 }
 
 void encipher_to_file(const std::string &path, const std::string &plain) {
@@ -84,7 +95,7 @@ std::vector<std::string> key_names(const std::string &key) {
 }
 
 int decrypt(const std::string &path) {
-    const std::string plain = decipher_file(path);
+    const std::string plain = *decipher_file(path);
     std::cout.write(plain.data(), static_cast<std::streamsize>(plain.size()));
     std::cout.flush();
     return std::cout ? 0 : 1;
@@ -95,13 +106,19 @@ int encrypt(const std::string &path) {
                             std::istreambuf_iterator<char>()};
     if (std::cin.bad())
         throw failure{tr("cannot read standard input")};
+    // Replaced only when nothing is there or a file that reads: never a FIFO or a link loop.
+    QByteArray existing;
+    QString reason;
+    if (velmoric::read_regular_file(local(path), velmoric::read_limit::settings, existing,
+                                    &reason) == velmoric::file_read::unreadable)
+        throw unreadable(path, reason);
     encipher_to_file(path, plain);
     return 0;
 }
 
 // Reads as the editor does, so the tool shows exactly what the editor will see.
 int get(const std::string &path, const std::string &key) {
-    std::istringstream plain(decipher_file(path));
+    std::istringstream plain(*decipher_file(path));
     boost::property_tree::ptree tree;
     try {
         velmoric::read_bounded_json(plain, tree, path);
@@ -120,10 +137,11 @@ int get(const std::string &path, const std::string &key) {
 }
 
 boost::json::object load_document(const std::string &path) {
-    if (!QFileInfo::exists(local(path)))
+    const std::optional<std::string> plain = decipher_file(path, true);
+    if (!plain)
         return {};
     boost::json::error_code error;
-    boost::json::value document = boost::json::parse(decipher_file(path), error);
+    boost::json::value document = boost::json::parse(*plain, error);
     if (error)
         throw failure{
             tr("%1 does not hold valid JSON: %2").arg(local(path), local(error.message()))};
