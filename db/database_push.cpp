@@ -4,6 +4,7 @@
 #include "database_connection.h"
 #include "existing_schema.h"
 #include "push_report.h"
+#include "push_transaction.h"
 #include "schema_plan.h"
 #include "schema_planner.h"
 #include "sql_dialect.h"
@@ -14,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QVariant>
 
 namespace {
 
@@ -32,28 +34,33 @@ QVariant bindable(const QVariant &value) {
 
 DatabasePush::DatabasePush(DatabaseConnection &connection, const Options &options,
                            PushReport &report)
-    : m_connection(connection), m_options(options), m_report(report) {}
+    : m_connection(connection), m_transaction(connection), m_options(options), m_report(report) {}
 
 bool DatabasePush::push(const QList<TypeDefinition> &types, bool wholeSystem,
                         const QStringList &modules, const QList<ChainDefinition> &chains,
                         QStringList &errors) {
-    QSqlDatabase database = m_connection.database();
-    // Reading and writing in one transaction: nobody changes the tables between plan and apply.
-    if (!database.transaction()) {
-        errors.append(translated("cannot start a transaction: %1")
-                          .arg(m_connection.describe(database.lastError())));
+    QString error;
+    // Reading and writing in one transaction; a push that writes waits for any other first.
+    if (!m_transaction.begin(!m_options.planOnly, m_report, error)) {
+        errors.append(error);
         return false;
     }
     const SqlDialect dialect(m_connection);
     ExistingSchema existing;
-    QString error;
     const QString onlyType = wholeSystem || types.size() != 1 ? QString() : types.first().name;
     if (!existing.read(m_connection, dialect, onlyType, error))
         return rollBack(errors, error);
     SchemaPlan plan;
-    SchemaPlanner planner(m_connection, dialect, existing, m_options.allowDataLoss);
+    SchemaPlanner planner(m_connection, dialect, existing, m_options.allowDataLoss,
+                          m_options.foreignModuleFile);
     if (!planner.plan(types, wholeSystem, modules, chains, plan, errors))
         return rollBack(errors, QString());
+    // No value may arrive between the checks and the changes they allow.
+    if (!m_options.planOnly && !m_transaction.lockAgainstWriters(plan.checkedTables(), error))
+        return rollBack(errors, error);
+    bool fails = false;
+    if (!checkData(plan, fails, error))
+        return rollBack(errors, error);
     for (const QString &refusal : plan.refusals())
         m_report.line(refusal);
     for (const QString &notice : plan.notices())
@@ -63,19 +70,67 @@ bool DatabasePush::push(const QList<TypeDefinition> &types, bool wholeSystem,
         rollBack(errors, QString());
         return plan.refusals().isEmpty();
     }
+    if (fails)
+        return rollBack(errors, translated("nothing was written: a change would fail"));
     if (!plan.refusals().isEmpty())
         return rollBack(errors, translated("nothing was written: changes would lose data "
                                            "(--allow-data-loss applies them)"));
     if (!apply(plan, error))
         return rollBack(errors, error);
-    if (!database.commit())
-        return rollBack(
-            errors,
-            translated("cannot commit: %1").arg(m_connection.describe(database.lastError())));
+    if (!m_transaction.commit(error))
+        return rollBack(errors, error);
     return true;
 }
 
-bool DatabasePush::inOrder(const SchemaPlan &plan,
+bool DatabasePush::checkData(SchemaPlan &plan, bool &fails, QString &error) {
+    for (const DataCheck &check : plan.checks()) {
+        QSqlQuery query(m_connection.database());
+        const QString sql =
+            QStringLiteral("SELECT count(*) FROM ") + m_connection.quoted(check.table) +
+            (check.condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + check.condition);
+        if (!query.exec(sql) || !query.next()) {
+            error = translated("cannot read the database: %1")
+                        .arg(m_connection.describe(query.lastError()));
+            return false;
+        }
+        const qlonglong count = query.value(0).toLongLong();
+        if (count == 0)
+            continue;
+        const QString reason = lost(check, count);
+        plan.mark(check.table, check.column, check.risk, reason);
+        if (check.risk == PlanStep::Risk::Fails) {
+            fails = true;
+            plan.refuse(translated("[!] %1 would fail: %2").arg(check.what, reason));
+        } else if (m_options.allowDataLoss) {
+            plan.notice(translated("[!] %1: applied, stored data may be lost (%2)")
+                            .arg(check.what, reason));
+        } else {
+            plan.refuse(
+                translated("[!] %1 not applied: would lose data (%2)").arg(check.what, reason));
+        }
+    }
+    return true;
+}
+
+QString DatabasePush::lost(const DataCheck &check, qlonglong count) {
+    const QString number = QString::number(count);
+    switch (check.unit) {
+    case DataCheck::Unit::Values:
+        return (count == 1 ? translated("column %1 of %2: 1 value")
+                           : translated("column %1 of %2: %3 values"))
+            .arg(check.column, check.table, number);
+    case DataCheck::Unit::Nulls:
+        return (count == 1 ? translated("column %1 of %2: 1 null")
+                           : translated("column %1 of %2: %3 nulls"))
+            .arg(check.column, check.table, number);
+    case DataCheck::Unit::Rows:
+        break;
+    }
+    return (count == 1 ? translated("table %1: 1 row") : translated("table %1: %2 rows"))
+        .arg(check.table, number);
+}
+
+bool DatabasePush::inOrder(const SchemaPlan &plan, bool reportDone,
                            const std::function<bool(const PlanStep &)> &visit) {
     for (const SchemaPlan::Group &group : plan.groups()) {
         for (const PlanStep &step : group.steps) {
@@ -88,14 +143,14 @@ bool DatabasePush::inOrder(const SchemaPlan &plan,
             if (!step.catalogue && !visit(step))
                 return false;
         }
-        if (!group.typeName.isEmpty())
+        if (reportDone && !group.typeName.isEmpty())
             m_report.typeDone(group.typeName);
     }
     return true;
 }
 
 bool DatabasePush::apply(const SchemaPlan &plan, QString &error) {
-    return inOrder(plan, [&](const PlanStep &step) {
+    return inOrder(plan, true, [&](const PlanStep &step) {
         QSqlQuery direct(m_connection.database());
         QSqlQuery *query = &direct;
         bool prepared = true;
@@ -124,7 +179,7 @@ bool DatabasePush::apply(const SchemaPlan &plan, QString &error) {
 void DatabasePush::print(const SchemaPlan &plan) {
     if (plan.isEmpty())
         m_report.line(translated("nothing to change"));
-    inOrder(plan, [this](const PlanStep &step) {
+    inOrder(plan, false, [this](const PlanStep &step) {
         m_report.statement(shown(step) + QLatin1Char(';'));
         return true;
     });
@@ -133,10 +188,9 @@ void DatabasePush::print(const SchemaPlan &plan) {
 bool DatabasePush::rollBack(QStringList &errors, const QString &reason) {
     if (!reason.isEmpty())
         errors.append(reason);
-    QSqlDatabase database = m_connection.database();
-    if (!database.rollback() && !m_options.planOnly)
-        errors.append(
-            translated("cannot roll back: %1").arg(m_connection.describe(database.lastError())));
+    QString error;
+    if (!m_transaction.rollBack(error) && !m_options.planOnly)
+        errors.append(error);
     return false;
 }
 

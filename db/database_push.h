@@ -1,7 +1,10 @@
-// One push: reads the database, plans the changes, then prints or applies them in one transaction.
+// One push: reads the database, plans the changes, then prints or applies them in one critical
+// section.
 #pragma once
 
 #include "chain_definition.h"
+#include "data_check.h"
+#include "push_transaction.h"
 #include "type_definition.h"
 
 #include <QHash>
@@ -21,6 +24,9 @@ public:
     struct Options {
         bool planOnly = false;
         bool allowDataLoss = false;
+        // The types come from a module file outside the definition directory, which may share
+        // a module's name but does not decide where a type belongs.
+        bool foreignModuleFile = false;
     };
 
     DatabasePush(DatabaseConnection &connection, const Options &options, PushReport &report);
@@ -32,17 +38,24 @@ public:
               const QList<ChainDefinition> &chains, QStringList &errors);
 
 private:
-    // Visits the steps in the order a push runs them, reporting each type done after its own:
+    // Asks the stored data each question of the plan, marking its steps, refusals and notices;
+    // fails is set when a step would fail whatever the options.
+    bool checkData(SchemaPlan &plan, bool &fails, QString &error);
+    static QString lost(const DataCheck &check, qlonglong count);
+    // Visits the steps in the order a push runs them, with reportDone reporting each type done
+    // after its own:
     // first every catalogue row, through the few prepared statements they share, as SQLite
     // prepares every statement again after each table it creates or changes; then the tables.
     // Stops when visit returns false.
-    bool inOrder(const SchemaPlan &plan, const std::function<bool(const PlanStep &)> &visit);
+    bool inOrder(const SchemaPlan &plan, bool reportDone,
+                 const std::function<bool(const PlanStep &)> &visit);
     bool apply(const SchemaPlan &plan, QString &error);
     void print(const SchemaPlan &plan);
     bool rollBack(QStringList &errors, const QString &reason);
     QString shown(const PlanStep &step) const;
 
     DatabaseConnection &m_connection;
+    PushTransaction m_transaction;
     // Prepared statements live until the transaction ends: PostgreSQL cannot free them
     // inside a failed transaction.
     QHash<QString, QSqlQuery> m_prepared;

@@ -6,6 +6,7 @@
 #include "sql_dialect.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -53,7 +54,7 @@ bool ExistingSchema::read(DatabaseConnection &connection, const SqlDialect &dial
             m_tables[row.value(0).toString()].append(
                 {row.value(1).toString(),
                  ColumnType::fromDeclared(row.value(2).toString(), row.value(3).toInt()),
-                 row.value(4).toInt() != 0});
+                 row.value(4).toInt() != 0, !row.isNull(5), plainDefault(row.value(5).toString())});
         },
         patterns);
     if (!columnsRead)
@@ -84,22 +85,24 @@ bool ExistingSchema::read(DatabaseConnection &connection, const SqlDialect &dial
     const QString recordedWhere =
         onlyType.isEmpty()
             ? QString()
-            : onlyWhere("type_name") + QStringLiteral(" OR ") +
-                  connection.quoted(QStringLiteral("name")) +
-                  QStringLiteral(" LIKE ? ESCAPE '\\'") + QStringLiteral(" OR ") +
-                  connection.quoted(QStringLiteral("name")) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+            : onlyWhere("type_name") +
+                  QStringLiteral(" OR %1 LIKE ? ESCAPE '\\' OR %1 LIKE ? ESCAPE '\\'")
+                      .arg(connection.quoted(QStringLiteral("name")));
     const QStringList recordedValues =
         onlyType.isEmpty() ? QStringList() : QStringList{onlyType, patterns.at(0), patterns.at(1)};
-    const QString types = QStringLiteral("SELECT ") + connection.quoted(QStringLiteral("name")) +
-                          QStringLiteral(", ") + connection.quoted(QStringLiteral("digest")) +
-                          QStringLiteral(" FROM ") +
-                          connection.quoted(CatalogueSchema::name(CatalogueSchema::Types)) +
-                          onlyWhere("name");
+    const QString types =
+        QStringLiteral("SELECT %1, %2, %3 FROM %4")
+            .arg(connection.quoted(QStringLiteral("name")),
+                 connection.quoted(QStringLiteral("digest")),
+                 connection.quoted(QStringLiteral("module")),
+                 connection.quoted(CatalogueSchema::name(CatalogueSchema::Types))) +
+        onlyWhere("name");
     const bool read =
         readRows(
             connection, types, error,
             [this](const QSqlQuery &row) {
                 m_digests.insert(row.value(0).toString(), row.value(1).toByteArray());
+                m_typeModules.insert(row.value(0).toString(), row.value(2).toString());
             },
             onlyValue) &&
         readRows(
@@ -128,6 +131,24 @@ bool ExistingSchema::read(DatabaseConnection &connection, const SqlDialect &dial
     return chainsRead;
 }
 
+QString ExistingSchema::plainDefault(const QString &expression) {
+    // PostgreSQL adds casts ("'x'::character varying") and sometimes parentheses.
+    static const QRegularExpression cast(QStringLiteral("::[a-z ]+(\\(\\d+\\))?$"));
+    QString value = expression.trimmed();
+    for (bool changed = true; changed;) {
+        const QString before = value;
+        value.remove(cast);
+        if (value.size() > 1 && value.startsWith(QLatin1Char('(')) &&
+            value.endsWith(QLatin1Char(')')))
+            value = value.mid(1, value.size() - 2).trimmed();
+        changed = value != before;
+    }
+    if (value.size() > 1 && value.startsWith(QLatin1Char('\'')) &&
+        value.endsWith(QLatin1Char('\'')))
+        value = value.mid(1, value.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    return value;
+}
+
 QString ExistingSchema::chainRow(const QString &file, const QString &chain, const QString &type) {
     return file + QLatin1Char('\n') + chain + QLatin1Char('\n') + type;
 }
@@ -143,6 +164,10 @@ const QList<ExistingSchema::Column> *ExistingSchema::columns(const QString &tabl
 
 QByteArray ExistingSchema::digest(const QString &typeName) const {
     return m_digests.value(typeName);
+}
+
+QString ExistingSchema::moduleOf(const QString &typeName) const {
+    return m_typeModules.value(typeName);
 }
 
 QStringList ExistingSchema::typeNames() const {

@@ -19,6 +19,9 @@ public:
         QString name;
         ColumnType type;
         bool notNull = false;
+        bool hasDefault = false;
+        // The default as a plain value: without quotes or casts.
+        QString defaultValue;
     };
     struct RecordedTable {
         QString typeName;
@@ -33,12 +36,16 @@ public:
     bool read(DatabaseConnection &connection, const SqlDialect &dialect, const QString &onlyType,
               QString &error);
 
+    // The value of a column default as an engine reports it: "'x'::character varying" gives x.
+    static QString plainDefault(const QString &expression);
     // One comparable text per chain ("file, chain") and per member ("file, chain, type").
     static QString chainRow(const QString &file, const QString &chain, const QString &type = {});
 
     bool hasCatalogue() const;
     const QList<Column> *columns(const QString &table) const;
     QByteArray digest(const QString &typeName) const;
+    // The module the catalogue records the type in; empty for a type it does not hold.
+    QString moduleOf(const QString &typeName) const;
     QStringList typeNames() const;
     const QHash<QString, RecordedTable> &recordedTables() const;
     const QSet<QString> &modules() const;
@@ -49,6 +56,7 @@ private:
     int m_version = 0;
     QHash<QString, QList<Column>> m_tables;
     QHash<QString, QByteArray> m_digests;
+    QHash<QString, QString> m_typeModules;
     QHash<QString, RecordedTable> m_recorded;
     QSet<QString> m_modules;
     QStringList m_chainRows;

@@ -93,6 +93,24 @@ bool SqlDialect::columnDefinition(const FieldDefinition &field, QString &out,
     return true;
 }
 
+bool SqlDialect::sameDefault(const FieldDefinition &field, bool hasDefault,
+                             const QString &stored) const {
+    if (field.defaultValue.isEmpty() || !hasDefault)
+        return field.defaultValue.isEmpty() && !hasDefault;
+    // Engines keep a default in their own spelling: "007" comes back as 7, a 'T' as a space.
+    const QString type = field.type.toLower();
+    if (type == QLatin1String("integer"))
+        return field.defaultValue.toLongLong() == stored.toLongLong();
+    if (type == QLatin1String("double"))
+        return field.defaultValue.toDouble() == stored.toDouble();
+    if (type == QLatin1String("uuid"))
+        return QUuid::fromString(field.defaultValue) == QUuid::fromString(stored);
+    if (type == QLatin1String("datetime"))
+        return QString(field.defaultValue).replace(QLatin1Char('T'), QLatin1Char(' ')) ==
+               QString(stored).replace(QLatin1Char('T'), QLatin1Char(' '));
+    return field.defaultValue == stored;
+}
+
 QString SqlDialect::keyColumnDefinition() const {
     return m_connection.quoted(QStringLiteral("zef_id")) +
            (m_engine == ConnectionSettings::Engine::SQLite
@@ -109,7 +127,7 @@ QString SqlDialect::ownerColumnDefinition(const QString &ownerTable) const {
 
 QString SqlDialect::columnsQuery(bool scoped) const {
     if (m_engine == ConnectionSettings::Engine::SQLite)
-        return QStringLiteral("SELECT m.name, p.name, p.type, 0, p.\"notnull\" "
+        return QStringLiteral("SELECT m.name, p.name, p.type, 0, p.\"notnull\", p.dflt_value "
                               "FROM sqlite_master AS m, pragma_table_info(m.name) AS p "
                               "WHERE m.type = 'table'") +
                (scoped ? QStringLiteral(" AND (m.name LIKE ? ESCAPE '\\' OR m.name LIKE ? "
@@ -121,7 +139,7 @@ QString SqlDialect::columnsQuery(bool scoped) const {
                "CASE data_type WHEN 'character varying' THEN 'VARCHAR' "
                "WHEN 'timestamp without time zone' THEN 'TIMESTAMP' ELSE upper(data_type) END, "
                "coalesce(character_maximum_length, 0), "
-               "CASE is_nullable WHEN 'NO' THEN 1 ELSE 0 END "
+               "CASE is_nullable WHEN 'NO' THEN 1 ELSE 0 END, column_default "
                "FROM information_schema.columns WHERE table_schema = current_schema()") +
            (scoped ? QStringLiteral(" AND (table_name LIKE ? ESCAPE '\\' OR table_name LIKE ? "
                                     "ESCAPE '\\' OR table_name LIKE ? ESCAPE '\\')")

@@ -21,9 +21,13 @@ public:
     // "name type NOT NULL DEFAULT literal" for CREATE TABLE and ADD COLUMN.
     bool columnDefinition(const FieldDefinition &field, QString &out, QString &error) const;
 
+    // True when a column's default, read back as a plain value, is the field's "default_value".
+    bool sameDefault(const FieldDefinition &field, bool hasDefault, const QString &stored) const;
+
     QString keyColumnDefinition() const;
     QString ownerColumnDefinition(const QString &ownerTable) const;
-    // Columns: table name, column name, declared type, length, not-null flag, in column order.
+    // Columns: table name, column name, declared type, length, not-null flag, default expression
+    // (NULL for none), in column order.
     // With scoped, only the tables whose name matches the three LIKE patterns bound to it.
     QString columnsQuery(bool scoped) const;
     // False for SQLite, whose tables are rebuilt for any change but an added column.

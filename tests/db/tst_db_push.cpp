@@ -4,16 +4,14 @@
 #include "test_database.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QTest>
 
 #include <memory>
 
 namespace {
-
-QStringList sorted(QStringList list) {
-    list.sort();
-    return list;
-}
 
 QJsonObject table(const QString &name, const QJsonArray &fields) {
     return {{QStringLiteral("name"), name},
@@ -62,6 +60,7 @@ private slots:
     void unknownFieldTypeIsRefused();
     void singleTypeWritesOnlyThatType();
     void singleTypeSeesItsOwnRecordedTables();
+    void singleTypeFromAnotherFolderKeepsItsModule();
     void unreachableDatabaseFailsWithoutThePassword();
 
 private:
@@ -204,6 +203,7 @@ void TestDbPush::dataLosingChanges_data() {
     QTest::addColumn<QJsonArray>("changed");
     QTest::addColumn<bool>("allowed");
     QTest::addColumn<QString>("listed");
+    QTest::addColumn<bool>("applied");
     QTest::addColumn<QStringList>("columnsAfter");
     QTest::addColumn<QString>("rowAfter");
     const QStringList kept{QStringLiteral("zef_id"), QStringLiteral("plate"),
@@ -217,28 +217,57 @@ void TestDbPush::dataLosingChanges_data() {
         DbInstallation::field(QStringLiteral("load"), QStringLiteral("double"), false)};
     QTest::newRow("drop a column with values")
         << withoutLoad << false
-        << QStringLiteral("[!] drop column load of table truck not applied: would lose data")
-        << kept << QStringLiteral("AB-1234|2.5");
+        << QStringLiteral("[!] drop column load of table truck not applied: would lose data "
+                          "(column load of truck: 1 value)")
+        << false << kept << QStringLiteral("AB-1234|2.5");
     QTest::newRow("drop a column with values, allowed")
-        << withoutLoad << true << QStringLiteral("[!] drop column load of table truck: applied")
-        << QStringList{QStringLiteral("zef_id"), QStringLiteral("plate")}
+        << withoutLoad << true
+        << QStringLiteral("[!] drop column load of table truck: applied, stored data may be lost "
+                          "(column load of truck: 1 value)")
+        << true << QStringList{QStringLiteral("zef_id"), QStringLiteral("plate")}
         << QStringLiteral("AB-1234");
     QTest::newRow("narrow a length")
         << narrower << false
         << QStringLiteral("[!] change column plate of table truck from VARCHAR(16) to VARCHAR(4) "
-                          "not applied: would lose data")
-        << kept << QStringLiteral("AB-1234|2.5");
+                          "not applied: would lose data (column plate of truck: 1 value)")
+        << false << kept << QStringLiteral("AB-1234|2.5");
+    QTest::newRow("narrow a length, allowed")
+        << narrower << true
+        << QStringLiteral("[!] change column plate of table truck from VARCHAR(16) to VARCHAR(4): "
+                          "applied, stored data may be lost (column plate of truck: 1 value)")
+        << true << kept << QStringLiteral("AB-1|2.5");
     QTest::newRow("NOT NULL over nulls")
         << loadRequired << false
-        << QStringLiteral(
-               "[!] make column load of table truck NOT NULL not applied: would lose data")
-        << kept << QStringLiteral("AB-1234|2.5");
+        << QStringLiteral("[!] make column load of table truck NOT NULL would fail: column load "
+                          "of truck: 1 null")
+        << false << kept << QStringLiteral("AB-1234|2.5");
+    // The nulls would make the statement fail: the flag cannot help.
+    QTest::newRow("NOT NULL over nulls, allowed")
+        << loadRequired << true
+        << QStringLiteral("[!] make column load of table truck NOT NULL would fail: column load "
+                          "of truck: 1 null")
+        << false << kept << QStringLiteral("AB-1234|2.5");
+    QTest::newRow("NOT NULL column without default over rows")
+        << QJsonArray{truckFields.at(0), truckFields.at(1),
+                      DbInstallation::field(QStringLiteral("axles"), QStringLiteral("integer"),
+                                            false)}
+        << true
+        << QStringLiteral("[!] add column axles NOT NULL without a default to table truck would "
+                          "fail: table truck: 2 rows")
+        << false << kept << QStringLiteral("AB-1234|2.5");
+    QTest::newRow("values that do not convert")
+        << QJsonArray{DbInstallation::field(QStringLiteral("plate"), QStringLiteral("integer"),
+                                            false),
+                      truckFields.at(1)}
+        << true << QStringLiteral("[!] change column plate of table truck from VARCHAR(16) to ")
+        << false << kept << QStringLiteral("AB-1234|2.5");
 }
 
 void TestDbPush::dataLosingChanges() {
     QFETCH(QJsonArray, changed);
     QFETCH(bool, allowed);
     QFETCH(QString, listed);
+    QFETCH(bool, applied);
     QFETCH(QStringList, columnsAfter);
     QFETCH(QString, rowAfter);
     writeFleet(*m_installation, truckFields);
@@ -250,10 +279,16 @@ void TestDbPush::dataLosingChanges() {
     QStringList arguments{QStringLiteral("-x")};
     if (allowed)
         arguments.prepend(QStringLiteral("--allow-data-loss"));
+    // The plan finds what the push would meet.
+    const DbInstallation::Run plan = push(QStringList{QStringLiteral("--plan")} + arguments);
+    QVERIFY2(plan.out.contains(listed), qPrintable(plan.out));
+    QCOMPARE(plan.exitCode, applied ? 0 : 1);
     const DbInstallation::Run run = push(arguments);
     QVERIFY2(run.out.contains(listed), qPrintable(run.out));
-    QCOMPARE(run.exitCode, allowed ? 0 : 1);
-    QVERIFY(run.out.count(QLatin1String("[V]")) == (allowed ? 2 : 0));
+    QCOMPARE(run.exitCode, applied ? 0 : 1);
+    QVERIFY2(applied || !run.err.contains(QLatin1String("the database refused")),
+             qPrintable(run.err));
+    QCOMPARE(run.out.count(QLatin1String("[V]")), applied ? 2 : 0);
     QCOMPARE(m_database->columns(QStringLiteral("truck")), columnsAfter);
     const QStringList rows = m_database->rows(QStringLiteral("SELECT ") +
                                               columnsAfter.mid(1).join(QStringLiteral(", ")) +
@@ -309,7 +344,8 @@ void TestDbPush::planChangesNothing() {
     const DbInstallation::Run first = push({QStringLiteral("--plan"), QStringLiteral("-x")});
     QCOMPARE(first.err, QString());
     QCOMPARE(first.exitCode, 0);
-    QCOMPARE(first.out.count(QLatin1String("[V]")), 2);
+    // Progress lines are for pushes: the editor would count a plan's types as written.
+    QCOMPARE(first.out.count(QLatin1String("[V]")), 0);
     QVERIFY2(first.out.contains(QLatin1String("CREATE TABLE \"truck\" (")), qPrintable(first.out));
     QVERIFY2(first.out.contains(QLatin1String("CREATE TABLE \"rack__history\" (")),
              qPrintable(first.out));
@@ -345,11 +381,6 @@ void TestDbPush::catalogueRowsGoBeforeTheTables() {
     }
     QVERIFY2(lastCatalogueRow >= 0 && firstTypeTable >= 0, qPrintable(plan.out));
     QVERIFY2(lastCatalogueRow < firstTypeTable, qPrintable(plan.out));
-    // Each type is reported done after its own tables.
-    QVERIFY2(plan.out.indexOf(QLatin1String("[V]")) > lines.mid(0, firstTypeTable + 1)
-                                                           .join(QLatin1Char('\n'))
-                                                           .size(),
-             qPrintable(plan.out));
     // Applied in that order, the push leaves what the plan promised.
     QCOMPARE(push().exitCode, 0);
     QCOMPARE(m_database->rows(QStringLiteral("SELECT name FROM zef_types ORDER BY name")),
@@ -524,6 +555,42 @@ void TestDbPush::singleTypeSeesItsOwnRecordedTables() {
              (QStringList{QStringLiteral("rack"), QStringLiteral("truck")}));
 }
 
+void TestDbPush::singleTypeFromAnotherFolderKeepsItsModule() {
+    writeFleet(*m_installation, truckFields);
+    m_installation->writeModule(
+        QStringLiteral("module_yard.zef"),
+        {DbInstallation::type(QStringLiteral("crane"),
+                              {DbInstallation::field(QStringLiteral("reach"))})});
+    QCOMPARE(push().exitCode, 0);
+    const QString types = QStringLiteral("SELECT name, module FROM zef_types ORDER BY name");
+    const QStringList before = m_database->rows(types);
+    // A copy elsewhere under the name of a module of the definition directory.
+    const QString elsewhere = m_installation->base() + QStringLiteral("/elsewhere");
+    QVERIFY(QDir().mkpath(elsewhere));
+    QFile copy(elsewhere + QStringLiteral("/module_yard.zef"));
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    copy.write(
+        QJsonDocument(QJsonObject{{QStringLiteral("module"),
+                                   QJsonObject{{QStringLiteral("type"),
+                                                QJsonArray{DbInstallation::type(
+                                                    QStringLiteral("truck"), truckFields)}}}}})
+            .toJson());
+    copy.close();
+    const DbInstallation::Run run = push(
+        {QStringLiteral("-i"), copy.fileName(), QStringLiteral("-t"), QStringLiteral("truck")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QLatin1String("type truck belongs to module_fleet.zef")),
+             qPrintable(run.err));
+    QCOMPARE(m_database->rows(types), before);
+    // The type's own module file still pushes it.
+    const DbInstallation::Run own =
+        push({QStringLiteral("-i"),
+              m_installation->definitionDirectory() + QStringLiteral("/module_fleet.zef"),
+              QStringLiteral("-t"), QStringLiteral("truck")});
+    QCOMPARE(own.err, QString());
+    QCOMPARE(own.exitCode, 0);
+}
+
 void TestDbPush::unreachableDatabaseFailsWithoutThePassword() {
     writeFleet(*m_installation, truckFields);
     QString secret;
@@ -533,24 +600,23 @@ void TestDbPush::unreachableDatabaseFailsWithoutThePassword() {
         setting.replace(m_database->password(), secret);
         m_installation->setConnection(setting);
     } else {
-        // A writer that holds the file locked.
-        QVERIFY(QDir().mkpath(m_installation->base() + QStringLiteral("/db")));
-        QVERIFY(m_database->execute(QStringLiteral("CREATE TABLE lock_holder (x INTEGER)")));
-        QVERIFY(m_database->execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        // A folder where the database file should be. (A file another writer holds makes the
+        // push wait for it.)
+        QVERIFY(QDir().mkpath(m_installation->base() + QStringLiteral("/db/demo.sqlite")));
     }
     const DbInstallation::Run run = push();
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.startsWith(QLatin1String("zef.exe: ")), qPrintable(run.err));
     QVERIFY2(run.err.contains(m_database->isPostgres()
                                   ? QLatin1String("cannot connect to postgresql://")
-                                  : QLatin1String("locked")),
+                                  : QLatin1String("cannot connect to sqlite:")),
              qPrintable(run.err));
     QVERIFY(!m_database->isPostgres() || (!run.err.contains(secret) && !run.out.contains(secret)));
     QVERIFY(!run.out.contains(QLatin1String("[V]")));
-    if (!m_database->isPostgres())
-        QVERIFY(m_database->execute(QStringLiteral("ROLLBACK")));
-    QCOMPARE(sorted(m_database->tables()),
-             m_database->isPostgres() ? QStringList() : QStringList{QStringLiteral("lock_holder")});
+    if (m_database->isPostgres())
+        QCOMPARE(m_database->tables(), QStringList());
+    else
+        QVERIFY(QFileInfo(m_installation->base() + QStringLiteral("/db/demo.sqlite")).isDir());
 }
 
 QTEST_GUILESS_MAIN(TestDbPush)

@@ -58,7 +58,10 @@ bool push(const ToolCommand &command, const DefinitionCollector &collector, Type
         exporter.fail(error);
         return false;
     }
-    DatabasePush pusher(connection, {command.planOnly, command.allowDataLoss}, report);
+    const bool foreignFile = command.mode == ToolCommand::Mode::SingleType &&
+                             QFileInfo(command.moduleFile).canonicalPath() !=
+                                 QFileInfo(definitionDirectory()).canonicalFilePath();
+    DatabasePush pusher(connection, {command.planOnly, command.allowDataLoss, foreignFile}, report);
     QStringList errors;
     const bool pushed = pusher.push(collector.types(), command.mode == ToolCommand::Mode::AllTypes,
                                     collector.modules(), collector.chains(), errors);
