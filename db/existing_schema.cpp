@@ -57,7 +57,22 @@ bool ExistingSchema::read(DatabaseConnection &connection, const SqlDialect &dial
                  row.value(4).toInt() != 0, !row.isNull(5), plainDefault(row.value(5).toString())});
         },
         patterns);
-    if (!columnsRead)
+    // Every name the type's tables and what the engine derives from them begin with.
+    QString prefix = onlyType;
+    prefix.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    const bool relationsRead =
+        columnsRead &&
+        readRows(
+            connection, dialect.relationsQuery(!onlyType.isEmpty()), error,
+            [this, &dialect](const QSqlQuery &row) {
+                const QString name = row.value(0).toString();
+                m_relations[name.toLower()].append(
+                    {name, dialect.relationKind(row.value(1).toString())});
+            },
+            onlyType.isEmpty() ? QStringList() : QStringList{prefix + QLatin1Char('%')});
+    if (!relationsRead)
         return false;
     if (!hasCatalogue())
         return true;
@@ -164,6 +179,10 @@ const QList<ExistingSchema::Column> *ExistingSchema::columns(const QString &tabl
 
 QByteArray ExistingSchema::digest(const QString &typeName) const {
     return m_digests.value(typeName);
+}
+
+QList<ExistingSchema::Relation> ExistingSchema::relations(const QString &name) const {
+    return m_relations.value(name.toLower());
 }
 
 QString ExistingSchema::moduleOf(const QString &typeName) const {

@@ -23,6 +23,12 @@ public:
         // The default as a plain value: without quotes or casts.
         QString defaultValue;
     };
+    // A table, index, sequence or view of the schema.
+    struct Relation {
+        QString name;
+        // As the user reads it: "index".
+        QString kind;
+    };
     struct RecordedTable {
         QString typeName;
         // The type's own table for an additional table; empty for a type's table.
@@ -48,6 +54,8 @@ public:
     QString moduleOf(const QString &typeName) const;
     QStringList typeNames() const;
     const QHash<QString, RecordedTable> &recordedTables() const;
+    // The relations named name, without regard to case.
+    QList<Relation> relations(const QString &name) const;
     const QSet<QString> &modules() const;
     // Every chain member as "file / chain / type", sorted, to compare with the definitions.
     const QStringList &chainRows() const;
@@ -58,6 +66,8 @@ private:
     QHash<QString, QByteArray> m_digests;
     QHash<QString, QString> m_typeModules;
     QHash<QString, RecordedTable> m_recorded;
+    // By the name in lower case.
+    QHash<QString, QList<Relation>> m_relations;
     QSet<QString> m_modules;
     QStringList m_chainRows;
 };

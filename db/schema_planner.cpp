@@ -32,7 +32,8 @@ QVariant flag(bool value) {
 SchemaPlanner::SchemaPlanner(DatabaseConnection &connection, const SqlDialect &dialect,
                              const ExistingSchema &existing, bool allowDataLoss, bool keepModules)
     : m_connection(connection), m_dialect(dialect), m_existing(existing),
-      m_allowDataLoss(allowDataLoss), m_keepModules(keepModules), m_catalogue(connection) {}
+      m_allowDataLoss(allowDataLoss), m_keepModules(keepModules), m_catalogue(connection),
+      m_names(dialect, existing) {}
 
 bool SchemaPlanner::plan(const QList<TypeDefinition> &types, bool wholeSystem,
                          const QStringList &modules, const QList<ChainDefinition> &chains,
@@ -62,7 +63,7 @@ bool SchemaPlanner::plan(const QList<TypeDefinition> &types, bool wholeSystem,
                               .arg(type.name, recordedModule));
             continue;
         }
-        if (!checkNames(type, errors))
+        if (!checkNames(type, errors) || !m_names.claim(type, errors))
             continue;
         SchemaPlan::Group &group = plan.addGroup(type.name);
         QString error;

@@ -4,6 +4,7 @@
 
 #include "catalogue_schema.h"
 #include "chain_definition.h"
+#include "physical_names.h"
 #include "schema_plan.h"
 #include "type_definition.h"
 
@@ -50,5 +51,6 @@ private:
     // A type the catalogue holds stays in its module.
     const bool m_keepModules;
     const CatalogueSchema m_catalogue;
+    PhysicalNames m_names;
     QSet<QString> m_wantedTables;
 };

@@ -151,6 +151,43 @@ bool SqlDialect::altersColumnsInPlace() const {
     return m_engine == ConnectionSettings::Engine::PostgreSQL;
 }
 
+QList<SqlDialect::DerivedName> SqlDialect::derivedNames(const QString &table) const {
+    if (m_engine == ConnectionSettings::Engine::SQLite)
+        return {};
+    // The server shortens the table's part so that the whole name fits.
+    const auto named = [&table](const QString &suffix) {
+        QString name = table;
+        while ((name + suffix).toUtf8().size() > postgresIdentifierBytes)
+            name.chop(1);
+        return name + suffix;
+    };
+    return {{named(QStringLiteral("_pkey")), translated("primary key index")},
+            {named(QStringLiteral("_zef_id_seq")), translated("key sequence")}};
+}
+
+QString SqlDialect::relationsQuery(bool scoped) const {
+    if (m_engine == ConnectionSettings::Engine::SQLite)
+        return QStringLiteral("SELECT name, type FROM sqlite_master "
+                              "WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'") +
+               (scoped ? QStringLiteral(" AND name LIKE ? ESCAPE '\\'") : QString());
+    return QStringLiteral("SELECT c.relname, c.relkind::text FROM pg_class AS c "
+                          "JOIN pg_namespace AS n ON n.oid = c.relnamespace "
+                          "WHERE n.nspname = current_schema()") +
+           (scoped ? QStringLiteral(" AND lower(c.relname) LIKE lower(?) ESCAPE '\\'") : QString());
+}
+
+QString SqlDialect::relationKind(const QString &code) const {
+    if (code == QLatin1String("r") || code == QLatin1String("p") || code == QLatin1String("table"))
+        return translated("table");
+    if (code == QLatin1String("i") || code == QLatin1String("I") || code == QLatin1String("index"))
+        return translated("index");
+    if (code == QLatin1String("S"))
+        return translated("sequence");
+    if (code == QLatin1String("v") || code == QLatin1String("m") || code == QLatin1String("view"))
+        return translated("view");
+    return translated("object");
+}
+
 bool SqlDialect::fitsIdentifier(const QString &name) const {
     return m_engine == ConnectionSettings::Engine::SQLite ||
            name.toUtf8().size() <= postgresIdentifierBytes;

@@ -58,6 +58,10 @@ private slots:
     void hostileNamesAreRefused_data();
     void hostileNamesAreRefused();
     void unknownFieldTypeIsRefused();
+    void physicalNamesCollide_data();
+    void physicalNamesCollide();
+    void defaultsReachTheTable_data();
+    void defaultsReachTheTable();
     void singleTypeWritesOnlyThatType();
     void singleTypeSeesItsOwnRecordedTables();
     void singleTypeFromAnotherFolderKeepsItsModule();
@@ -397,18 +401,16 @@ void TestDbPush::failingStatementLeavesTheDatabaseAsBefore() {
     const QStringList catalogue =
         m_database->rows(QStringLiteral("SELECT type_name, table_name, position, name FROM "
                                         "zef_fields ORDER BY type_name, table_name, position"));
-    // truck, the first type, changes fine; rack then asks for a column twice, which both engines
-    // refuse.
+    // truck, the first type, changes fine; rack then loses its empty column slot, which a view
+    // made by hand still reads, so that both engines refuse the change.
+    QVERIFY(m_database->execute(QStringLiteral("CREATE VIEW rack_slots AS SELECT slot FROM rack")));
     QJsonArray more = truckFields;
     more.append(DbInstallation::field(QStringLiteral("axles")));
-    writeFleet(*m_installation, more,
-               {DbInstallation::field(QStringLiteral("slot")),
-                DbInstallation::field(QStringLiteral("bay")),
-                DbInstallation::field(QStringLiteral("bay"))});
+    writeFleet(*m_installation, more, {DbInstallation::field(QStringLiteral("bay"))});
     const DbInstallation::Run run = push();
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.startsWith(QLatin1String("zef.exe: the database refused ")) &&
-                 run.err.contains(QLatin1String("\"bay\"")),
+                 run.err.contains(QLatin1String("\"rack")),
              qPrintable(run.err));
     QCOMPARE(
         m_database->columns(QStringLiteral("truck")),
@@ -505,6 +507,132 @@ void TestDbPush::unknownFieldTypeIsRefused() {
         run.err.contains(QLatin1String("type till: field cash has the unknown type \"money\"")),
         qPrintable(run.err));
     QVERIFY(!m_database->exists() || m_database->tables().isEmpty());
+}
+
+void TestDbPush::physicalNamesCollide_data() {
+    QTest::addColumn<QJsonArray>("before");
+    QTest::addColumn<QString>("foreign");
+    QTest::addColumn<QJsonArray>("types");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("postgresOnly");
+    const QJsonObject plain = DbInstallation::field(QStringLiteral("x"));
+    const QJsonObject withTable =
+        DbInstallation::type(QStringLiteral("a"), {plain}, {table(QStringLiteral("b"), {plain})});
+    const QJsonObject typeAb = DbInstallation::type(QStringLiteral("a__b"), {plain});
+    QTest::newRow("additional table and type")
+        << QJsonArray() << QString() << QJsonArray{withTable, typeAb}
+        << QStringLiteral("additional table b of type a and type a__b would both be named a__b "
+                          "in the database")
+        << false;
+    QTest::newRow("type where another type's table was")
+        << QJsonArray{withTable} << QString()
+        << QJsonArray{DbInstallation::type(QStringLiteral("a"), {plain}), typeAb}
+        << QStringLiteral("type a__b would be named a__b, which the database holds as a table of "
+                          "type a")
+        << false;
+    QTest::newRow("primary key index")
+        << QJsonArray() << QString()
+        << QJsonArray{DbInstallation::type(QStringLiteral("thing"), {plain}),
+                      DbInstallation::type(QStringLiteral("thing_pkey"), {plain})}
+        << QStringLiteral("the primary key index of type thing and type thing_pkey would both be "
+                          "named thing_pkey in the database")
+        << true;
+    QTest::newRow("types differing in case")
+        << QJsonArray() << QString()
+        << QJsonArray{DbInstallation::type(QStringLiteral("Crate"), {plain}),
+                      DbInstallation::type(QStringLiteral("crate"), {plain})}
+        << QStringLiteral("type Crate and type crate would both be named crate in the database")
+        << false;
+    QTest::newRow("fields differing in case")
+        << QJsonArray() << QString()
+        << QJsonArray{DbInstallation::type(QStringLiteral("g"),
+                                           {DbInstallation::field(QStringLiteral("Id")),
+                                            DbInstallation::field(QStringLiteral("id"))})}
+        << QStringLiteral("type g: fields Id and id would both be column id of table g") << false;
+    QTest::newRow("a table zef.exe did not make")
+        << QJsonArray() << QStringLiteral("CREATE TABLE crate (x INTEGER)")
+        << QJsonArray{DbInstallation::type(QStringLiteral("crate"), {plain})}
+        << QStringLiteral("type crate would be named crate, which the database holds as table "
+                          "crate, which zef.exe did not make")
+        << false;
+}
+
+void TestDbPush::physicalNamesCollide() {
+    QFETCH(QJsonArray, before);
+    QFETCH(QString, foreign);
+    QFETCH(QJsonArray, types);
+    QFETCH(QString, message);
+    QFETCH(bool, postgresOnly);
+    if (postgresOnly && !m_database->isPostgres())
+        QSKIP("SQLite derives no names from a table");
+    QVERIFY(QDir().mkpath(m_installation->base() + QStringLiteral("/db")));
+    if (!before.isEmpty()) {
+        m_installation->writeModule(QStringLiteral("module_m.zef"), before);
+        QCOMPARE(push().exitCode, 0);
+    }
+    if (!foreign.isEmpty())
+        QVERIFY(m_database->execute(foreign));
+    m_installation->writeModule(QStringLiteral("module_m.zef"), types);
+    const QStringList tables = m_database->tables();
+    const DbInstallation::Run plan = push({QStringLiteral("--plan"), QStringLiteral("-x")});
+    QCOMPARE(plan.exitCode, 1);
+    QVERIFY2(plan.err.contains(message), qPrintable(plan.err));
+    const DbInstallation::Run run = push();
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QLatin1String("refused")), qPrintable(run.err));
+    QCOMPARE(m_database->tables(), tables);
+}
+
+void TestDbPush::defaultsReachTheTable_data() {
+    QTest::addColumn<QJsonObject>("before");
+    QTest::addColumn<QJsonObject>("after");
+    QTest::addColumn<QString>("stored");
+    const QString f = QStringLiteral("f");
+    const QString string = QStringLiteral("string");
+    const QString integer = QStringLiteral("integer");
+    QTest::newRow("text changed") << DbInstallation::field(f, string, true, 0, QStringLiteral("x"))
+                                  << DbInstallation::field(f, string, true, 0, QStringLiteral("y"))
+                                  << QStringLiteral("y");
+    QTest::newRow("number changed")
+        << DbInstallation::field(f, integer, true, 0, QStringLiteral("1"))
+        << DbInstallation::field(f, integer, true, 0, QStringLiteral("2")) << QStringLiteral("2");
+    QTest::newRow("set") << DbInstallation::field(f, integer)
+                         << DbInstallation::field(f, integer, true, 0, QStringLiteral("5"))
+                         << QStringLiteral("5");
+    QTest::newRow("dropped") << DbInstallation::field(f, integer, true, 0, QStringLiteral("5"))
+                             << DbInstallation::field(f, integer) << QString();
+    // The old default would not convert to the new type.
+    QTest::newRow("text to number")
+        << DbInstallation::field(f, string, true, 0, QStringLiteral("x"))
+        << DbInstallation::field(f, integer, true, 0, QStringLiteral("3")) << QStringLiteral("3");
+    QTest::newRow("date and time") << DbInstallation::field(f, QStringLiteral("datetime"))
+                                   << DbInstallation::field(f, QStringLiteral("datetime"), true, 0,
+                                                            QStringLiteral("2024-05-01T10:30:00"))
+                                   << QStringLiteral("2024-05-01");
+}
+
+void TestDbPush::defaultsReachTheTable() {
+    QFETCH(QJsonObject, before);
+    QFETCH(QJsonObject, after);
+    QFETCH(QString, stored);
+    const QJsonArray keep{DbInstallation::field(QStringLiteral("keep"))};
+    m_installation->writeModule(QStringLiteral("module_m.zef"),
+                                {DbInstallation::type(QStringLiteral("g"), keep + before)});
+    QCOMPARE(push().exitCode, 0);
+    m_installation->writeModule(QStringLiteral("module_m.zef"),
+                                {DbInstallation::type(QStringLiteral("g"), keep + after)});
+    const DbInstallation::Run run = push();
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    // The table now says what the definitions say: the next plan has nothing to do.
+    const DbInstallation::Run plan = push({QStringLiteral("--plan"), QStringLiteral("-x")});
+    QVERIFY2(plan.out.contains(QLatin1String("\nnothing to change\n")), qPrintable(plan.out));
+    QVERIFY(m_database->execute(QStringLiteral("INSERT INTO g (keep) VALUES (1)")));
+    const QString value =
+        m_database->rows(QStringLiteral("SELECT CAST(f AS TEXT) FROM g")).value(0);
+    QCOMPARE(value.left(stored.size()), stored);
+    QCOMPARE(value.isEmpty(), stored.isEmpty());
 }
 
 void TestDbPush::singleTypeWritesOnlyThatType() {
