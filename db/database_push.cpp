@@ -3,6 +3,7 @@
 
 #include "database_connection.h"
 #include "existing_schema.h"
+#include "plan_document.h"
 #include "push_report.h"
 #include "push_transaction.h"
 #include "schema_plan.h"
@@ -10,6 +11,8 @@
 #include "sql_dialect.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -53,22 +56,49 @@ bool DatabasePush::push(const QList<TypeDefinition> &types, bool wholeSystem,
     SchemaPlan plan;
     SchemaPlanner planner(m_connection, dialect, existing, m_options.allowDataLoss,
                           m_options.foreignModuleFile);
-    if (!planner.plan(types, wholeSystem, modules, chains, plan, errors))
+    if (!planner.plan(types, wholeSystem, modules, chains, plan, errors)) {
+        if (m_options.planned) {
+            m_options.planned->errors = errors;
+            m_report.line(QString::fromUtf8(m_options.planned->toJson()));
+        }
         return rollBack(errors, QString());
+    }
     // No value may arrive between the checks and the changes they allow.
     if (!m_options.planOnly && !m_transaction.lockAgainstWriters(plan.checkedTables(), error))
         return rollBack(errors, error);
     bool fails = false;
-    if (!checkData(plan, fails, error))
+    QList<qlonglong> counts;
+    if (!checkData(plan, fails, counts, error))
         return rollBack(errors, error);
-    for (const QString &refusal : plan.refusals())
-        m_report.line(refusal);
-    for (const QString &notice : plan.notices())
-        m_report.line(notice);
+    const QByteArray state = digest(existing, counts, types, wholeSystem, modules, chains);
+    if (m_options.planned) {
+        m_options.planned->digest = state;
+        describe(plan, *m_options.planned);
+        m_report.line(QString::fromUtf8(m_options.planned->toJson()));
+    } else {
+        for (const QString &refusal : plan.refusals())
+            m_report.line(refusal);
+        for (const QString &notice : plan.notices())
+            m_report.line(notice);
+    }
     if (m_options.planOnly) {
-        print(plan);
+        if (!m_options.planned)
+            print(plan);
         rollBack(errors, QString());
         return plan.refusals().isEmpty();
+    }
+    if (m_options.reviewed) {
+        PlanDocument now;
+        describe(plan, now);
+        QStringList reviewedSql;
+        QStringList nowSql;
+        for (const PlanDocument::Step &step : m_options.reviewed->steps)
+            reviewedSql.append(step.sql);
+        for (const PlanDocument::Step &step : now.steps)
+            nowSql.append(step.sql);
+        if (m_options.reviewed->digest != state || reviewedSql != nowSql)
+            return rollBack(errors, translated("nothing was written: the database or the "
+                                               "definitions changed since the plan was made"));
     }
     if (fails)
         return rollBack(errors, translated("nothing was written: a change would fail"));
@@ -82,7 +112,8 @@ bool DatabasePush::push(const QList<TypeDefinition> &types, bool wholeSystem,
     return true;
 }
 
-bool DatabasePush::checkData(SchemaPlan &plan, bool &fails, QString &error) {
+bool DatabasePush::checkData(SchemaPlan &plan, bool &fails, QList<qlonglong> &counts,
+                             QString &error) {
     for (const DataCheck &check : plan.checks()) {
         QSqlQuery query(m_connection.database());
         const QString sql =
@@ -94,6 +125,7 @@ bool DatabasePush::checkData(SchemaPlan &plan, bool &fails, QString &error) {
             return false;
         }
         const qlonglong count = query.value(0).toLongLong();
+        counts.append(count);
         if (count == 0)
             continue;
         const QString reason = lost(check, count);
@@ -116,18 +148,49 @@ QString DatabasePush::lost(const DataCheck &check, qlonglong count) {
     const QString number = QString::number(count);
     switch (check.unit) {
     case DataCheck::Unit::Values:
-        return (count == 1 ? translated("column %1 of %2: 1 value")
-                           : translated("column %1 of %2: %3 values"))
-            .arg(check.column, check.table, number);
+        return count == 1 ? translated("column %1 of %2: 1 value").arg(check.column, check.table)
+                          : translated("column %1 of %2: %3 values")
+                                .arg(check.column, check.table, number);
     case DataCheck::Unit::Nulls:
-        return (count == 1 ? translated("column %1 of %2: 1 null")
-                           : translated("column %1 of %2: %3 nulls"))
-            .arg(check.column, check.table, number);
+        return count == 1
+                   ? translated("column %1 of %2: 1 null").arg(check.column, check.table)
+                   : translated("column %1 of %2: %3 nulls").arg(check.column, check.table, number);
     case DataCheck::Unit::Rows:
         break;
     }
-    return (count == 1 ? translated("table %1: 1 row") : translated("table %1: %2 rows"))
-        .arg(check.table, number);
+    return count == 1 ? translated("table %1: 1 row").arg(check.table)
+                      : translated("table %1: %2 rows").arg(check.table, number);
+}
+
+void DatabasePush::describe(const SchemaPlan &plan, PlanDocument &document) {
+    document.messages = plan.refusals() + plan.notices();
+    document.steps.clear();
+    // In the order the push runs them; each step knows its group's type.
+    QHash<const PlanStep *, QString> types;
+    for (const SchemaPlan::Group &group : plan.groups()) {
+        for (const PlanStep &step : group.steps)
+            types.insert(&step, group.typeName);
+    }
+    inOrder(plan, false, [&](const PlanStep &step) {
+        static const char *const risks[] = {"none", "data loss", "fails"};
+        document.steps.append({types.value(&step), step.table, step.column,
+                               step.catalogue ? QStringLiteral("catalogue") : step.kind,
+                               QLatin1String(risks[int(step.risk)]), step.reason, shown(step)});
+        return true;
+    });
+}
+
+QByteArray DatabasePush::digest(const ExistingSchema &existing, const QList<qlonglong> &counts,
+                                const QList<TypeDefinition> &types, bool wholeSystem,
+                                const QStringList &modules, const QList<ChainDefinition> &chains) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << existing.stateDigest() << counts << wholeSystem << modules;
+    for (const TypeDefinition &type : types)
+        out << type.digest();
+    for (const ChainDefinition &chain : chains)
+        out << chain.file << chain.name << chain.members;
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
 }
 
 bool DatabasePush::inOrder(const SchemaPlan &plan, bool reportDone,

@@ -15,6 +15,8 @@
 #include <functional>
 
 class DatabaseConnection;
+class ExistingSchema;
+class PlanDocument;
 class PushReport;
 class SchemaPlan;
 struct PlanStep;
@@ -27,6 +29,12 @@ public:
         // The types come from a module file outside the definition directory, which may share
         // a module's name but does not decide where a type belongs.
         bool foreignModuleFile = false;
+        // Planning: filled with the plan as programs read it, which is printed in place of the
+        // SQL.
+        PlanDocument *planned = nullptr;
+        // Applying a reviewed plan: the push goes on only when it would make exactly its steps
+        // from the state it was made from.
+        const PlanDocument *reviewed = nullptr;
     };
 
     DatabasePush(DatabaseConnection &connection, const Options &options, PushReport &report);
@@ -40,8 +48,14 @@ public:
 private:
     // Asks the stored data each question of the plan, marking its steps, refusals and notices;
     // fails is set when a step would fail whatever the options.
-    bool checkData(SchemaPlan &plan, bool &fails, QString &error);
+    bool checkData(SchemaPlan &plan, bool &fails, QList<qlonglong> &counts, QString &error);
     static QString lost(const DataCheck &check, qlonglong count);
+    void describe(const SchemaPlan &plan, PlanDocument &document);
+    // The state a plan is made from: the database as read, the answers of the data checks and
+    // the definitions.
+    static QByteArray digest(const ExistingSchema &existing, const QList<qlonglong> &counts,
+                             const QList<TypeDefinition> &types, bool wholeSystem,
+                             const QStringList &modules, const QList<ChainDefinition> &chains);
     // Visits the steps in the order a push runs them, with reportDone reporting each type done
     // after its own:
     // first every catalogue row, through the few prepared statements they share, as SQLite

@@ -6,11 +6,14 @@
 #include "sql_dialect.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -166,6 +169,35 @@ QString ExistingSchema::plainDefault(const QString &expression) {
 
 QString ExistingSchema::chainRow(const QString &file, const QString &chain, const QString &type) {
     return file + QLatin1Char('\n') + chain + QLatin1Char('\n') + type;
+}
+
+QByteArray ExistingSchema::stateDigest() const {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    const auto sortedKeys = [](auto hash) {
+        auto keys = hash.keys();
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    out << m_version;
+    for (const QString &table : sortedKeys(m_tables)) {
+        out << table;
+        for (const Column &column : m_tables.value(table))
+            out << column.name << column.type.sql() << column.notNull << column.hasDefault
+                << column.defaultValue;
+    }
+    for (const QString &type : sortedKeys(m_digests))
+        out << type << m_digests.value(type) << m_typeModules.value(type);
+    for (const QString &table : sortedKeys(m_recorded))
+        out << table << m_recorded.value(table).typeName << m_recorded.value(table).owner;
+    QStringList modules(m_modules.cbegin(), m_modules.cend());
+    modules.sort();
+    out << modules << m_chainRows;
+    for (const QString &name : sortedKeys(m_relations)) {
+        for (const Relation &relation : m_relations.value(name))
+            out << relation.name << relation.kind;
+    }
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
 bool ExistingSchema::hasCatalogue() const {

@@ -47,6 +47,9 @@ public:
     // One comparable text per chain ("file, chain") and per member ("file, chain, type").
     static QString chainRow(const QString &file, const QString &chain, const QString &type = {});
 
+    // Changes whenever anything this read found changes, so that a plan can tell whether the
+    // database still is as it was planned against.
+    QByteArray stateDigest() const;
     bool hasCatalogue() const;
     const QList<Column> *columns(const QString &table) const;
     QByteArray digest(const QString &typeName) const;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonParseError>
 #include <QTest>
 
 #include <memory>
@@ -58,6 +59,10 @@ private slots:
     void hostileNamesAreRefused_data();
     void hostileNamesAreRefused();
     void unknownFieldTypeIsRefused();
+    void jsonPlanDescribesEachStep();
+    void applyPlanAppliesThePlan();
+    void applyPlanRefusesAStalePlan_data();
+    void applyPlanRefusesAStalePlan();
     void physicalNamesCollide_data();
     void physicalNamesCollide();
     void defaultsReachTheTable_data();
@@ -69,6 +74,10 @@ private slots:
 
 private:
     DbInstallation::Run push(const QStringList &arguments = {QStringLiteral("-x")});
+    // Pushes truck with a value in load, then changes the definitions: load dropped, axles added.
+    void prepareDroppedLoad();
+    // Writes the JSON plan of arguments into a file and returns its path.
+    QString savePlan(const QStringList &arguments);
     // Pushes the type rack of module_fleet.zef alone.
     DbInstallation::Run pushRack();
 
@@ -507,6 +516,129 @@ void TestDbPush::unknownFieldTypeIsRefused() {
         run.err.contains(QLatin1String("type till: field cash has the unknown type \"money\"")),
         qPrintable(run.err));
     QVERIFY(!m_database->exists() || m_database->tables().isEmpty());
+}
+
+void TestDbPush::prepareDroppedLoad() {
+    writeFleet(*m_installation, truckFields);
+    QCOMPARE(push().exitCode, 0);
+    QVERIFY(m_database->execute(
+        QStringLiteral("INSERT INTO truck (plate, load) VALUES ('AB-1234', 2.5)")));
+    writeFleet(*m_installation,
+               {truckFields.at(0), DbInstallation::field(QStringLiteral("axles"))});
+}
+
+QString TestDbPush::savePlan(const QStringList &arguments) {
+    const DbInstallation::Run plan = push(
+        QStringList{QStringLiteral("--plan"), QStringLiteral("--format"), QStringLiteral("json")} +
+        arguments);
+    const QString path = m_installation->base() + QStringLiteral("/plan.json");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(plan.out.toUtf8()) != plan.out.size())
+        qWarning("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void TestDbPush::jsonPlanDescribesEachStep() {
+    prepareDroppedLoad();
+    const DbInstallation::Run run = push({QStringLiteral("--plan"), QStringLiteral("--format"),
+                                          QStringLiteral("json"), QStringLiteral("-x")});
+    // Without --allow-data-loss the plan holds a change it refuses.
+    QCOMPARE(run.exitCode, 1);
+    QJsonParseError error;
+    const QJsonObject plan = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(run.out));
+    QCOMPARE(plan.value(QStringLiteral("zef_plan")).toInt(), 1);
+    QVERIFY(!plan.value(QStringLiteral("digest")).toString().isEmpty());
+    QVERIFY(plan.value(QStringLiteral("database"))
+                .toString()
+                .startsWith(m_database->isPostgres() ? QLatin1String("postgresql://")
+                                                     : QLatin1String("sqlite:")));
+    QVERIFY(!run.out.contains(m_database->password()) || m_database->password().isEmpty());
+    QCOMPARE(plan.value(QStringLiteral("scope")).toObject().value(QStringLiteral("all_types")),
+             QJsonValue(true));
+    QCOMPARE(plan.value(QStringLiteral("applicable")), QJsonValue(true));
+    QVERIFY2(plan.value(QStringLiteral("messages"))
+                 .toArray()
+                 .contains(QStringLiteral("[!] drop column load of table truck not applied: would "
+                                          "lose data (column load of truck: 1 value)")),
+             qPrintable(run.out));
+    QStringList risky;
+    bool catalogue = false;
+    for (const QJsonValue &value : plan.value(QStringLiteral("steps")).toArray()) {
+        const QJsonObject step = value.toObject();
+        QVERIFY2(!step.value(QStringLiteral("sql")).toString().isEmpty() &&
+                     !step.value(QStringLiteral("kind")).toString().isEmpty(),
+                 qPrintable(run.out));
+        catalogue = catalogue || step.value(QStringLiteral("kind")) == QStringLiteral("catalogue");
+        if (step.value(QStringLiteral("risk")) != QStringLiteral("none"))
+            risky.append(QStringList{step.value(QStringLiteral("type")).toString(),
+                                     step.value(QStringLiteral("table")).toString(),
+                                     step.value(QStringLiteral("risk")).toString(),
+                                     step.value(QStringLiteral("reason")).toString()}
+                             .join(QLatin1Char('|')));
+    }
+    QVERIFY(catalogue);
+    QCOMPARE(risky,
+             QStringList{QStringLiteral("truck|truck|data loss|column load of truck: 1 value")});
+    QCOMPARE(
+        m_database->columns(QStringLiteral("truck")),
+        (QStringList{QStringLiteral("zef_id"), QStringLiteral("plate"), QStringLiteral("load")}));
+}
+
+void TestDbPush::applyPlanAppliesThePlan() {
+    prepareDroppedLoad();
+    const QString plan = savePlan({QStringLiteral("--allow-data-loss"), QStringLiteral("-x")});
+    const DbInstallation::Run refused = push({QStringLiteral("--apply-plan"), plan});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(QLatin1String("--allow-data-loss")), qPrintable(refused.err));
+    QCOMPARE(
+        m_database->columns(QStringLiteral("truck")),
+        (QStringList{QStringLiteral("zef_id"), QStringLiteral("plate"), QStringLiteral("load")}));
+    const DbInstallation::Run applied =
+        push({QStringLiteral("--apply-plan"), plan, QStringLiteral("--allow-data-loss")});
+    QCOMPARE(applied.err, QString());
+    QCOMPARE(applied.exitCode, 0);
+    QCOMPARE(applied.out.count(QLatin1String("[V]")), 2);
+    QCOMPARE(
+        m_database->columns(QStringLiteral("truck")),
+        (QStringList{QStringLiteral("zef_id"), QStringLiteral("plate"), QStringLiteral("axles")}));
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT plate FROM truck")),
+             QStringList{QStringLiteral("AB-1234")});
+}
+
+void TestDbPush::applyPlanRefusesAStalePlan_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("definitionsChanged");
+    QTest::newRow("a column added by hand")
+        << QStringLiteral("ALTER TABLE truck ADD COLUMN extra INTEGER") << false;
+    QTest::newRow("a value where the plan found none")
+        << QStringLiteral("INSERT INTO truck (plate, load) VALUES ('CD-1', 1.5)") << false;
+    QTest::newRow("the definitions") << QString() << true;
+}
+
+void TestDbPush::applyPlanRefusesAStalePlan() {
+    QFETCH(QString, sql);
+    QFETCH(bool, definitionsChanged);
+    prepareDroppedLoad();
+    const QString plan = savePlan({QStringLiteral("--allow-data-loss"), QStringLiteral("-x")});
+    if (!sql.isEmpty())
+        QVERIFY(m_database->execute(sql));
+    if (definitionsChanged)
+        writeFleet(*m_installation,
+                   {truckFields.at(0), DbInstallation::field(QStringLiteral("wheels"))});
+    const QStringList columns = m_database->columns(QStringLiteral("truck"));
+    const QStringList catalogue =
+        m_database->rows(QStringLiteral("SELECT name, digest FROM zef_types ORDER BY name"));
+    const DbInstallation::Run run =
+        push({QStringLiteral("--apply-plan"), plan, QStringLiteral("--allow-data-loss")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QLatin1String(
+                 "nothing was written: the database or the definitions changed since the plan "
+                 "was made")),
+             qPrintable(run.err));
+    QCOMPARE(m_database->columns(QStringLiteral("truck")), columns);
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT name, digest FROM zef_types ORDER BY name")),
+             catalogue);
 }
 
 void TestDbPush::physicalNamesCollide_data() {
