@@ -26,6 +26,9 @@ QString translated(const char *text) {
     return QCoreApplication::translate("DatabasePush", text);
 }
 
+// What the catalogue's own tables and their indexes lock in a push.
+const int cataloguesLocks = 64;
+
 // The catalogue keeps empty texts, never NULL, so that reading a row back gives what was written.
 QVariant bindable(const QVariant &value) {
     if (value.type() == QVariant::String && value.toString().isNull())
@@ -105,6 +108,17 @@ bool DatabasePush::push(const QList<TypeDefinition> &types, bool wholeSystem,
     if (!plan.refusals().isEmpty())
         return rollBack(errors, translated("nothing was written: changes would lose data "
                                            "(--allow-data-loss applies them)"));
+    const int budget = m_options.reviewed || m_batched ? 0 : lockBudget();
+    if (budget > 0 && locksNeeded(plan) > budget) {
+        // More locks than the server has room for: the new tables and columns go first, in
+        // committed batches, and the push then plans again. A failure on the way leaves only
+        // empty tables and columns that are recorded as zef.exe's, which the next push adopts.
+        if (!applyInBatches(plan, budget, error))
+            return rollBack(errors, error);
+        m_batched = true;
+        m_prepared.clear();
+        return push(types, wholeSystem, modules, chains, errors);
+    }
     if (!apply(plan, error))
         return rollBack(errors, error);
     if (!m_transaction.commit(error))
@@ -213,30 +227,104 @@ bool DatabasePush::inOrder(const SchemaPlan &plan, bool reportDone,
 }
 
 bool DatabasePush::apply(const SchemaPlan &plan, QString &error) {
-    return inOrder(plan, true, [&](const PlanStep &step) {
-        QSqlQuery direct(m_connection.database());
-        QSqlQuery *query = &direct;
-        bool prepared = true;
-        bool done = false;
-        if (step.values.isEmpty()) {
-            done = direct.exec(step.sql);
-        } else {
-            // One prepared query per distinct statement: the catalogue rows repeat a handful.
-            auto found = m_prepared.find(step.sql);
-            if (found == m_prepared.end()) {
-                found = m_prepared.insert(step.sql, QSqlQuery(m_connection.database()));
-                prepared = found->prepare(step.sql);
-            }
-            query = &found.value();
-            for (int i = 0; i < step.values.size(); ++i)
-                query->bindValue(i, bindable(step.values.at(i)));
-            done = prepared && query->exec();
+    return inOrder(plan, true, [&](const PlanStep &step) { return run(step, error); });
+}
+
+bool DatabasePush::run(const PlanStep &step, QString &error) {
+    QSqlQuery direct(m_connection.database());
+    QSqlQuery *query = &direct;
+    bool prepared = true;
+    bool done = false;
+    if (step.values.isEmpty()) {
+        done = direct.exec(step.sql);
+    } else {
+        // One prepared query per distinct statement: the catalogue rows repeat a handful.
+        auto found = m_prepared.find(step.sql);
+        if (found == m_prepared.end()) {
+            found = m_prepared.insert(step.sql, QSqlQuery(m_connection.database()));
+            prepared = found->prepare(step.sql);
         }
-        if (!done)
-            error = translated("the database refused %1: %2")
-                        .arg(shown(step), m_connection.describe(query->lastError()));
-        return done;
-    });
+        query = &found.value();
+        for (int i = 0; i < step.values.size(); ++i)
+            query->bindValue(i, bindable(step.values.at(i)));
+        done = prepared && query->exec();
+    }
+    if (!done)
+        error = translated("the database refused %1: %2")
+                    .arg(shown(step), m_connection.describe(query->lastError()));
+    return done;
+}
+
+int DatabasePush::lockBudget() const {
+    if (m_connection.settings().engine != ConnectionSettings::Engine::PostgreSQL)
+        return 0;
+    QSqlQuery query(m_connection.database());
+    if (!query.exec(QStringLiteral("SELECT current_setting('max_locks_per_transaction')::int * "
+                                   "(current_setting('max_connections')::int + "
+                                   "current_setting('max_prepared_transactions')::int)")) ||
+        !query.next())
+        return 0;
+    // The table is shared by every session of the server: a push takes at most half of it.
+    return query.value(0).toInt() / 2;
+}
+
+int DatabasePush::locksNeeded(const SchemaPlan &plan) {
+    // A new table locks itself, its key index and sequence, its toast table and index, and the
+    // table its key points to; a changed one itself and its toast table.
+    QHash<QString, int> perTable;
+    for (const SchemaPlan::Group &group : plan.groups()) {
+        for (const PlanStep &step : group.steps) {
+            if (!step.catalogue)
+                perTable[step.table] = qMax(perTable.value(step.table),
+                                            step.kind == QLatin1String("create table") ? 8 : 2);
+        }
+    }
+    int needed = cataloguesLocks;
+    for (const int locks : perTable)
+        needed += locks;
+    return needed;
+}
+
+bool DatabasePush::applyInBatches(const SchemaPlan &plan, int budget, QString &error) {
+    QList<const PlanStep *> batch;
+    int cost = cataloguesLocks;
+    bool first = true;
+    const auto flush = [&]() {
+        // The first batch runs in the transaction that planned and holds the push lock.
+        if (!first && !m_transaction.begin(true, m_report, error))
+            return false;
+        first = false;
+        for (const PlanStep *step : batch) {
+            if (!run(*step, error))
+                return false;
+        }
+        batch.clear();
+        cost = cataloguesLocks;
+        return m_transaction.commit(error);
+    };
+    for (const SchemaPlan::Group &group : plan.groups()) {
+        QList<const PlanStep *> tables;
+        QList<const PlanStep *> records;
+        int groupCost = 0;
+        for (const PlanStep &step : group.steps) {
+            const bool adds = !step.catalogue && (step.kind == QLatin1String("create table") ||
+                                                  step.kind == QLatin1String("add column"));
+            if (adds) {
+                tables.append(&step);
+                groupCost += step.kind == QLatin1String("create table") ? 8 : 2;
+            } else if (step.catalogue && (step.kind == QLatin1String("record table") ||
+                                          step.kind == QLatin1String("create catalogue"))) {
+                records.append(&step);
+            }
+        }
+        if (!batch.isEmpty() && cost + groupCost > budget && !flush())
+            return false;
+        batch += records.isEmpty() || records.first()->kind != QLatin1String("create catalogue")
+                     ? tables + records
+                     : records + tables;
+        cost += groupCost;
+    }
+    return flush();
 }
 
 void DatabasePush::print(const SchemaPlan &plan) {

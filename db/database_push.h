@@ -64,6 +64,14 @@ private:
     bool inOrder(const SchemaPlan &plan, bool reportDone,
                  const std::function<bool(const PlanStep &)> &visit);
     bool apply(const SchemaPlan &plan, QString &error);
+    bool run(const PlanStep &step, QString &error);
+    // PostgreSQL keeps the locks of every transaction in one table of fixed size: how many a push
+    // may take; 0 for no limit.
+    int lockBudget() const;
+    static int locksNeeded(const SchemaPlan &plan);
+    // Creates the plan's new tables and columns (and the catalogue they are recorded in) in
+    // committed transactions that each stay within budget.
+    bool applyInBatches(const SchemaPlan &plan, int budget, QString &error);
     void print(const SchemaPlan &plan);
     bool rollBack(QStringList &errors, const QString &reason);
     QString shown(const PlanStep &step) const;
@@ -74,5 +82,7 @@ private:
     // inside a failed transaction.
     QHash<QString, QSqlQuery> m_prepared;
     Options m_options;
+    // The new tables and columns of this push are in place; what is left is planned again.
+    bool m_batched = false;
     PushReport &m_report;
 };

@@ -44,6 +44,8 @@ bool SchemaPlanner::plan(const QList<TypeDefinition> &types, bool wholeSystem,
             group.steps.append(PlanStep::row(statement));
         group.steps.append(PlanStep::row(m_catalogue.insert(CatalogueSchema::SchemaVersion),
                                          {CatalogueSchema::currentVersion}));
+        for (PlanStep &step : group.steps)
+            step.kind = QStringLiteral("create catalogue");
     }
     planModules(modules, wholeSystem, plan);
     QHash<QString, QString> seen;
@@ -127,9 +129,12 @@ bool SchemaPlanner::planTable(const QString &typeName, const QString &table, con
             return false;
         definitions.append(definition);
     }
-    if (!m_existing.recordedTables().contains(table))
+    if (!m_existing.recordedTables().contains(table)) {
         group.steps.append(PlanStep::row(m_catalogue.insert(CatalogueSchema::PhysicalTables),
                                          {table, typeName, owner}));
+        group.steps.last().table = table;
+        group.steps.last().kind = QStringLiteral("record table");
+    }
     if (m_existing.columns(table))
         return planColumns(table, owner, fields, definitions, plan, group, error);
     group.steps.append(PlanStep::change(
