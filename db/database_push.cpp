@@ -227,7 +227,33 @@ bool DatabasePush::inOrder(const SchemaPlan &plan, bool reportDone,
 }
 
 bool DatabasePush::apply(const SchemaPlan &plan, QString &error) {
-    return inOrder(plan, true, [&](const PlanStep &step) { return run(step, error); });
+    bool edited = false;
+    const bool done = inOrder(plan, true, [&](const PlanStep &step) {
+        if (step.kind != QLatin1String("edit table definition"))
+            return run(step, error);
+        // Only for the edit: the flag also silences SQLite's checks of other schema changes.
+        QSqlQuery pragma(m_connection.database());
+        pragma.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+        edited = run(step, error);
+        pragma.exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+        return edited;
+    });
+    if (!done || !edited)
+        return done;
+    // Other connections read the schema again when its version moves.
+    QSqlQuery query(m_connection.database());
+    if (!query.exec(QStringLiteral("PRAGMA schema_version")) || !query.next()) {
+        error = translated("cannot read the database: %1")
+                    .arg(m_connection.describe(query.lastError()));
+        return false;
+    }
+    const int version = query.value(0).toInt();
+    query.finish();
+    if (query.exec(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1)))
+        return true;
+    error = translated("the database refused %1: %2")
+                .arg(query.lastQuery(), m_connection.describe(query.lastError()));
+    return false;
 }
 
 bool DatabasePush::run(const PlanStep &step, QString &error) {

@@ -164,7 +164,10 @@ bool SchemaPlanner::planColumns(const QString &table, const QString &owner,
     }
     const int firstField = kept.size();
     QList<PlanStep> alterations;
-    bool changed = false;
+    // SQLite: a new table for changes to stored values or constraints, an edited definition for
+    // added columns and dropped NOT NULL constraints, which leave every stored row as it is.
+    bool rebuild = false;
+    bool edit = false;
     for (int i = 0; i < fields.size(); ++i) {
         const FieldDefinition &field = fields.at(i);
         const QString column = m_connection.quoted(field.name);
@@ -179,7 +182,8 @@ bool SchemaPlanner::planColumns(const QString &table, const QString &owner,
                             translated("add column %1 NOT NULL without a default to table %2")
                                 .arg(field.name, table)});
             // SQLite adds a NOT NULL column only with a default to fill the rows it has.
-            changed = changed || (!field.isNull && literal.isEmpty());
+            rebuild = rebuild || (!field.isNull && literal.isEmpty());
+            edit = true;
             alterations.append(
                 step(alter + QStringLiteral(" ADD COLUMN ") + definitions.at(firstField + i),
                      field.name, "add column"));
@@ -247,7 +251,10 @@ bool SchemaPlanner::planColumns(const QString &table, const QString &owner,
             alterations.append(step(alterColumn + (field.isNull ? QStringLiteral(" DROP NOT NULL")
                                                                 : QStringLiteral(" SET NOT NULL")),
                                     field.name, field.isNull ? "drop not null" : "set not null"));
-        changed = changed || retyped || redefaulted || renulled;
+        // Rows stored before a column was added take its default from the definition: a new
+        // default needs the values written out.
+        rebuild = rebuild || retyped || redefaulted || (renulled && !field.isNull);
+        edit = edit || renulled;
         kept.append(field.name);
         sources.append(source);
     }
@@ -260,16 +267,42 @@ bool SchemaPlanner::planColumns(const QString &table, const QString &owner,
         plan.check({table, name, column + QStringLiteral(" IS NOT NULL"), PlanStep::Risk::DataLoss,
                     DataCheck::Unit::Values,
                     translated("drop column %1 of table %2").arg(name, table)});
-        changed = true;
+        rebuild = true;
         alterations.append(
             step(alter + QStringLiteral(" DROP COLUMN ") + column, name, "drop column"));
     }
-    // SQLite alters little in place: it gets a table of the new shape instead.
-    if (changed && !m_dialect.altersColumnsInPlace())
-        planRebuild(table, definitions, kept, sources, group);
-    else
+    if (m_dialect.altersColumnsInPlace()) {
         group.steps.append(alterations);
+        return true;
+    }
+    // An edited definition keeps the stored rows only when the columns they hold come first, in
+    // their order.
+    QStringList order;
+    for (const ExistingSchema::Column &column : *m_existing.columns(table))
+        order.append(column.name);
+    QStringList wanted = kept.mid(0, firstField);
+    for (const FieldDefinition &field : fields)
+        wanted.append(field.name);
+    if (rebuild || (edit && wanted.mid(0, order.size()) != order))
+        planRebuild(table, definitions, kept, sources, group);
+    else if (edit)
+        planEdit(table, definitions, group);
     return true;
+}
+
+QString SchemaPlanner::createStatement(const QString &table, const QStringList &definitions) const {
+    return QStringLiteral("CREATE TABLE ") + m_connection.quoted(table) + QStringLiteral(" (") +
+           definitions.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+void SchemaPlanner::planEdit(const QString &table, const QStringList &definitions,
+                             SchemaPlan::Group &group) const {
+    // What ALTER TABLE ADD COLUMN does, without reading the whole schema again for every table.
+    PlanStep step = PlanStep::change(
+        QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ?"), table,
+        QString(), QStringLiteral("edit table definition"));
+    step.values = {createStatement(table, definitions), table};
+    group.steps.append(step);
 }
 
 void SchemaPlanner::planRebuild(const QString &table, const QStringList &definitions,

@@ -36,6 +36,9 @@ private:
                      SchemaPlan &plan, SchemaPlan::Group &group, QString &error);
     void planRebuild(const QString &table, const QStringList &definitions, const QStringList &kept,
                      const QStringList &sources, SchemaPlan::Group &group) const;
+    QString createStatement(const QString &table, const QStringList &definitions) const;
+    void planEdit(const QString &table, const QStringList &definitions,
+                  SchemaPlan::Group &group) const;
     void planCatalogueRows(const TypeDefinition &type, SchemaPlan::Group &group) const;
     void planFieldRows(const QString &typeName, const QString &table,
                        const QList<FieldDefinition> &fields, SchemaPlan::Group &group) const;

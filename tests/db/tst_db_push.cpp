@@ -206,6 +206,10 @@ void TestDbPush::addedFieldsAddColumnsAndKeepRows() {
                           QStringLiteral("axles"), QStringLiteral("note")}));
     QCOMPARE(m_database->rows(QStringLiteral("SELECT plate, load, axles, note FROM truck")),
              QStringList{QStringLiteral("AB-12|2.5|2|")});
+    // SQLite gets the columns by an edited table definition: the file stays sound.
+    if (!m_database->isPostgres())
+        QCOMPARE(m_database->rows(QStringLiteral("PRAGMA integrity_check")),
+                 QStringList{QStringLiteral("ok")});
     QCOMPARE(m_database->rows(QStringLiteral(
                  "SELECT name FROM zef_fields WHERE type_name = 'truck' ORDER BY position")),
              (QStringList{QStringLiteral("plate"), QStringLiteral("load"), QStringLiteral("axles"),
