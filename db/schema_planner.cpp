@@ -79,8 +79,21 @@ bool SchemaPlanner::plan(const QList<TypeDefinition> &types, bool wholeSystem,
             errors.append(translated("type %1: %2").arg(type.name, error));
             continue;
         }
-        if (m_existing.digest(type.name) != type.digest())
+        if (m_existing.digest(type.name) != type.digest()) {
             planCatalogueRows(type, group);
+            continue;
+        }
+        // The catalogue says the tables were made from these definitions: what differs was
+        // changed by hand.
+        QStringList drifted;
+        for (const PlanStep &step : group.steps) {
+            if (!step.catalogue && !drifted.contains(step.table))
+                drifted.append(step.table);
+        }
+        for (const QString &table : drifted)
+            plan.notice(translated("[!] drift: table %1 of type %2 was changed outside zef.exe; "
+                                   "the plan brings it back in line")
+                            .arg(table, type.name));
     }
     if (wholeSystem) {
         for (const QString &name : m_existing.typeNames()) {

@@ -65,6 +65,8 @@ private slots:
     void applyPlanRefusesAStalePlan();
     void physicalNamesCollide_data();
     void physicalNamesCollide();
+    void driftIsListedAndUndone_data();
+    void driftIsListedAndUndone();
     void defaultsReachTheTable_data();
     void defaultsReachTheTable();
     void singleTypeWritesOnlyThatType();
@@ -264,6 +266,12 @@ void TestDbPush::dataLosingChanges_data() {
         << QStringLiteral("[!] make column load of table truck NOT NULL would fail: column load "
                           "of truck: 1 null")
         << false << kept << QStringLiteral("AB-1234|2.5");
+    // The default stands in for the null of CD-1.
+    QTest::newRow("NOT NULL over nulls with a default")
+        << QJsonArray{truckFields.at(0),
+                      DbInstallation::field(QStringLiteral("load"), QStringLiteral("double"), false,
+                                            0, QStringLiteral("0.5"))}
+        << false << QString() << true << kept << QStringLiteral("AB-1234|2.5");
     QTest::newRow("NOT NULL column without default over rows")
         << QJsonArray{truckFields.at(0), truckFields.at(1),
                       DbInstallation::field(QStringLiteral("axles"), QStringLiteral("integer"),
@@ -718,6 +726,37 @@ void TestDbPush::physicalNamesCollide() {
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY2(!run.err.contains(QLatin1String("refused")), qPrintable(run.err));
     QCOMPARE(m_database->tables(), tables);
+}
+
+void TestDbPush::driftIsListedAndUndone_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("postgresOnly");
+    QTest::newRow("a column added")
+        << QStringLiteral("ALTER TABLE truck ADD COLUMN extra INTEGER") << false;
+    QTest::newRow("a default changed")
+        << QStringLiteral("ALTER TABLE truck ALTER COLUMN load SET DEFAULT 7.5") << true;
+    QTest::newRow("a constraint dropped")
+        << QStringLiteral("ALTER TABLE truck ALTER COLUMN plate DROP NOT NULL") << true;
+}
+
+void TestDbPush::driftIsListedAndUndone() {
+    QFETCH(QString, change);
+    QFETCH(bool, postgresOnly);
+    if (postgresOnly && !m_database->isPostgres())
+        QSKIP("SQLite alters no column in place");
+    writeFleet(*m_installation, truckFields);
+    QCOMPARE(push().exitCode, 0);
+    QVERIFY(m_database->execute(change));
+    const QString drift = QStringLiteral("[!] drift: table truck of type truck was changed "
+                                         "outside zef.exe; the plan brings it back in line");
+    const DbInstallation::Run plan = push({QStringLiteral("--plan"), QStringLiteral("-x")});
+    QCOMPARE(plan.exitCode, 0);
+    QVERIFY2(plan.out.contains(drift), qPrintable(plan.out));
+    const DbInstallation::Run run = push();
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(drift), qPrintable(run.out));
+    const DbInstallation::Run again = push({QStringLiteral("--plan"), QStringLiteral("-x")});
+    QVERIFY2(again.out.contains(QLatin1String("\nnothing to change\n")), qPrintable(again.out));
 }
 
 void TestDbPush::defaultsReachTheTable_data() {
