@@ -78,7 +78,8 @@ bool DatabasePush::push(const QList<TypeDefinition> &types, bool wholeSystem,
         m_options.planned->digest = state;
         describe(plan, *m_options.planned);
         m_report.line(QString::fromUtf8(m_options.planned->toJson()));
-    } else {
+    } else if (!m_batched) {
+        // Listed once: a push that planned again after its batches found the same.
         for (const QString &refusal : plan.refusals())
             m_report.line(refusal);
         for (const QString &notice : plan.notices())

@@ -120,6 +120,39 @@ double bulkInsert(const Catalogue &catalogue, const QString &path) {
     return seconds;
 }
 
+// Seconds to create the type tables of the database at path, as they are, in a new file in one
+// transaction: what SQLite's own schema work costs, the floor of a first push.
+double createTables(const QString &path, const QString &target) {
+    QStringList statements;
+    {
+        QSqlDatabase database = openFile(QStringLiteral("tables"), path);
+        QSqlQuery query(database);
+        query.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "
+                                  "name NOT LIKE 'zef\\_%' ESCAPE '\\' ORDER BY rowid"));
+        while (query.next())
+            statements.append(query.value(0).toString());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tables"));
+    QFile::remove(target);
+    double seconds = 0;
+    {
+        QSqlDatabase database = openFile(QStringLiteral("create"), target);
+        QElapsedTimer timer;
+        timer.start();
+        database.transaction();
+        for (const QString &statement : statements) {
+            QSqlQuery create(database);
+            if (!create.exec(statement))
+                fail(create.lastError().text());
+        }
+        if (!database.commit())
+            fail(database.lastError().text());
+        seconds = timer.nsecsElapsed() / 1e9;
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("create"));
+    return seconds;
+}
+
 // One engine's figures over the rounds.
 struct EngineSeries {
     QString engine;
@@ -128,6 +161,7 @@ struct EngineSeries {
     Series single;
     Series change;
     Series bulk;
+    Series tables;
 };
 
 QUrl serverUrl() {
@@ -264,7 +298,8 @@ int main(int argc, char *argv[]) {
              {engine + QStringLiteral(": zef.exe -x, nothing to change"), {}},
              {engine + QStringLiteral(": zef.exe -i -t, one type"), {}},
              {engine + QStringLiteral(": zef.exe -x, a field added to each type"), {}},
-             {engine + QStringLiteral(": bulk insert of the catalogue rows"), {}}});
+             {engine + QStringLiteral(": bulk insert of the catalogue rows"), {}},
+             {engine + QStringLiteral(": CREATE TABLE of the type tables"), {}}});
     const QString zef = QStringLiteral(ZEF_EXE_PROGRAM);
     // The engines take turns in every round, so that a busy spell of the machine meets both.
     for (int round = 0; round < rounds; ++round) {
@@ -275,10 +310,13 @@ int main(int argc, char *argv[]) {
             series.again.values.push_back(timedRun(zef, {QStringLiteral("-x")}, root));
             series.single.values.push_back(timedRun(
                 zef, {QStringLiteral("-i"), module, QStringLiteral("-t"), typeName}, root));
-            if (series.engine == QLatin1String("sqlite"))
+            if (series.engine == QLatin1String("sqlite")) {
+                const QString file = root + QStringLiteral("/db/bench.sqlite");
                 series.bulk.values.push_back(
-                    bulkInsert(readCatalogue(root + QStringLiteral("/db/bench.sqlite")),
-                               root + QStringLiteral("/bulk.sqlite")));
+                    bulkInsert(readCatalogue(file), root + QStringLiteral("/bulk.sqlite")));
+                series.tables.values.push_back(
+                    createTables(file, root + QStringLiteral("/tables.sqlite")));
+            }
             copyFiles(changed, definitions);
             series.change.values.push_back(timedRun(zef, {QStringLiteral("-x")}, root));
         }
@@ -295,9 +333,11 @@ int main(int argc, char *argv[]) {
                     series.change.median() / series.first.median());
         if (sqlite) {
             series.bulk.print("s");
+            series.tables.print("s");
             std::printf("%-44s %.2fx\n",
-                        qPrintable(series.engine + QStringLiteral(": first push / bulk insert")),
-                        series.first.median() / series.bulk.median());
+                        qPrintable(series.engine +
+                                   QStringLiteral(": first push / (bulk insert + CREATE TABLE)")),
+                        series.first.median() / (series.bulk.median() + series.tables.median()));
         }
     }
     return 0;
