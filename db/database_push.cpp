@@ -74,9 +74,25 @@ bool DatabasePush::push(const QList<TypeDefinition> &types, bool wholeSystem,
     if (!checkData(plan, fails, counts, error))
         return rollBack(errors, error);
     const QByteArray state = digest(existing, counts, types, wholeSystem, modules, chains);
+    // Batches take the new tables and columns out of the one transaction; what is left must fit.
+    const bool batching = !m_options.reviewed && !m_batched;
+    const int budget = lockBudget();
+    const int needed = locksNeeded(plan, !batching);
+    QString tooLarge;
+    if (budget > 0 && needed > budget) {
+        fails = true;
+        tooLarge = translated("[!] the push would take about %1 locks in one transaction; the "
+                              "server has room for %2 (max_locks_per_transaction): raise it, or "
+                              "push fewer types at a time")
+                       .arg(needed)
+                       .arg(budget);
+        plan.refuse(tooLarge);
+    }
     if (m_options.planned) {
         m_options.planned->digest = state;
         describe(plan, *m_options.planned);
+        if (!tooLarge.isEmpty())
+            m_options.planned->errors.append(tooLarge);
         m_report.line(QString::fromUtf8(m_options.planned->toJson()));
     } else if (!m_batched) {
         // Listed once: a push that planned again after its batches found the same.
@@ -109,8 +125,7 @@ bool DatabasePush::push(const QList<TypeDefinition> &types, bool wholeSystem,
     if (!plan.refusals().isEmpty())
         return rollBack(errors, translated("nothing was written: changes would lose data "
                                            "(--allow-data-loss applies them)"));
-    const int budget = m_options.reviewed || m_batched ? 0 : lockBudget();
-    if (budget > 0 && locksNeeded(plan) > budget) {
+    if (batching && budget > 0 && locksNeeded(plan, true) > budget) {
         // More locks than the server has room for: the new tables and columns go first, in
         // committed batches, and the push then plans again. A failure on the way leaves only
         // empty tables and columns that are recorded as zef.exe's, which the next push adopts.
@@ -295,15 +310,17 @@ int DatabasePush::lockBudget() const {
     return query.value(0).toInt() / 2;
 }
 
-int DatabasePush::locksNeeded(const SchemaPlan &plan) {
+int DatabasePush::locksNeeded(const SchemaPlan &plan, bool withAdditions) {
     // A new table locks itself, its key index and sequence, its toast table and index, and the
     // table its key points to; a changed one itself and its toast table.
     QHash<QString, int> perTable;
     for (const SchemaPlan::Group &group : plan.groups()) {
         for (const PlanStep &step : group.steps) {
-            if (!step.catalogue)
-                perTable[step.table] = qMax(perTable.value(step.table),
-                                            step.kind == QLatin1String("create table") ? 8 : 2);
+            const bool creates = step.kind == QLatin1String("create table");
+            if (step.catalogue ||
+                (!withAdditions && (creates || step.kind == QLatin1String("add column"))))
+                continue;
+            perTable[step.table] = qMax(perTable.value(step.table), creates ? 8 : 2);
         }
     }
     int needed = cataloguesLocks;

@@ -68,7 +68,8 @@ private:
     // PostgreSQL keeps the locks of every transaction in one table of fixed size: how many a push
     // may take; 0 for no limit.
     int lockBudget() const;
-    static int locksNeeded(const SchemaPlan &plan);
+    // Without additions, the locks of the steps that batches cannot take out of the transaction.
+    static int locksNeeded(const SchemaPlan &plan, bool withAdditions);
     // Creates the plan's new tables and columns (and the catalogue they are recorded in) in
     // committed transactions that each stay within budget.
     bool applyInBatches(const SchemaPlan &plan, int budget, QString &error);
