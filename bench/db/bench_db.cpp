@@ -153,6 +153,23 @@ double createTables(const QString &path, const QString &target) {
     return seconds;
 }
 
+// Seconds for a new connection to read one table of the database at path: SQLite reads the whole
+// schema first, the floor of any push of one type.
+double readOneTable(const QString &path, const QString &table) {
+    double seconds = 0;
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QSqlDatabase database = openFile(QStringLiteral("one"), path);
+        QSqlQuery query(database);
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM \"") + table + QLatin1Char('"')))
+            fail(query.lastError().text());
+        seconds = timer.nsecsElapsed() / 1e9;
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("one"));
+    return seconds;
+}
+
 // One engine's figures over the rounds.
 struct EngineSeries {
     QString engine;
@@ -162,6 +179,7 @@ struct EngineSeries {
     Series change;
     Series bulk;
     Series tables;
+    Series schema;
 };
 
 QUrl serverUrl() {
@@ -299,7 +317,8 @@ int main(int argc, char *argv[]) {
              {engine + QStringLiteral(": zef.exe -i -t, one type"), {}},
              {engine + QStringLiteral(": zef.exe -x, a field added to each type"), {}},
              {engine + QStringLiteral(": bulk insert of the catalogue rows"), {}},
-             {engine + QStringLiteral(": CREATE TABLE of the type tables"), {}}});
+             {engine + QStringLiteral(": CREATE TABLE of the type tables"), {}},
+             {engine + QStringLiteral(": a new connection reads one table"), {}}});
     const QString zef = QStringLiteral(ZEF_EXE_PROGRAM);
     // The engines take turns in every round, so that a busy spell of the machine meets both.
     for (int round = 0; round < rounds; ++round) {
@@ -316,6 +335,7 @@ int main(int argc, char *argv[]) {
                     bulkInsert(readCatalogue(file), root + QStringLiteral("/bulk.sqlite")));
                 series.tables.values.push_back(
                     createTables(file, root + QStringLiteral("/tables.sqlite")));
+                series.schema.values.push_back(readOneTable(file, typeName));
             }
             copyFiles(changed, definitions);
             series.change.values.push_back(timedRun(zef, {QStringLiteral("-x")}, root));
@@ -334,6 +354,7 @@ int main(int argc, char *argv[]) {
         if (sqlite) {
             series.bulk.print("s");
             series.tables.print("s");
+            series.schema.print("s");
             std::printf("%-44s %.2fx\n",
                         qPrintable(series.engine +
                                    QStringLiteral(": first push / (bulk insert + CREATE TABLE)")),
