@@ -72,6 +72,7 @@ private slots:
     void singleTypeWritesOnlyThatType();
     void singleTypeSeesItsOwnRecordedTables();
     void singleTypeFromAnotherFolderKeepsItsModule();
+    void pushBeyondTheLockTableIsBatched();
     void unreachableDatabaseFailsWithoutThePassword();
 
 private:
@@ -892,6 +893,49 @@ void TestDbPush::singleTypeFromAnotherFolderKeepsItsModule() {
               QStringLiteral("-t"), QStringLiteral("truck")});
     QCOMPARE(own.err, QString());
     QCOMPARE(own.exitCode, 0);
+}
+
+void TestDbPush::pushBeyondTheLockTableIsBatched() {
+    if (!m_database->isPostgres())
+        QSKIP("SQLite has no lock table to fill");
+    m_installation->writeModule(
+        QStringLiteral("module_a.zef"),
+        {DbInstallation::type(QStringLiteral("first"),
+                              {DbInstallation::field(QStringLiteral("x"))})});
+    QCOMPARE(push().exitCode, 0);
+    // More new tables than half of a stock server's lock table holds in one transaction.
+    QJsonArray many;
+    for (int i = 0; i < 450; ++i)
+        many.append(DbInstallation::type(
+            QStringLiteral("t%1").arg(i), {DbInstallation::field(QStringLiteral("x"))},
+            {table(QStringLiteral("rows"), {DbInstallation::field(QStringLiteral("y"))})}));
+    m_installation->writeModule(QStringLiteral("module_b.zef"), many);
+    // The catalogue refuses its rows, so that the push fails after its batches.
+    QVERIFY(m_database->execute(
+        QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$BEGIN RAISE EXCEPTION 'refused by a trigger'; END$$")));
+    QVERIFY(m_database->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON zef_types "
+                                               "FOR EACH ROW EXECUTE FUNCTION refuse()")));
+    const DbInstallation::Run failed = push();
+    QCOMPARE(failed.exitCode, 1);
+    QVERIFY2(failed.err.contains(QLatin1String("refused by a trigger")), qPrintable(failed.err));
+    // What is left: empty tables recorded as zef.exe's, and no type in the catalogue.
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT count(*) FROM zef_physical_tables")),
+             QStringList{QStringLiteral("901")});
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT count(*) FROM zef_types")),
+             QStringList{QStringLiteral("1")});
+    QVERIFY(m_database->execute(QStringLiteral("DROP TRIGGER refuse ON zef_types")));
+    const DbInstallation::Run adopted = push();
+    QCOMPARE(adopted.err, QString());
+    QCOMPARE(adopted.exitCode, 0);
+    QCOMPARE(adopted.out.count(QLatin1String("[V]")), 451);
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT count(*) FROM zef_types")),
+             QStringList{QStringLiteral("451")});
+    QCOMPARE(m_database->columns(QStringLiteral("t449__rows")),
+             (QStringList{QStringLiteral("zef_id"), QStringLiteral("zef_owner_id"),
+                          QStringLiteral("y")}));
+    const DbInstallation::Run again = push({QStringLiteral("--plan"), QStringLiteral("-x")});
+    QVERIFY2(again.out.contains(QLatin1String("\nnothing to change\n")), qPrintable(again.out));
 }
 
 void TestDbPush::unreachableDatabaseFailsWithoutThePassword() {
