@@ -134,17 +134,25 @@ QString SqlDialect::columnsQuery(bool scoped) const {
                                         "ESCAPE '\\' OR m.name LIKE ? ESCAPE '\\')")
                        : QString()) +
                QStringLiteral(" ORDER BY m.name, p.cid");
+    // The system catalogues directly: information_schema reads every column of the database
+    // before it filters, which a push of one type among thousands would pay for.
     return QStringLiteral(
-               "SELECT table_name, column_name, "
-               "CASE data_type WHEN 'character varying' THEN 'VARCHAR' "
-               "WHEN 'timestamp without time zone' THEN 'TIMESTAMP' ELSE upper(data_type) END, "
-               "coalesce(character_maximum_length, 0), "
-               "CASE is_nullable WHEN 'NO' THEN 1 ELSE 0 END, column_default "
-               "FROM information_schema.columns WHERE table_schema = current_schema()") +
-           (scoped ? QStringLiteral(" AND (table_name LIKE ? ESCAPE '\\' OR table_name LIKE ? "
-                                    "ESCAPE '\\' OR table_name LIKE ? ESCAPE '\\')")
+               "SELECT c.relname, a.attname, "
+               "CASE format_type(a.atttypid, NULL) WHEN 'character varying' THEN 'VARCHAR' "
+               "WHEN 'timestamp without time zone' THEN 'TIMESTAMP' "
+               "ELSE upper(format_type(a.atttypid, NULL)) END, "
+               "CASE WHEN a.atttypid = 'varchar'::regtype AND a.atttypmod > 4 "
+               "THEN a.atttypmod - 4 ELSE 0 END, "
+               "CASE WHEN a.attnotnull THEN 1 ELSE 0 END, pg_get_expr(d.adbin, d.adrelid) "
+               "FROM pg_class AS c JOIN pg_namespace AS n ON n.oid = c.relnamespace "
+               "JOIN pg_attribute AS a ON a.attrelid = c.oid AND a.attnum > 0 "
+               "AND NOT a.attisdropped "
+               "LEFT JOIN pg_attrdef AS d ON d.adrelid = c.oid AND d.adnum = a.attnum "
+               "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f')") +
+           (scoped ? QStringLiteral(" AND (c.relname LIKE ? ESCAPE '\\' OR c.relname LIKE ? "
+                                    "ESCAPE '\\' OR c.relname LIKE ? ESCAPE '\\')")
                    : QString()) +
-           QStringLiteral(" ORDER BY table_name, ordinal_position");
+           QStringLiteral(" ORDER BY c.relname, a.attnum");
 }
 
 bool SqlDialect::altersColumnsInPlace() const {
