@@ -6,10 +6,14 @@
 #include "sql_dialect.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -53,10 +57,25 @@ bool ExistingSchema::read(DatabaseConnection &connection, const SqlDialect &dial
             m_tables[row.value(0).toString()].append(
                 {row.value(1).toString(),
                  ColumnType::fromDeclared(row.value(2).toString(), row.value(3).toInt()),
-                 row.value(4).toInt() != 0});
+                 row.value(4).toInt() != 0, !row.isNull(5), plainDefault(row.value(5).toString())});
         },
         patterns);
-    if (!columnsRead)
+    // Every name the type's tables and what the engine derives from them begin with.
+    QString prefix = onlyType;
+    prefix.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    const bool relationsRead =
+        columnsRead &&
+        readRows(
+            connection, dialect.relationsQuery(!onlyType.isEmpty()), error,
+            [this, &dialect](const QSqlQuery &row) {
+                const QString name = row.value(0).toString();
+                m_relations[name.toLower()].append(
+                    {name, dialect.relationKind(row.value(1).toString())});
+            },
+            onlyType.isEmpty() ? QStringList() : QStringList{prefix + QLatin1Char('%')});
+    if (!relationsRead)
         return false;
     if (!hasCatalogue())
         return true;
@@ -84,22 +103,24 @@ bool ExistingSchema::read(DatabaseConnection &connection, const SqlDialect &dial
     const QString recordedWhere =
         onlyType.isEmpty()
             ? QString()
-            : onlyWhere("type_name") + QStringLiteral(" OR ") +
-                  connection.quoted(QStringLiteral("name")) +
-                  QStringLiteral(" LIKE ? ESCAPE '\\'") + QStringLiteral(" OR ") +
-                  connection.quoted(QStringLiteral("name")) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+            : onlyWhere("type_name") +
+                  QStringLiteral(" OR %1 LIKE ? ESCAPE '\\' OR %1 LIKE ? ESCAPE '\\'")
+                      .arg(connection.quoted(QStringLiteral("name")));
     const QStringList recordedValues =
         onlyType.isEmpty() ? QStringList() : QStringList{onlyType, patterns.at(0), patterns.at(1)};
-    const QString types = QStringLiteral("SELECT ") + connection.quoted(QStringLiteral("name")) +
-                          QStringLiteral(", ") + connection.quoted(QStringLiteral("digest")) +
-                          QStringLiteral(" FROM ") +
-                          connection.quoted(CatalogueSchema::name(CatalogueSchema::Types)) +
-                          onlyWhere("name");
+    const QString types =
+        QStringLiteral("SELECT %1, %2, %3 FROM %4")
+            .arg(connection.quoted(QStringLiteral("name")),
+                 connection.quoted(QStringLiteral("digest")),
+                 connection.quoted(QStringLiteral("module")),
+                 connection.quoted(CatalogueSchema::name(CatalogueSchema::Types))) +
+        onlyWhere("name");
     const bool read =
         readRows(
             connection, types, error,
             [this](const QSqlQuery &row) {
                 m_digests.insert(row.value(0).toString(), row.value(1).toByteArray());
+                m_typeModules.insert(row.value(0).toString(), row.value(2).toString());
             },
             onlyValue) &&
         readRows(
@@ -128,8 +149,55 @@ bool ExistingSchema::read(DatabaseConnection &connection, const SqlDialect &dial
     return chainsRead;
 }
 
+QString ExistingSchema::plainDefault(const QString &expression) {
+    // PostgreSQL adds casts ("'x'::character varying") and sometimes parentheses.
+    static const QRegularExpression cast(QStringLiteral("::[a-z ]+(\\(\\d+\\))?$"));
+    QString value = expression.trimmed();
+    for (bool changed = true; changed;) {
+        const QString before = value;
+        value.remove(cast);
+        if (value.size() > 1 && value.startsWith(QLatin1Char('(')) &&
+            value.endsWith(QLatin1Char(')')))
+            value = value.mid(1, value.size() - 2).trimmed();
+        changed = value != before;
+    }
+    if (value.size() > 1 && value.startsWith(QLatin1Char('\'')) &&
+        value.endsWith(QLatin1Char('\'')))
+        value = value.mid(1, value.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    return value;
+}
+
 QString ExistingSchema::chainRow(const QString &file, const QString &chain, const QString &type) {
     return file + QLatin1Char('\n') + chain + QLatin1Char('\n') + type;
+}
+
+QByteArray ExistingSchema::stateDigest() const {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    const auto sortedKeys = [](auto hash) {
+        auto keys = hash.keys();
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    out << m_version;
+    for (const QString &table : sortedKeys(m_tables)) {
+        out << table;
+        for (const Column &column : m_tables.value(table))
+            out << column.name << column.type.sql() << column.notNull << column.hasDefault
+                << column.defaultValue;
+    }
+    for (const QString &type : sortedKeys(m_digests))
+        out << type << m_digests.value(type) << m_typeModules.value(type);
+    for (const QString &table : sortedKeys(m_recorded))
+        out << table << m_recorded.value(table).typeName << m_recorded.value(table).owner;
+    QStringList modules(m_modules.cbegin(), m_modules.cend());
+    modules.sort();
+    out << modules << m_chainRows;
+    for (const QString &name : sortedKeys(m_relations)) {
+        for (const Relation &relation : m_relations.value(name))
+            out << relation.name << relation.kind;
+    }
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
 bool ExistingSchema::hasCatalogue() const {
@@ -143,6 +211,14 @@ const QList<ExistingSchema::Column> *ExistingSchema::columns(const QString &tabl
 
 QByteArray ExistingSchema::digest(const QString &typeName) const {
     return m_digests.value(typeName);
+}
+
+QList<ExistingSchema::Relation> ExistingSchema::relations(const QString &name) const {
+    return m_relations.value(name.toLower());
+}
+
+QString ExistingSchema::moduleOf(const QString &typeName) const {
+    return m_typeModules.value(typeName);
 }
 
 QStringList ExistingSchema::typeNames() const {

@@ -19,6 +19,15 @@ public:
         QString name;
         ColumnType type;
         bool notNull = false;
+        bool hasDefault = false;
+        // The default as a plain value: without quotes or casts.
+        QString defaultValue;
+    };
+    // A table, index, sequence or view of the schema.
+    struct Relation {
+        QString name;
+        // As the user reads it: "index".
+        QString kind;
     };
     struct RecordedTable {
         QString typeName;
@@ -33,14 +42,23 @@ public:
     bool read(DatabaseConnection &connection, const SqlDialect &dialect, const QString &onlyType,
               QString &error);
 
+    // The value of a column default as an engine reports it: "'x'::character varying" gives x.
+    static QString plainDefault(const QString &expression);
     // One comparable text per chain ("file, chain") and per member ("file, chain, type").
     static QString chainRow(const QString &file, const QString &chain, const QString &type = {});
 
+    // Changes whenever anything this read found changes, so that a plan can tell whether the
+    // database still is as it was planned against.
+    QByteArray stateDigest() const;
     bool hasCatalogue() const;
     const QList<Column> *columns(const QString &table) const;
     QByteArray digest(const QString &typeName) const;
+    // The module the catalogue records the type in; empty for a type it does not hold.
+    QString moduleOf(const QString &typeName) const;
     QStringList typeNames() const;
     const QHash<QString, RecordedTable> &recordedTables() const;
+    // The relations named name, without regard to case.
+    QList<Relation> relations(const QString &name) const;
     const QSet<QString> &modules() const;
     // Every chain member as "file / chain / type", sorted, to compare with the definitions.
     const QStringList &chainRows() const;
@@ -49,7 +67,10 @@ private:
     int m_version = 0;
     QHash<QString, QList<Column>> m_tables;
     QHash<QString, QByteArray> m_digests;
+    QHash<QString, QString> m_typeModules;
     QHash<QString, RecordedTable> m_recorded;
+    // By the name in lower case.
+    QHash<QString, QList<Relation>> m_relations;
     QSet<QString> m_modules;
     QStringList m_chainRows;
 };

@@ -1,6 +1,7 @@
 // The changes a push would make, grouped per type, with what it refuses or leaves in place.
 #pragma once
 
+#include "data_check.h"
 #include "plan_step.h"
 
 #include <QList>
@@ -20,7 +21,16 @@ public:
     const QList<Group> &groups() const;
     bool isEmpty() const;
 
-    // "[!] ..." lines: a change that would lose data.
+    // A question the stored data must answer before the plan can be trusted.
+    void check(const DataCheck &check);
+    const QList<DataCheck> &checks() const;
+    // The tables the checks read, sorted, which writers must not change until the push ends.
+    QStringList checkedTables() const;
+    // Gives the step that changes column of table (or the first one on the table) its risk.
+    void mark(const QString &table, const QString &column, PlanStep::Risk risk,
+              const QString &reason);
+
+    // "[!] ..." lines: a change that would lose data or fail.
     void refuse(const QString &what);
     const QStringList &refusals() const;
     // "[!] ..." lines that do not fail the run.
@@ -29,6 +39,7 @@ public:
 
 private:
     QList<Group> m_groups;
+    QList<DataCheck> m_checks;
     QStringList m_refusals;
     QStringList m_notices;
 };

@@ -4,6 +4,7 @@
 
 #include "catalogue_schema.h"
 #include "chain_definition.h"
+#include "physical_names.h"
 #include "schema_plan.h"
 #include "type_definition.h"
 
@@ -17,7 +18,7 @@ class SqlDialect;
 class SchemaPlanner {
 public:
     SchemaPlanner(DatabaseConnection &connection, const SqlDialect &dialect,
-                  const ExistingSchema &existing, bool allowDataLoss);
+                  const ExistingSchema &existing, bool allowDataLoss, bool keepModules);
 
     // Plans types; with wholeSystem the definitions are all there is, so modules,
     // types and chains missing from them leave the catalogue. False, with errors
@@ -34,7 +35,10 @@ private:
                      const QList<FieldDefinition> &fields, const QStringList &definitions,
                      SchemaPlan &plan, SchemaPlan::Group &group, QString &error);
     void planRebuild(const QString &table, const QStringList &definitions, const QStringList &kept,
-                     SchemaPlan::Group &group) const;
+                     const QStringList &sources, SchemaPlan::Group &group) const;
+    QString createStatement(const QString &table, const QStringList &definitions) const;
+    void planEdit(const QString &table, const QStringList &definitions,
+                  SchemaPlan::Group &group) const;
     void planCatalogueRows(const TypeDefinition &type, SchemaPlan::Group &group) const;
     void planFieldRows(const QString &typeName, const QString &table,
                        const QList<FieldDefinition> &fields, SchemaPlan::Group &group) const;
@@ -42,14 +46,14 @@ private:
     void planLeftTables(const QSet<QString> &typeNames, bool wholeSystem, SchemaPlan &plan);
     void planModules(const QStringList &modules, bool wholeSystem, SchemaPlan &plan) const;
     void planChains(const QList<ChainDefinition> &chains, SchemaPlan &plan) const;
-    // Lists a change that could lose data: refused, or only noted under --allow-data-loss.
-    void risk(const QString &what, SchemaPlan &plan) const;
-    bool holds(const QString &table, const QString &column, const char *condition) const;
 
     DatabaseConnection &m_connection;
     const SqlDialect &m_dialect;
     const ExistingSchema &m_existing;
     const bool m_allowDataLoss;
+    // A type the catalogue holds stays in its module.
+    const bool m_keepModules;
     const CatalogueSchema m_catalogue;
+    PhysicalNames m_names;
     QSet<QString> m_wantedTables;
 };

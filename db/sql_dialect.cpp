@@ -93,6 +93,24 @@ bool SqlDialect::columnDefinition(const FieldDefinition &field, QString &out,
     return true;
 }
 
+bool SqlDialect::sameDefault(const FieldDefinition &field, bool hasDefault,
+                             const QString &stored) const {
+    if (field.defaultValue.isEmpty() || !hasDefault)
+        return field.defaultValue.isEmpty() && !hasDefault;
+    // Engines keep a default in their own spelling: "007" comes back as 7, a 'T' as a space.
+    const QString type = field.type.toLower();
+    if (type == QLatin1String("integer"))
+        return field.defaultValue.toLongLong() == stored.toLongLong();
+    if (type == QLatin1String("double"))
+        return field.defaultValue.toDouble() == stored.toDouble();
+    if (type == QLatin1String("uuid"))
+        return QUuid::fromString(field.defaultValue) == QUuid::fromString(stored);
+    if (type == QLatin1String("datetime"))
+        return QString(field.defaultValue).replace(QLatin1Char('T'), QLatin1Char(' ')) ==
+               QString(stored).replace(QLatin1Char('T'), QLatin1Char(' '));
+    return field.defaultValue == stored;
+}
+
 QString SqlDialect::keyColumnDefinition() const {
     return m_connection.quoted(QStringLiteral("zef_id")) +
            (m_engine == ConnectionSettings::Engine::SQLite
@@ -109,28 +127,73 @@ QString SqlDialect::ownerColumnDefinition(const QString &ownerTable) const {
 
 QString SqlDialect::columnsQuery(bool scoped) const {
     if (m_engine == ConnectionSettings::Engine::SQLite)
-        return QStringLiteral("SELECT m.name, p.name, p.type, 0, p.\"notnull\" "
+        return QStringLiteral("SELECT m.name, p.name, p.type, 0, p.\"notnull\", p.dflt_value "
                               "FROM sqlite_master AS m, pragma_table_info(m.name) AS p "
                               "WHERE m.type = 'table'") +
                (scoped ? QStringLiteral(" AND (m.name LIKE ? ESCAPE '\\' OR m.name LIKE ? "
                                         "ESCAPE '\\' OR m.name LIKE ? ESCAPE '\\')")
                        : QString()) +
                QStringLiteral(" ORDER BY m.name, p.cid");
+    // The system catalogues directly: information_schema reads every column of the database
+    // before it filters, which a push of one type among thousands would pay for.
     return QStringLiteral(
-               "SELECT table_name, column_name, "
-               "CASE data_type WHEN 'character varying' THEN 'VARCHAR' "
-               "WHEN 'timestamp without time zone' THEN 'TIMESTAMP' ELSE upper(data_type) END, "
-               "coalesce(character_maximum_length, 0), "
-               "CASE is_nullable WHEN 'NO' THEN 1 ELSE 0 END "
-               "FROM information_schema.columns WHERE table_schema = current_schema()") +
-           (scoped ? QStringLiteral(" AND (table_name LIKE ? ESCAPE '\\' OR table_name LIKE ? "
-                                    "ESCAPE '\\' OR table_name LIKE ? ESCAPE '\\')")
+               "SELECT c.relname, a.attname, "
+               "CASE format_type(a.atttypid, NULL) WHEN 'character varying' THEN 'VARCHAR' "
+               "WHEN 'timestamp without time zone' THEN 'TIMESTAMP' "
+               "ELSE upper(format_type(a.atttypid, NULL)) END, "
+               "CASE WHEN a.atttypid = 'varchar'::regtype AND a.atttypmod > 4 "
+               "THEN a.atttypmod - 4 ELSE 0 END, "
+               "CASE WHEN a.attnotnull THEN 1 ELSE 0 END, pg_get_expr(d.adbin, d.adrelid) "
+               "FROM pg_class AS c JOIN pg_namespace AS n ON n.oid = c.relnamespace "
+               "JOIN pg_attribute AS a ON a.attrelid = c.oid AND a.attnum > 0 "
+               "AND NOT a.attisdropped "
+               "LEFT JOIN pg_attrdef AS d ON d.adrelid = c.oid AND d.adnum = a.attnum "
+               "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f')") +
+           (scoped ? QStringLiteral(" AND (c.relname LIKE ? ESCAPE '\\' OR c.relname LIKE ? "
+                                    "ESCAPE '\\' OR c.relname LIKE ? ESCAPE '\\')")
                    : QString()) +
-           QStringLiteral(" ORDER BY table_name, ordinal_position");
+           QStringLiteral(" ORDER BY c.relname, a.attnum");
 }
 
 bool SqlDialect::altersColumnsInPlace() const {
     return m_engine == ConnectionSettings::Engine::PostgreSQL;
+}
+
+QList<SqlDialect::DerivedName> SqlDialect::derivedNames(const QString &table) const {
+    if (m_engine == ConnectionSettings::Engine::SQLite)
+        return {};
+    // The server shortens the table's part so that the whole name fits.
+    const auto named = [&table](const QString &suffix) {
+        QString name = table;
+        while ((name + suffix).toUtf8().size() > postgresIdentifierBytes)
+            name.chop(1);
+        return name + suffix;
+    };
+    return {{named(QStringLiteral("_pkey")), translated("primary key index")},
+            {named(QStringLiteral("_zef_id_seq")), translated("key sequence")}};
+}
+
+QString SqlDialect::relationsQuery(bool scoped) const {
+    if (m_engine == ConnectionSettings::Engine::SQLite)
+        return QStringLiteral("SELECT name, type FROM sqlite_master "
+                              "WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'") +
+               (scoped ? QStringLiteral(" AND name LIKE ? ESCAPE '\\'") : QString());
+    return QStringLiteral("SELECT c.relname, c.relkind::text FROM pg_class AS c "
+                          "JOIN pg_namespace AS n ON n.oid = c.relnamespace "
+                          "WHERE n.nspname = current_schema()") +
+           (scoped ? QStringLiteral(" AND lower(c.relname) LIKE lower(?) ESCAPE '\\'") : QString());
+}
+
+QString SqlDialect::relationKind(const QString &code) const {
+    if (code == QLatin1String("r") || code == QLatin1String("p") || code == QLatin1String("table"))
+        return translated("table");
+    if (code == QLatin1String("i") || code == QLatin1String("I") || code == QLatin1String("index"))
+        return translated("index");
+    if (code == QLatin1String("S"))
+        return translated("sequence");
+    if (code == QLatin1String("v") || code == QLatin1String("m") || code == QLatin1String("view"))
+        return translated("view");
+    return translated("object");
 }
 
 bool SqlDialect::fitsIdentifier(const QString &name) const {

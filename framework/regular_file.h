@@ -14,6 +14,7 @@ constexpr qint64 translation = qint64(16) << 20; // translation descriptions and
 constexpr qint64 catalogue = qint64(64) << 20;   // the metatype catalogue
 constexpr qint64 picture = qint64(16) << 20;     // a type's picture
 constexpr qint64 definition = qint64(1) << 30;   // module and chain files
+constexpr qint64 plan = qint64(256) << 20;       // a database plan saved for review
 } // namespace read_limit
 
 enum class file_read {

@@ -84,6 +84,16 @@ void TestZefExe::otherArgumentListsPrintUsage_data() {
     QTest::newRow("empty type") << QStringList{QStringLiteral("-i"),
                                                workspaceFile(QStringLiteral("module_a.zef")),
                                                QStringLiteral("-t"), QString()};
+    QTest::newRow("--format without --plan")
+        << QStringList{QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("-x")};
+    QTest::newRow("unknown format")
+        << QStringList{QStringLiteral("--plan"), QStringLiteral("--format"), QStringLiteral("xml"),
+                       QStringLiteral("-x")};
+    QTest::newRow("--apply-plan with -x") << QStringList{
+        QStringLiteral("--apply-plan"), QStringLiteral("plan.json"), QStringLiteral("-x")};
+    QTest::newRow("--apply-plan with --plan") << QStringList{
+        QStringLiteral("--plan"), QStringLiteral("--apply-plan"), QStringLiteral("plan.json")};
+    QTest::newRow("--apply-plan without a file") << QStringList{QStringLiteral("--apply-plan")};
 }
 
 void TestZefExe::otherArgumentListsPrintUsage() {

@@ -61,12 +61,30 @@ void DbInstallation::writeChainFile(const QString &fileName, const QJsonArray &c
 }
 
 DbInstallation::Run DbInstallation::run(const QStringList &arguments) const {
+    const child_result result = run_child(testEnvironmentPath("ZEF_EXE_PROGRAM"), arguments,
+                                          QByteArray(), environment(), base());
+    return {result.exit_code, QString::fromUtf8(result.out), QString::fromUtf8(result.err)};
+}
+
+void DbInstallation::start(QProcess &process, const QStringList &arguments) const {
+    process.setProcessEnvironment(environment());
+    process.setWorkingDirectory(base());
+    process.start(testEnvironmentPath("ZEF_EXE_PROGRAM"), arguments);
+    process.closeWriteChannel();
+}
+
+DbInstallation::Run DbInstallation::finish(QProcess &process) {
+    process.waitForFinished(-1);
+    const int exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return {exitCode, QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QProcessEnvironment DbInstallation::environment() const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), base());
     environment.remove(QStringLiteral("VELMORIC_PRIVATE_KEY"));
-    const child_result result = run_child(testEnvironmentPath("ZEF_EXE_PROGRAM"), arguments,
-                                          QByteArray(), environment, base());
-    return {result.exit_code, QString::fromUtf8(result.out), QString::fromUtf8(result.err)};
+    return environment;
 }
 
 QJsonObject DbInstallation::field(const QString &name, const QString &type, bool isNull, int length,

@@ -3,6 +3,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,6 +27,10 @@ public:
     void writeModule(const QString &fileName, const QJsonArray &types);
     void writeChainFile(const QString &fileName, const QJsonArray &chains);
     Run run(const QStringList &arguments) const;
+    // Starts zef.exe without waiting, for pushes that run beside other sessions.
+    void start(QProcess &process, const QStringList &arguments) const;
+    // Waits for a started zef.exe to end.
+    static Run finish(QProcess &process);
 
     static QJsonObject field(const QString &name, const QString &type = QStringLiteral("integer"),
                              bool isNull = true, int length = 0,
@@ -34,5 +39,7 @@ public:
                             const QJsonArray &tables = {});
 
 private:
+    QProcessEnvironment environment() const;
+
     QTemporaryDir m_dir;
 };

@@ -4,16 +4,15 @@
 #include "test_database.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QTest>
 
 #include <memory>
 
 namespace {
-
-QStringList sorted(QStringList list) {
-    list.sort();
-    return list;
-}
 
 QJsonObject table(const QString &name, const QJsonArray &fields) {
     return {{QStringLiteral("name"), name},
@@ -60,12 +59,28 @@ private slots:
     void hostileNamesAreRefused_data();
     void hostileNamesAreRefused();
     void unknownFieldTypeIsRefused();
+    void jsonPlanDescribesEachStep();
+    void applyPlanAppliesThePlan();
+    void applyPlanRefusesAStalePlan_data();
+    void applyPlanRefusesAStalePlan();
+    void physicalNamesCollide_data();
+    void physicalNamesCollide();
+    void driftIsListedAndUndone_data();
+    void driftIsListedAndUndone();
+    void defaultsReachTheTable_data();
+    void defaultsReachTheTable();
     void singleTypeWritesOnlyThatType();
     void singleTypeSeesItsOwnRecordedTables();
+    void singleTypeFromAnotherFolderKeepsItsModule();
+    void pushBeyondTheLockTableIsBatched();
     void unreachableDatabaseFailsWithoutThePassword();
 
 private:
     DbInstallation::Run push(const QStringList &arguments = {QStringLiteral("-x")});
+    // Pushes truck with a value in load, then changes the definitions: load dropped, axles added.
+    void prepareDroppedLoad();
+    // Writes the JSON plan of arguments into a file and returns its path.
+    QString savePlan(const QStringList &arguments);
     // Pushes the type rack of module_fleet.zef alone.
     DbInstallation::Run pushRack();
 
@@ -194,6 +209,10 @@ void TestDbPush::addedFieldsAddColumnsAndKeepRows() {
                           QStringLiteral("axles"), QStringLiteral("note")}));
     QCOMPARE(m_database->rows(QStringLiteral("SELECT plate, load, axles, note FROM truck")),
              QStringList{QStringLiteral("AB-12|2.5|2|")});
+    // SQLite gets the columns by an edited table definition: the file stays sound.
+    if (!m_database->isPostgres())
+        QCOMPARE(m_database->rows(QStringLiteral("PRAGMA integrity_check")),
+                 QStringList{QStringLiteral("ok")});
     QCOMPARE(m_database->rows(QStringLiteral(
                  "SELECT name FROM zef_fields WHERE type_name = 'truck' ORDER BY position")),
              (QStringList{QStringLiteral("plate"), QStringLiteral("load"), QStringLiteral("axles"),
@@ -204,6 +223,7 @@ void TestDbPush::dataLosingChanges_data() {
     QTest::addColumn<QJsonArray>("changed");
     QTest::addColumn<bool>("allowed");
     QTest::addColumn<QString>("listed");
+    QTest::addColumn<bool>("applied");
     QTest::addColumn<QStringList>("columnsAfter");
     QTest::addColumn<QString>("rowAfter");
     const QStringList kept{QStringLiteral("zef_id"), QStringLiteral("plate"),
@@ -217,28 +237,63 @@ void TestDbPush::dataLosingChanges_data() {
         DbInstallation::field(QStringLiteral("load"), QStringLiteral("double"), false)};
     QTest::newRow("drop a column with values")
         << withoutLoad << false
-        << QStringLiteral("[!] drop column load of table truck not applied: would lose data")
-        << kept << QStringLiteral("AB-1234|2.5");
+        << QStringLiteral("[!] drop column load of table truck not applied: would lose data "
+                          "(column load of truck: 1 value)")
+        << false << kept << QStringLiteral("AB-1234|2.5");
     QTest::newRow("drop a column with values, allowed")
-        << withoutLoad << true << QStringLiteral("[!] drop column load of table truck: applied")
-        << QStringList{QStringLiteral("zef_id"), QStringLiteral("plate")}
+        << withoutLoad << true
+        << QStringLiteral("[!] drop column load of table truck: applied, stored data may be lost "
+                          "(column load of truck: 1 value)")
+        << true << QStringList{QStringLiteral("zef_id"), QStringLiteral("plate")}
         << QStringLiteral("AB-1234");
     QTest::newRow("narrow a length")
         << narrower << false
         << QStringLiteral("[!] change column plate of table truck from VARCHAR(16) to VARCHAR(4) "
-                          "not applied: would lose data")
-        << kept << QStringLiteral("AB-1234|2.5");
+                          "not applied: would lose data (column plate of truck: 1 value)")
+        << false << kept << QStringLiteral("AB-1234|2.5");
+    QTest::newRow("narrow a length, allowed")
+        << narrower << true
+        << QStringLiteral("[!] change column plate of table truck from VARCHAR(16) to VARCHAR(4): "
+                          "applied, stored data may be lost (column plate of truck: 1 value)")
+        << true << kept << QStringLiteral("AB-1|2.5");
     QTest::newRow("NOT NULL over nulls")
         << loadRequired << false
-        << QStringLiteral(
-               "[!] make column load of table truck NOT NULL not applied: would lose data")
-        << kept << QStringLiteral("AB-1234|2.5");
+        << QStringLiteral("[!] make column load of table truck NOT NULL would fail: column load "
+                          "of truck: 1 null")
+        << false << kept << QStringLiteral("AB-1234|2.5");
+    // The nulls would make the statement fail: the flag cannot help.
+    QTest::newRow("NOT NULL over nulls, allowed")
+        << loadRequired << true
+        << QStringLiteral("[!] make column load of table truck NOT NULL would fail: column load "
+                          "of truck: 1 null")
+        << false << kept << QStringLiteral("AB-1234|2.5");
+    // The default stands in for the null of CD-1.
+    QTest::newRow("NOT NULL over nulls with a default")
+        << QJsonArray{truckFields.at(0),
+                      DbInstallation::field(QStringLiteral("load"), QStringLiteral("double"), false,
+                                            0, QStringLiteral("0.5"))}
+        << false << QString() << true << kept << QStringLiteral("AB-1234|2.5");
+    QTest::newRow("NOT NULL column without default over rows")
+        << QJsonArray{truckFields.at(0), truckFields.at(1),
+                      DbInstallation::field(QStringLiteral("axles"), QStringLiteral("integer"),
+                                            false)}
+        << true
+        << QStringLiteral("[!] add column axles NOT NULL without a default to table truck would "
+                          "fail: table truck: 2 rows")
+        << false << kept << QStringLiteral("AB-1234|2.5");
+    QTest::newRow("values that do not convert")
+        << QJsonArray{DbInstallation::field(QStringLiteral("plate"), QStringLiteral("integer"),
+                                            false),
+                      truckFields.at(1)}
+        << true << QStringLiteral("[!] change column plate of table truck from VARCHAR(16) to ")
+        << false << kept << QStringLiteral("AB-1234|2.5");
 }
 
 void TestDbPush::dataLosingChanges() {
     QFETCH(QJsonArray, changed);
     QFETCH(bool, allowed);
     QFETCH(QString, listed);
+    QFETCH(bool, applied);
     QFETCH(QStringList, columnsAfter);
     QFETCH(QString, rowAfter);
     writeFleet(*m_installation, truckFields);
@@ -250,10 +305,16 @@ void TestDbPush::dataLosingChanges() {
     QStringList arguments{QStringLiteral("-x")};
     if (allowed)
         arguments.prepend(QStringLiteral("--allow-data-loss"));
+    // The plan finds what the push would meet.
+    const DbInstallation::Run plan = push(QStringList{QStringLiteral("--plan")} + arguments);
+    QVERIFY2(plan.out.contains(listed), qPrintable(plan.out));
+    QCOMPARE(plan.exitCode, applied ? 0 : 1);
     const DbInstallation::Run run = push(arguments);
     QVERIFY2(run.out.contains(listed), qPrintable(run.out));
-    QCOMPARE(run.exitCode, allowed ? 0 : 1);
-    QVERIFY(run.out.count(QLatin1String("[V]")) == (allowed ? 2 : 0));
+    QCOMPARE(run.exitCode, applied ? 0 : 1);
+    QVERIFY2(applied || !run.err.contains(QLatin1String("the database refused")),
+             qPrintable(run.err));
+    QCOMPARE(run.out.count(QLatin1String("[V]")), applied ? 2 : 0);
     QCOMPARE(m_database->columns(QStringLiteral("truck")), columnsAfter);
     const QStringList rows = m_database->rows(QStringLiteral("SELECT ") +
                                               columnsAfter.mid(1).join(QStringLiteral(", ")) +
@@ -309,7 +370,8 @@ void TestDbPush::planChangesNothing() {
     const DbInstallation::Run first = push({QStringLiteral("--plan"), QStringLiteral("-x")});
     QCOMPARE(first.err, QString());
     QCOMPARE(first.exitCode, 0);
-    QCOMPARE(first.out.count(QLatin1String("[V]")), 2);
+    // Progress lines are for pushes: the editor would count a plan's types as written.
+    QCOMPARE(first.out.count(QLatin1String("[V]")), 0);
     QVERIFY2(first.out.contains(QLatin1String("CREATE TABLE \"truck\" (")), qPrintable(first.out));
     QVERIFY2(first.out.contains(QLatin1String("CREATE TABLE \"rack__history\" (")),
              qPrintable(first.out));
@@ -345,11 +407,6 @@ void TestDbPush::catalogueRowsGoBeforeTheTables() {
     }
     QVERIFY2(lastCatalogueRow >= 0 && firstTypeTable >= 0, qPrintable(plan.out));
     QVERIFY2(lastCatalogueRow < firstTypeTable, qPrintable(plan.out));
-    // Each type is reported done after its own tables.
-    QVERIFY2(plan.out.indexOf(QLatin1String("[V]")) > lines.mid(0, firstTypeTable + 1)
-                                                           .join(QLatin1Char('\n'))
-                                                           .size(),
-             qPrintable(plan.out));
     // Applied in that order, the push leaves what the plan promised.
     QCOMPARE(push().exitCode, 0);
     QCOMPARE(m_database->rows(QStringLiteral("SELECT name FROM zef_types ORDER BY name")),
@@ -366,18 +423,16 @@ void TestDbPush::failingStatementLeavesTheDatabaseAsBefore() {
     const QStringList catalogue =
         m_database->rows(QStringLiteral("SELECT type_name, table_name, position, name FROM "
                                         "zef_fields ORDER BY type_name, table_name, position"));
-    // truck, the first type, changes fine; rack then asks for a column twice, which both engines
-    // refuse.
+    // truck, the first type, changes fine; rack then loses its empty column slot, which a view
+    // made by hand still reads, so that both engines refuse the change.
+    QVERIFY(m_database->execute(QStringLiteral("CREATE VIEW rack_slots AS SELECT slot FROM rack")));
     QJsonArray more = truckFields;
     more.append(DbInstallation::field(QStringLiteral("axles")));
-    writeFleet(*m_installation, more,
-               {DbInstallation::field(QStringLiteral("slot")),
-                DbInstallation::field(QStringLiteral("bay")),
-                DbInstallation::field(QStringLiteral("bay"))});
+    writeFleet(*m_installation, more, {DbInstallation::field(QStringLiteral("bay"))});
     const DbInstallation::Run run = push();
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.startsWith(QLatin1String("zef.exe: the database refused ")) &&
-                 run.err.contains(QLatin1String("\"bay\"")),
+                 run.err.contains(QLatin1String("\"rack")),
              qPrintable(run.err));
     QCOMPARE(
         m_database->columns(QStringLiteral("truck")),
@@ -476,6 +531,286 @@ void TestDbPush::unknownFieldTypeIsRefused() {
     QVERIFY(!m_database->exists() || m_database->tables().isEmpty());
 }
 
+void TestDbPush::prepareDroppedLoad() {
+    writeFleet(*m_installation, truckFields);
+    QCOMPARE(push().exitCode, 0);
+    QVERIFY(m_database->execute(
+        QStringLiteral("INSERT INTO truck (plate, load) VALUES ('AB-1234', 2.5)")));
+    writeFleet(*m_installation,
+               {truckFields.at(0), DbInstallation::field(QStringLiteral("axles"))});
+}
+
+QString TestDbPush::savePlan(const QStringList &arguments) {
+    const DbInstallation::Run plan = push(
+        QStringList{QStringLiteral("--plan"), QStringLiteral("--format"), QStringLiteral("json")} +
+        arguments);
+    const QString path = m_installation->base() + QStringLiteral("/plan.json");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(plan.out.toUtf8()) != plan.out.size())
+        qWarning("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void TestDbPush::jsonPlanDescribesEachStep() {
+    prepareDroppedLoad();
+    const DbInstallation::Run run = push({QStringLiteral("--plan"), QStringLiteral("--format"),
+                                          QStringLiteral("json"), QStringLiteral("-x")});
+    // Without --allow-data-loss the plan holds a change it refuses.
+    QCOMPARE(run.exitCode, 1);
+    QJsonParseError error;
+    const QJsonObject plan = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(run.out));
+    QCOMPARE(plan.value(QStringLiteral("zef_plan")).toInt(), 1);
+    QVERIFY(!plan.value(QStringLiteral("digest")).toString().isEmpty());
+    QVERIFY(plan.value(QStringLiteral("database"))
+                .toString()
+                .startsWith(m_database->isPostgres() ? QLatin1String("postgresql://")
+                                                     : QLatin1String("sqlite:")));
+    QVERIFY(!run.out.contains(m_database->password()) || m_database->password().isEmpty());
+    QCOMPARE(plan.value(QStringLiteral("scope")).toObject().value(QStringLiteral("all_types")),
+             QJsonValue(true));
+    QCOMPARE(plan.value(QStringLiteral("applicable")), QJsonValue(true));
+    QVERIFY2(plan.value(QStringLiteral("messages"))
+                 .toArray()
+                 .contains(QStringLiteral("[!] drop column load of table truck not applied: would "
+                                          "lose data (column load of truck: 1 value)")),
+             qPrintable(run.out));
+    QStringList risky;
+    bool catalogue = false;
+    for (const QJsonValue &value : plan.value(QStringLiteral("steps")).toArray()) {
+        const QJsonObject step = value.toObject();
+        QVERIFY2(!step.value(QStringLiteral("sql")).toString().isEmpty() &&
+                     !step.value(QStringLiteral("kind")).toString().isEmpty(),
+                 qPrintable(run.out));
+        catalogue = catalogue || step.value(QStringLiteral("kind")) == QStringLiteral("catalogue");
+        if (step.value(QStringLiteral("risk")) != QStringLiteral("none"))
+            risky.append(QStringList{step.value(QStringLiteral("type")).toString(),
+                                     step.value(QStringLiteral("table")).toString(),
+                                     step.value(QStringLiteral("risk")).toString(),
+                                     step.value(QStringLiteral("reason")).toString()}
+                             .join(QLatin1Char('|')));
+    }
+    QVERIFY(catalogue);
+    QCOMPARE(risky,
+             QStringList{QStringLiteral("truck|truck|data loss|column load of truck: 1 value")});
+    QCOMPARE(
+        m_database->columns(QStringLiteral("truck")),
+        (QStringList{QStringLiteral("zef_id"), QStringLiteral("plate"), QStringLiteral("load")}));
+}
+
+void TestDbPush::applyPlanAppliesThePlan() {
+    prepareDroppedLoad();
+    const QString plan = savePlan({QStringLiteral("--allow-data-loss"), QStringLiteral("-x")});
+    const DbInstallation::Run refused = push({QStringLiteral("--apply-plan"), plan});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(QLatin1String("--allow-data-loss")), qPrintable(refused.err));
+    QCOMPARE(
+        m_database->columns(QStringLiteral("truck")),
+        (QStringList{QStringLiteral("zef_id"), QStringLiteral("plate"), QStringLiteral("load")}));
+    const DbInstallation::Run applied =
+        push({QStringLiteral("--apply-plan"), plan, QStringLiteral("--allow-data-loss")});
+    QCOMPARE(applied.err, QString());
+    QCOMPARE(applied.exitCode, 0);
+    QCOMPARE(applied.out.count(QLatin1String("[V]")), 2);
+    QCOMPARE(
+        m_database->columns(QStringLiteral("truck")),
+        (QStringList{QStringLiteral("zef_id"), QStringLiteral("plate"), QStringLiteral("axles")}));
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT plate FROM truck")),
+             QStringList{QStringLiteral("AB-1234")});
+}
+
+void TestDbPush::applyPlanRefusesAStalePlan_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("definitionsChanged");
+    QTest::newRow("a column added by hand")
+        << QStringLiteral("ALTER TABLE truck ADD COLUMN extra INTEGER") << false;
+    QTest::newRow("a value where the plan found none")
+        << QStringLiteral("INSERT INTO truck (plate, load) VALUES ('CD-1', 1.5)") << false;
+    QTest::newRow("the definitions") << QString() << true;
+}
+
+void TestDbPush::applyPlanRefusesAStalePlan() {
+    QFETCH(QString, sql);
+    QFETCH(bool, definitionsChanged);
+    prepareDroppedLoad();
+    const QString plan = savePlan({QStringLiteral("--allow-data-loss"), QStringLiteral("-x")});
+    if (!sql.isEmpty())
+        QVERIFY(m_database->execute(sql));
+    if (definitionsChanged)
+        writeFleet(*m_installation,
+                   {truckFields.at(0), DbInstallation::field(QStringLiteral("wheels"))});
+    const QStringList columns = m_database->columns(QStringLiteral("truck"));
+    const QStringList catalogue =
+        m_database->rows(QStringLiteral("SELECT name, digest FROM zef_types ORDER BY name"));
+    const DbInstallation::Run run =
+        push({QStringLiteral("--apply-plan"), plan, QStringLiteral("--allow-data-loss")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QLatin1String(
+                 "nothing was written: the database or the definitions changed since the plan "
+                 "was made")),
+             qPrintable(run.err));
+    QCOMPARE(m_database->columns(QStringLiteral("truck")), columns);
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT name, digest FROM zef_types ORDER BY name")),
+             catalogue);
+}
+
+void TestDbPush::physicalNamesCollide_data() {
+    QTest::addColumn<QJsonArray>("before");
+    QTest::addColumn<QString>("foreign");
+    QTest::addColumn<QJsonArray>("types");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("postgresOnly");
+    const QJsonObject plain = DbInstallation::field(QStringLiteral("x"));
+    const QJsonObject withTable =
+        DbInstallation::type(QStringLiteral("a"), {plain}, {table(QStringLiteral("b"), {plain})});
+    const QJsonObject typeAb = DbInstallation::type(QStringLiteral("a__b"), {plain});
+    QTest::newRow("additional table and type")
+        << QJsonArray() << QString() << QJsonArray{withTable, typeAb}
+        << QStringLiteral("additional table b of type a and type a__b would both be named a__b "
+                          "in the database")
+        << false;
+    QTest::newRow("type where another type's table was")
+        << QJsonArray{withTable} << QString()
+        << QJsonArray{DbInstallation::type(QStringLiteral("a"), {plain}), typeAb}
+        << QStringLiteral("type a__b would be named a__b, which the database holds as a table of "
+                          "type a")
+        << false;
+    QTest::newRow("primary key index")
+        << QJsonArray() << QString()
+        << QJsonArray{DbInstallation::type(QStringLiteral("thing"), {plain}),
+                      DbInstallation::type(QStringLiteral("thing_pkey"), {plain})}
+        << QStringLiteral("the primary key index of type thing and type thing_pkey would both be "
+                          "named thing_pkey in the database")
+        << true;
+    QTest::newRow("types differing in case")
+        << QJsonArray() << QString()
+        << QJsonArray{DbInstallation::type(QStringLiteral("Crate"), {plain}),
+                      DbInstallation::type(QStringLiteral("crate"), {plain})}
+        << QStringLiteral("type Crate and type crate would both be named crate in the database")
+        << false;
+    QTest::newRow("fields differing in case")
+        << QJsonArray() << QString()
+        << QJsonArray{DbInstallation::type(QStringLiteral("g"),
+                                           {DbInstallation::field(QStringLiteral("Id")),
+                                            DbInstallation::field(QStringLiteral("id"))})}
+        << QStringLiteral("type g: fields Id and id would both be column id of table g") << false;
+    QTest::newRow("a table zef.exe did not make")
+        << QJsonArray() << QStringLiteral("CREATE TABLE crate (x INTEGER)")
+        << QJsonArray{DbInstallation::type(QStringLiteral("crate"), {plain})}
+        << QStringLiteral("type crate would be named crate, which the database holds as table "
+                          "crate, which zef.exe did not make")
+        << false;
+}
+
+void TestDbPush::physicalNamesCollide() {
+    QFETCH(QJsonArray, before);
+    QFETCH(QString, foreign);
+    QFETCH(QJsonArray, types);
+    QFETCH(QString, message);
+    QFETCH(bool, postgresOnly);
+    if (postgresOnly && !m_database->isPostgres())
+        QSKIP("SQLite derives no names from a table");
+    QVERIFY(QDir().mkpath(m_installation->base() + QStringLiteral("/db")));
+    if (!before.isEmpty()) {
+        m_installation->writeModule(QStringLiteral("module_m.zef"), before);
+        QCOMPARE(push().exitCode, 0);
+    }
+    if (!foreign.isEmpty())
+        QVERIFY(m_database->execute(foreign));
+    m_installation->writeModule(QStringLiteral("module_m.zef"), types);
+    const QStringList tables = m_database->tables();
+    const DbInstallation::Run plan = push({QStringLiteral("--plan"), QStringLiteral("-x")});
+    QCOMPARE(plan.exitCode, 1);
+    QVERIFY2(plan.err.contains(message), qPrintable(plan.err));
+    const DbInstallation::Run run = push();
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QLatin1String("refused")), qPrintable(run.err));
+    QCOMPARE(m_database->tables(), tables);
+}
+
+void TestDbPush::driftIsListedAndUndone_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("postgresOnly");
+    QTest::newRow("a column added")
+        << QStringLiteral("ALTER TABLE truck ADD COLUMN extra INTEGER") << false;
+    QTest::newRow("a default changed")
+        << QStringLiteral("ALTER TABLE truck ALTER COLUMN load SET DEFAULT 7.5") << true;
+    QTest::newRow("a constraint dropped")
+        << QStringLiteral("ALTER TABLE truck ALTER COLUMN plate DROP NOT NULL") << true;
+}
+
+void TestDbPush::driftIsListedAndUndone() {
+    QFETCH(QString, change);
+    QFETCH(bool, postgresOnly);
+    if (postgresOnly && !m_database->isPostgres())
+        QSKIP("SQLite alters no column in place");
+    writeFleet(*m_installation, truckFields);
+    QCOMPARE(push().exitCode, 0);
+    QVERIFY(m_database->execute(change));
+    const QString drift = QStringLiteral("[!] drift: table truck of type truck was changed "
+                                         "outside zef.exe; the plan brings it back in line");
+    const DbInstallation::Run plan = push({QStringLiteral("--plan"), QStringLiteral("-x")});
+    QCOMPARE(plan.exitCode, 0);
+    QVERIFY2(plan.out.contains(drift), qPrintable(plan.out));
+    const DbInstallation::Run run = push();
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(drift), qPrintable(run.out));
+    const DbInstallation::Run again = push({QStringLiteral("--plan"), QStringLiteral("-x")});
+    QVERIFY2(again.out.contains(QLatin1String("\nnothing to change\n")), qPrintable(again.out));
+}
+
+void TestDbPush::defaultsReachTheTable_data() {
+    QTest::addColumn<QJsonObject>("before");
+    QTest::addColumn<QJsonObject>("after");
+    QTest::addColumn<QString>("stored");
+    const QString f = QStringLiteral("f");
+    const QString string = QStringLiteral("string");
+    const QString integer = QStringLiteral("integer");
+    QTest::newRow("text changed") << DbInstallation::field(f, string, true, 0, QStringLiteral("x"))
+                                  << DbInstallation::field(f, string, true, 0, QStringLiteral("y"))
+                                  << QStringLiteral("y");
+    QTest::newRow("number changed")
+        << DbInstallation::field(f, integer, true, 0, QStringLiteral("1"))
+        << DbInstallation::field(f, integer, true, 0, QStringLiteral("2")) << QStringLiteral("2");
+    QTest::newRow("set") << DbInstallation::field(f, integer)
+                         << DbInstallation::field(f, integer, true, 0, QStringLiteral("5"))
+                         << QStringLiteral("5");
+    QTest::newRow("dropped") << DbInstallation::field(f, integer, true, 0, QStringLiteral("5"))
+                             << DbInstallation::field(f, integer) << QString();
+    // The old default would not convert to the new type.
+    QTest::newRow("text to number")
+        << DbInstallation::field(f, string, true, 0, QStringLiteral("x"))
+        << DbInstallation::field(f, integer, true, 0, QStringLiteral("3")) << QStringLiteral("3");
+    QTest::newRow("date and time") << DbInstallation::field(f, QStringLiteral("datetime"))
+                                   << DbInstallation::field(f, QStringLiteral("datetime"), true, 0,
+                                                            QStringLiteral("2024-05-01T10:30:00"))
+                                   << QStringLiteral("2024-05-01");
+}
+
+void TestDbPush::defaultsReachTheTable() {
+    QFETCH(QJsonObject, before);
+    QFETCH(QJsonObject, after);
+    QFETCH(QString, stored);
+    const QJsonArray keep{DbInstallation::field(QStringLiteral("keep"))};
+    m_installation->writeModule(QStringLiteral("module_m.zef"),
+                                {DbInstallation::type(QStringLiteral("g"), keep + before)});
+    QCOMPARE(push().exitCode, 0);
+    m_installation->writeModule(QStringLiteral("module_m.zef"),
+                                {DbInstallation::type(QStringLiteral("g"), keep + after)});
+    const DbInstallation::Run run = push();
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    // The table now says what the definitions say: the next plan has nothing to do.
+    const DbInstallation::Run plan = push({QStringLiteral("--plan"), QStringLiteral("-x")});
+    QVERIFY2(plan.out.contains(QLatin1String("\nnothing to change\n")), qPrintable(plan.out));
+    QVERIFY(m_database->execute(QStringLiteral("INSERT INTO g (keep) VALUES (1)")));
+    const QString value =
+        m_database->rows(QStringLiteral("SELECT CAST(f AS TEXT) FROM g")).value(0);
+    QCOMPARE(value.left(stored.size()), stored);
+    QCOMPARE(value.isEmpty(), stored.isEmpty());
+}
+
 void TestDbPush::singleTypeWritesOnlyThatType() {
     writeFleet(*m_installation, truckFields);
     const DbInstallation::Run run = pushRack();
@@ -524,6 +859,85 @@ void TestDbPush::singleTypeSeesItsOwnRecordedTables() {
              (QStringList{QStringLiteral("rack"), QStringLiteral("truck")}));
 }
 
+void TestDbPush::singleTypeFromAnotherFolderKeepsItsModule() {
+    writeFleet(*m_installation, truckFields);
+    m_installation->writeModule(
+        QStringLiteral("module_yard.zef"),
+        {DbInstallation::type(QStringLiteral("crane"),
+                              {DbInstallation::field(QStringLiteral("reach"))})});
+    QCOMPARE(push().exitCode, 0);
+    const QString types = QStringLiteral("SELECT name, module FROM zef_types ORDER BY name");
+    const QStringList before = m_database->rows(types);
+    // A copy elsewhere under the name of a module of the definition directory.
+    const QString elsewhere = m_installation->base() + QStringLiteral("/elsewhere");
+    QVERIFY(QDir().mkpath(elsewhere));
+    QFile copy(elsewhere + QStringLiteral("/module_yard.zef"));
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    copy.write(
+        QJsonDocument(QJsonObject{{QStringLiteral("module"),
+                                   QJsonObject{{QStringLiteral("type"),
+                                                QJsonArray{DbInstallation::type(
+                                                    QStringLiteral("truck"), truckFields)}}}}})
+            .toJson());
+    copy.close();
+    const DbInstallation::Run run = push(
+        {QStringLiteral("-i"), copy.fileName(), QStringLiteral("-t"), QStringLiteral("truck")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QLatin1String("type truck belongs to module_fleet.zef")),
+             qPrintable(run.err));
+    QCOMPARE(m_database->rows(types), before);
+    // The type's own module file still pushes it.
+    const DbInstallation::Run own =
+        push({QStringLiteral("-i"),
+              m_installation->definitionDirectory() + QStringLiteral("/module_fleet.zef"),
+              QStringLiteral("-t"), QStringLiteral("truck")});
+    QCOMPARE(own.err, QString());
+    QCOMPARE(own.exitCode, 0);
+}
+
+void TestDbPush::pushBeyondTheLockTableIsBatched() {
+    if (!m_database->isPostgres())
+        QSKIP("SQLite has no lock table to fill");
+    m_installation->writeModule(
+        QStringLiteral("module_a.zef"),
+        {DbInstallation::type(QStringLiteral("first"),
+                              {DbInstallation::field(QStringLiteral("x"))})});
+    QCOMPARE(push().exitCode, 0);
+    // More new tables than half of a stock server's lock table holds in one transaction.
+    QJsonArray many;
+    for (int i = 0; i < 450; ++i)
+        many.append(DbInstallation::type(
+            QStringLiteral("t%1").arg(i), {DbInstallation::field(QStringLiteral("x"))},
+            {table(QStringLiteral("rows"), {DbInstallation::field(QStringLiteral("y"))})}));
+    m_installation->writeModule(QStringLiteral("module_b.zef"), many);
+    // The catalogue refuses its rows, so that the push fails after its batches.
+    QVERIFY(m_database->execute(
+        QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$BEGIN RAISE EXCEPTION 'refused by a trigger'; END$$")));
+    QVERIFY(m_database->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON zef_types "
+                                               "FOR EACH ROW EXECUTE FUNCTION refuse()")));
+    const DbInstallation::Run failed = push();
+    QCOMPARE(failed.exitCode, 1);
+    QVERIFY2(failed.err.contains(QLatin1String("refused by a trigger")), qPrintable(failed.err));
+    // What is left: empty tables recorded as zef.exe's, and no type in the catalogue.
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT count(*) FROM zef_physical_tables")),
+             QStringList{QStringLiteral("901")});
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT count(*) FROM zef_types")),
+             QStringList{QStringLiteral("1")});
+    QVERIFY(m_database->execute(QStringLiteral("DROP TRIGGER refuse ON zef_types")));
+    const DbInstallation::Run adopted = push();
+    QCOMPARE(adopted.err, QString());
+    QCOMPARE(adopted.exitCode, 0);
+    QCOMPARE(adopted.out.count(QLatin1String("[V]")), 451);
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT count(*) FROM zef_types")),
+             QStringList{QStringLiteral("451")});
+    QCOMPARE(m_database->columns(QStringLiteral("t449__rows")),
+             (QStringList{QStringLiteral("zef_id"), QStringLiteral("zef_owner_id"),
+                          QStringLiteral("y")}));
+    const DbInstallation::Run again = push({QStringLiteral("--plan"), QStringLiteral("-x")});
+    QVERIFY2(again.out.contains(QLatin1String("\nnothing to change\n")), qPrintable(again.out));
+}
+
 void TestDbPush::unreachableDatabaseFailsWithoutThePassword() {
     writeFleet(*m_installation, truckFields);
     QString secret;
@@ -533,24 +947,23 @@ void TestDbPush::unreachableDatabaseFailsWithoutThePassword() {
         setting.replace(m_database->password(), secret);
         m_installation->setConnection(setting);
     } else {
-        // A writer that holds the file locked.
-        QVERIFY(QDir().mkpath(m_installation->base() + QStringLiteral("/db")));
-        QVERIFY(m_database->execute(QStringLiteral("CREATE TABLE lock_holder (x INTEGER)")));
-        QVERIFY(m_database->execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        // A folder where the database file should be. (A file another writer holds makes the
+        // push wait for it.)
+        QVERIFY(QDir().mkpath(m_installation->base() + QStringLiteral("/db/demo.sqlite")));
     }
     const DbInstallation::Run run = push();
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.startsWith(QLatin1String("zef.exe: ")), qPrintable(run.err));
     QVERIFY2(run.err.contains(m_database->isPostgres()
                                   ? QLatin1String("cannot connect to postgresql://")
-                                  : QLatin1String("locked")),
+                                  : QLatin1String("cannot connect to sqlite:")),
              qPrintable(run.err));
     QVERIFY(!m_database->isPostgres() || (!run.err.contains(secret) && !run.out.contains(secret)));
     QVERIFY(!run.out.contains(QLatin1String("[V]")));
-    if (!m_database->isPostgres())
-        QVERIFY(m_database->execute(QStringLiteral("ROLLBACK")));
-    QCOMPARE(sorted(m_database->tables()),
-             m_database->isPostgres() ? QStringList() : QStringList{QStringLiteral("lock_holder")});
+    if (m_database->isPostgres())
+        QCOMPARE(m_database->tables(), QStringList());
+    else
+        QVERIFY(QFileInfo(m_installation->base() + QStringLiteral("/db/demo.sqlite")).isDir());
 }
 
 QTEST_GUILESS_MAIN(TestDbPush)

@@ -8,10 +8,12 @@
 #include "db/connection_settings.h"
 #include "db/database_connection.h"
 #include "db/database_push.h"
+#include "db/plan_document.h"
 #include "framework/configured_language.h"
 #include "framework/description_location.h"
 #include "framework/environment_singleton.h"
 #include "framework/private_key.h"
+#include "framework/regular_file.h"
 #include "framework/translation_engine.h"
 #include "framework/velmoric_error.h"
 #include "model/workspace.h"
@@ -53,8 +55,8 @@ bool readAll(TypeExport &exporter, DefinitionCollector &collector) {
     return true;
 }
 
-bool push(const ToolCommand &command, const DefinitionCollector &collector, TypeExport &exporter,
-          ProgressReport &report) {
+bool push(const ToolCommand &command, const PlanDocument *reviewed,
+          const DefinitionCollector &collector, TypeExport &exporter, ProgressReport &report) {
     ConnectionSettings settings;
     QString error;
     if (!ConnectionSettings::parse(ConnectionSettings::configuredText(),
@@ -64,7 +66,17 @@ bool push(const ToolCommand &command, const DefinitionCollector &collector, Type
         exporter.fail(error);
         return false;
     }
-    report.line(translated("database: %1").arg(settings.displayText()));
+    // A plan for programs is all the output there is.
+    PlanDocument planned;
+    if (command.json) {
+        planned.database = settings.displayText();
+        planned.allTypes = command.mode == ToolCommand::Mode::AllTypes;
+        planned.moduleFile = command.moduleFile;
+        planned.typeName = command.typeName;
+        planned.allowDataLoss = command.allowDataLoss;
+    } else {
+        report.line(translated("database: %1").arg(settings.displayText()));
+    }
     // Planning against a database that does not exist yet must not create its file.
     if (command.planOnly && settings.engine == ConnectionSettings::Engine::SQLite &&
         !QFileInfo::exists(settings.database))
@@ -74,7 +86,13 @@ bool push(const ToolCommand &command, const DefinitionCollector &collector, Type
         exporter.fail(error);
         return false;
     }
-    DatabasePush pusher(connection, {command.planOnly, command.allowDataLoss}, report);
+    const bool foreignFile = command.mode == ToolCommand::Mode::SingleType &&
+                             QFileInfo(command.moduleFile).canonicalPath() !=
+                                 QFileInfo(definitionDirectory()).canonicalFilePath();
+    DatabasePush pusher(connection,
+                        {command.planOnly, command.allowDataLoss, foreignFile,
+                         command.json ? &planned : nullptr, reviewed},
+                        report);
     QStringList errors;
     const bool pushed = pusher.push(collector.types(), command.mode == ToolCommand::Mode::AllTypes,
                                     collector.modules(), collector.chains(), errors);
@@ -83,7 +101,37 @@ bool push(const ToolCommand &command, const DefinitionCollector &collector, Type
     return pushed;
 }
 
-int run(const ToolCommand &command) {
+// Turns --apply-plan into the command the plan was made with; false, with the reason reported,
+// for a plan that cannot or may not be applied.
+bool takePlan(ToolCommand &command, PlanDocument &plan, TypeExport &exporter) {
+    QByteArray content;
+    QString error;
+    if (velmoric::read_regular_file(command.planFile, velmoric::read_limit::plan, content,
+                                    &error) != velmoric::file_read::read) {
+        exporter.fail(translated("the plan %1 %2").arg(command.planFile, error));
+        return false;
+    }
+    if (!PlanDocument::fromJson(content, plan, error)) {
+        exporter.fail(translated("%1: %2").arg(command.planFile, error));
+        return false;
+    }
+    if (!plan.applicable()) {
+        exporter.fail(translated("nothing was written: the plan holds errors or steps that fail"));
+        return false;
+    }
+    if (plan.losesData() && !command.allowDataLoss) {
+        exporter.fail(translated("nothing was written: the plan holds steps that lose data "
+                                 "(--allow-data-loss applies them)"));
+        return false;
+    }
+    command.mode = plan.allTypes ? ToolCommand::Mode::AllTypes : ToolCommand::Mode::SingleType;
+    command.moduleFile = plan.moduleFile;
+    command.typeName = plan.typeName;
+    return true;
+}
+
+int run(const ToolCommand &given) {
+    ToolCommand command = given;
     if (command.mode == ToolCommand::Mode::Usage) {
         const QByteArray usage = ToolCommand::usage().toUtf8();
         std::fwrite(usage.constData(), 1, static_cast<std::size_t>(usage.size()), stderr);
@@ -92,6 +140,8 @@ int run(const ToolCommand &command) {
     ProgressReport report;
     DefinitionCollector collector;
     TypeExport exporter(collector);
+    PlanDocument reviewed;
+    const bool applyingPlan = command.mode == ToolCommand::Mode::ApplyPlan;
     try {
         velmoric::create_environment();
         const auto environment = qScopeGuard([] { velmoric::destroy_environment(); });
@@ -103,11 +153,14 @@ int run(const ToolCommand &command) {
             exporter.fail(keyProblem);
             return failure;
         }
+        if (applyingPlan && !takePlan(command, reviewed, exporter))
+            return failure;
         const bool read = command.mode == ToolCommand::Mode::SingleType
                               ? exporter.exportType(command.moduleFile, command.typeName)
                               : readAll(exporter, collector);
         // Nothing is written unless every definition could be read.
-        const bool ok = read && push(command, collector, exporter, report);
+        const bool ok =
+            read && push(command, applyingPlan ? &reviewed : nullptr, collector, exporter, report);
         return ok ? success : failure;
     } catch (const velmoric::velmoric_error &error) {
         exporter.fail(QString::fromUtf8(error.what()));

@@ -1,4 +1,4 @@
-// The two command lines zef.exe accepts with their options, and everything else as a request for
+// The command lines zef.exe accepts with their options, and everything else as a request for
 // its usage.
 #include "tool_command.h"
 
@@ -14,20 +14,41 @@ bool takeOption(QStringList &arguments, const QString &option) {
     return true;
 }
 
+// Removes a leading option and the value after it into value; false when it is not there.
+bool takeValue(QStringList &arguments, const QString &option, QString &value) {
+    if (arguments.size() < 2 || arguments.first() != option || arguments.at(1).isEmpty())
+        return false;
+    value = arguments.at(1);
+    arguments.erase(arguments.begin(), arguments.begin() + 2);
+    return true;
+}
+
 } // namespace
 
 ToolCommand ToolCommand::parse(const QStringList &given) {
     ToolCommand command;
     QStringList arguments = given;
+    QString format;
     for (bool found = true; found;) {
         const bool plan = !command.planOnly && takeOption(arguments, QStringLiteral("--plan"));
         const bool loss =
             !command.allowDataLoss && takeOption(arguments, QStringLiteral("--allow-data-loss"));
+        const bool formatted =
+            format.isEmpty() && takeValue(arguments, QStringLiteral("--format"), format);
+        const bool applied = command.planFile.isEmpty() &&
+                             takeValue(arguments, QStringLiteral("--apply-plan"), command.planFile);
         command.planOnly = command.planOnly || plan;
         command.allowDataLoss = command.allowDataLoss || loss;
-        found = plan || loss;
+        found = plan || loss || formatted || applied;
     }
-    if (arguments == QStringList{QStringLiteral("-x")}) {
+    command.json = format == QLatin1String("json");
+    // A format only for a plan, and a plan applied names its definitions itself.
+    if ((!format.isEmpty() && (!command.json || !command.planOnly)) ||
+        (!command.planFile.isEmpty() && (command.planOnly || !arguments.isEmpty())))
+        return command;
+    if (!command.planFile.isEmpty()) {
+        command.mode = Mode::ApplyPlan;
+    } else if (arguments == QStringList{QStringLiteral("-x")}) {
         command.mode = Mode::AllTypes;
     } else if (arguments.size() == 4 && arguments.at(0) == QLatin1String("-i") &&
                arguments.at(2) == QLatin1String("-t") && !arguments.at(1).isEmpty() &&
@@ -45,8 +66,13 @@ QString ToolCommand::usage() {
         "usage: zef.exe -i MODULE_FILE -t TYPE   write one type of a module file into the "
         "database\n"
         "       zef.exe -x                       write every type of the definition directory\n"
-        "options, before -i or -x:\n"
+        "       zef.exe --apply-plan FILE        apply exactly the plan of a JSON file, or "
+        "nothing when the\n"
+        "                                        database or the definitions changed since it "
+        "was made\n"
+        "options, before -i, -x or --apply-plan:\n"
         "       --plan                           print the SQL it would run and change nothing\n"
+        "       --format json                    with --plan: print the plan as JSON\n"
         "       --allow-data-loss                also apply changes that can lose stored data\n"
         "The database is the setting db_connection (sqlite:PATH or "
         "postgresql://user:password@host:port/dbname),\n"
