@@ -2,9 +2,11 @@
 // the front.
 #include "app/instance_channel.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <QWidget>
 
 namespace {
@@ -13,6 +15,10 @@ const QByteArray raiseRequest = QByteArrayLiteral("raise\n");
 const QByteArray raisedAnswer = QByteArrayLiteral("raised\n");
 // Long enough for a busy editor to get to its event loop, short enough for a user waiting.
 const int waitMilliseconds = 3000;
+// The editor holding the lock opens its socket only once its workspace is loaded and its window
+// shown; a second start in the meantime waits for it that long before it gives up.
+const int startMilliseconds = 10000;
+const int retryMilliseconds = 100;
 
 } // namespace
 
@@ -55,9 +61,15 @@ void InstanceChannel::answer() {
 
 bool InstanceChannel::askToRaise(const QString &socketPath) {
     QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(waitMilliseconds))
-        return false;
+    const QDeadlineTimer start(startMilliseconds);
+    for (;;) {
+        socket.connectToServer(socketPath);
+        if (socket.waitForConnected(waitMilliseconds))
+            break;
+        if (start.hasExpired())
+            return false;
+        QThread::msleep(retryMilliseconds);
+    }
     socket.write(raiseRequest);
     if (!socket.waitForBytesWritten(waitMilliseconds))
         return false;
