@@ -92,6 +92,8 @@ private slots:
     void noEntryForUnusedText();
     void placeholdersKept_data();
     void placeholdersKept();
+    void markersKept_data();
+    void markersKept();
 
 private:
     void extractTexts(const Program &program);
@@ -271,6 +273,18 @@ void tst_description_coverage::placeholdersKept() {
     QFETCH(TextKey, text);
     QFETCH(QString, translation);
     QCOMPARE(placeholders(translation), placeholders(text.first));
+}
+
+void tst_description_coverage::markersKept_data() {
+    entryRows();
+}
+
+void tst_description_coverage::markersKept() {
+    QFETCH(TextKey, text);
+    QFETCH(QString, translation);
+    // The editor counts a tool's finished types and tells its warnings by these markers.
+    for (const QLatin1String marker : {QLatin1String("[V]"), QLatin1String("[!]")})
+        QCOMPARE(translation.count(marker), text.first.count(marker));
 }
 
 void tst_description_coverage::entryRows() {
