@@ -35,8 +35,8 @@ const QList<Program> programs = {
       QStringLiteral("style"), QStringLiteral("resources")},
      {QStringLiteral("Save file"), QString()}},
     // Of the framework and the readers zef.exe shows only what stops a push: a bad key, a file
-    // that was not read, a definition file of the wrong shape. Their other texts are the
-    // editor's, and its description has them.
+    // that was not read, a definition file of the wrong shape. Those files are taken whole, so
+    // its description also holds the readers' notes on single elements, which it does not print.
     {QStringLiteral("zef.exe"),
      {QStringLiteral("db"), QStringLiteral("tools/zef_exe"),
       QStringLiteral("framework/private_key.cpp"), QStringLiteral("framework/regular_file.cpp"),
