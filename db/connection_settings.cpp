@@ -16,7 +16,10 @@ QString translated(const char *text) {
     return QCoreApplication::translate("ConnectionSettings", text);
 }
 
-bool parsePostgres(const QString &text, ConnectionSettings &out, QString &error) {
+} // namespace
+
+bool ConnectionSettings::parsePostgres(const QString &text, ConnectionSettings &out,
+                                       QString &error) {
     const QUrl url(text, QUrl::StrictMode);
     const QString database = url.path(QUrl::FullyDecoded).mid(1);
     const QString socketDirectory =
@@ -28,7 +31,7 @@ bool parsePostgres(const QString &text, ConnectionSettings &out, QString &error)
                            "postgresql://user:password@host:port/dbname");
         return false;
     }
-    out.engine = ConnectionSettings::Engine::PostgreSQL;
+    out.engine = Engine::PostgreSQL;
     out.database = database;
     out.host = socketDirectory.isEmpty() ? url.host(QUrl::FullyDecoded) : socketDirectory;
     out.port = url.port(-1);
@@ -36,8 +39,6 @@ bool parsePostgres(const QString &text, ConnectionSettings &out, QString &error)
     out.password = url.password(QUrl::FullyDecoded);
     return true;
 }
-
-} // namespace
 
 bool ConnectionSettings::parse(const QString &text, const QString &root, const QString &systemType,
                                ConnectionSettings &out, QString &error) {

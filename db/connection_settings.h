@@ -26,4 +26,8 @@ public:
 
     // For the user's eyes: everything but the password.
     QString displayText() const;
+
+private:
+    // A member, so that its texts have the class's translation context.
+    static bool parsePostgres(const QString &text, ConnectionSettings &out, QString &error);
 };

@@ -22,8 +22,11 @@ QString translated(const char *text) {
     return QCoreApplication::translate("ExistingSchema", text);
 }
 
-bool readRows(DatabaseConnection &connection, const QString &sql, QString &error,
-              const std::function<void(const QSqlQuery &)> &take, const QStringList &values = {}) {
+} // namespace
+
+bool ExistingSchema::readRows(DatabaseConnection &connection, const QString &sql, QString &error,
+                              const std::function<void(const QSqlQuery &)> &take,
+                              const QStringList &values) {
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
     const bool done = query.prepare(sql);
@@ -38,8 +41,6 @@ bool readRows(DatabaseConnection &connection, const QString &sql, QString &error
         take(query);
     return true;
 }
-
-} // namespace
 
 bool ExistingSchema::read(DatabaseConnection &connection, const SqlDialect &dialect,
                           const QString &onlyType, QString &error) {

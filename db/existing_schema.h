@@ -10,7 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class DatabaseConnection;
+class QSqlQuery;
 class SqlDialect;
 
 class ExistingSchema {
@@ -64,6 +67,11 @@ public:
     const QStringList &chainRows() const;
 
 private:
+    // A member, so that its texts have the class's translation context.
+    static bool readRows(DatabaseConnection &connection, const QString &sql, QString &error,
+                         const std::function<void(const QSqlQuery &)> &take,
+                         const QStringList &values = {});
+
     int m_version = 0;
     QHash<QString, QList<Column>> m_tables;
     QHash<QString, QByteArray> m_digests;

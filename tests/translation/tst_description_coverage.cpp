@@ -1,4 +1,4 @@
-// Holds the shipped translation descriptions against the texts the editor's code marks for
+// Holds each program's shipped translation descriptions against the texts its code marks for
 // translation, as Qt's own lupdate extracts them.
 #include "tests/test_paths.h"
 
@@ -20,19 +20,37 @@ namespace {
 // A source text with its disambiguation (empty when it has none).
 using TextKey = QPair<QString, QString>;
 
-// The folders whose code ends up in the editor; the command-line tools describe their own texts.
-const QStringList editorFolders = {QStringLiteral("framework"), QStringLiteral("model"),
-                                   QStringLiteral("tree"),      QStringLiteral("meta"),
-                                   QStringLiteral("editors"),   QStringLiteral("app"),
-                                   QStringLiteral("style"),     QStringLiteral("resources")};
+// A program with a description of its own, and the folders and files whose texts it shows.
+struct Program {
+    QString name;
+    QStringList sources;
+    // A text the program surely shows: an extraction without it went wrong.
+    TextKey known;
+};
+
+const QList<Program> programs = {
+    {QStringLiteral("zef_editor"),
+     {QStringLiteral("framework"), QStringLiteral("model"), QStringLiteral("tree"),
+      QStringLiteral("meta"), QStringLiteral("editors"), QStringLiteral("app"),
+      QStringLiteral("style"), QStringLiteral("resources")},
+     {QStringLiteral("Save file"), QString()}},
+    // Of the framework and the readers zef.exe shows only what stops a push: a bad key, a file
+    // that was not read, a definition file of the wrong shape. Those files are taken whole, so
+    // its description also holds the readers' notes on single elements, which it does not print.
+    {QStringLiteral("zef.exe"),
+     {QStringLiteral("db"), QStringLiteral("tools/zef_exe"),
+      QStringLiteral("framework/private_key.cpp"), QStringLiteral("framework/regular_file.cpp"),
+      QStringLiteral("model/module_reader.cpp"), QStringLiteral("model/chain_file_reader.cpp")},
+     {QStringLiteral("waiting for another push to finish"), QString()}},
+};
 
 QString describe(const TextKey &key) {
     return key.second.isEmpty() ? QStringLiteral("\"%1\"").arg(key.first)
                                 : QStringLiteral("\"%1\" (%2)").arg(key.first, key.second);
 }
 
-QString descriptionPath(const QString &language) {
-    return sourcePath(QStringLiteral("locale/%1/bin/linux/zef_editor.tr").arg(language));
+QString descriptionPath(const QString &program, const QString &language) {
+    return sourcePath(QStringLiteral("locale/%1/bin/linux/%2.tr").arg(language, program));
 }
 
 void addContent(const QJsonObject &content, QMap<TextKey, QString> &entries) {
@@ -66,31 +84,42 @@ class tst_description_coverage : public QObject {
 private slots:
     void initTestCase();
 
+    void everyTextSeen_data();
+    void everyTextSeen();
     void everyTextTranslated_data();
     void everyTextTranslated();
     void noEntryForUnusedText_data();
     void noEntryForUnusedText();
     void placeholdersKept_data();
     void placeholdersKept();
+    void markersKept_data();
+    void markersKept();
 
 private:
-    void extractTexts();
+    void extractTexts(const Program &program);
     // Entries of a description by their key; the shipped descriptions keep no includes.
-    QMap<TextKey, QString> readDescription(const QString &language);
+    QMap<TextKey, QString> readDescription(const QString &program, const QString &language);
     // One row per entry of every shipped description.
     void entryRows();
 
-    // Each text with the places ("file:line") that use it.
-    QMap<TextKey, QStringList> m_texts;
+    // Per program, each text with the places ("file:line") that use it.
+    QMap<QString, QMap<TextKey, QStringList>> m_texts;
+    // Per program, the places of marked texts lupdate could not take, for want of a context.
+    QMap<QString, QStringList> m_unseen;
 };
 
 void tst_description_coverage::initTestCase() {
-    extractTexts();
-    QVERIFY2(m_texts.contains({QStringLiteral("Save file"), QString()}),
-             "lupdate found none of the main window's texts");
+    for (const Program &program : programs) {
+        extractTexts(program);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(m_texts.value(program.name).contains(program.known),
+                 qPrintable(QStringLiteral("lupdate did not find ") + describe(program.known) +
+                            QStringLiteral(" in the code of ") + program.name));
+    }
 }
 
-void tst_description_coverage::extractTexts() {
+void tst_description_coverage::extractTexts(const Program &program) {
     const QString lupdate = QStringLiteral(ZEF_LUPDATE);
     QVERIFY2(QFile::exists(lupdate),
              "lupdate is missing; scripts/install-deps.sh installs it (qttools5-dev-tools)");
@@ -104,16 +133,27 @@ void tst_description_coverage::extractTexts() {
         QStringLiteral("absolute"), QStringLiteral("-I"), sourceDir.path(),
         // Readers wrap their texts in a one-argument helper of this name.
         QStringLiteral("-tr-function-alias"), QStringLiteral("QT_TR_NOOP+=translated")};
-    for (const QString &folder : editorFolders)
-        arguments << sourceDir.filePath(folder);
+    for (const QString &source : program.sources)
+        arguments << sourceDir.filePath(source);
     arguments << QStringLiteral("-ts") << catalogue;
 
     QProcess process;
     process.start(lupdate, arguments);
     QVERIFY2(process.waitForFinished(-1), qPrintable(process.errorString()));
-    // Its notes on classes without Q_OBJECT are noise unless it fails.
+    // Its notes on classes without Q_OBJECT are noise unless it fails; a text it cannot give a
+    // context is left out of the catalogue, and would escape the checks below.
+    const QString notes = QString::fromLocal8Bit(process.readAllStandardError());
     QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-             process.readAllStandardError().constData());
+             qPrintable(notes));
+    static const QRegularExpression unseen(
+        QStringLiteral("^(.+):(\\d+): tr\\(\\) cannot be called without context$"),
+        QRegularExpression::MultilineOption);
+    auto unseenPlaces = unseen.globalMatch(notes);
+    while (unseenPlaces.hasNext()) {
+        const QRegularExpressionMatch place = unseenPlaces.next();
+        m_unseen[program.name] << sourceDir.relativeFilePath(place.captured(1)) + QLatin1Char(':') +
+                                      place.captured(2);
+    }
 
     QFile file(catalogue);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -124,7 +164,7 @@ void tst_description_coverage::extractTexts() {
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isEndElement() && xml.name() == QLatin1String("message")) {
-            m_texts[{source, disambiguation}] << places;
+            m_texts[program.name][{source, disambiguation}] << places;
             continue;
         }
         if (!xml.isStartElement())
@@ -149,9 +189,10 @@ void tst_description_coverage::extractTexts() {
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
 }
 
-QMap<TextKey, QString> tst_description_coverage::readDescription(const QString &language) {
+QMap<TextKey, QString> tst_description_coverage::readDescription(const QString &program,
+                                                                 const QString &language) {
     QMap<TextKey, QString> entries;
-    QFile file(descriptionPath(language));
+    QFile file(descriptionPath(program, language));
     if (!file.open(QIODevice::ReadOnly)) {
         QTest::qFail(qPrintable(file.fileName() + QStringLiteral(" cannot be read")), __FILE__,
                      __LINE__);
@@ -174,22 +215,42 @@ QMap<TextKey, QString> tst_description_coverage::readDescription(const QString &
     return entries;
 }
 
+void tst_description_coverage::everyTextSeen_data() {
+    QTest::addColumn<QStringList>("places");
+    for (const Program &program : programs)
+        QTest::newRow(qPrintable(program.name)) << m_unseen.value(program.name);
+}
+
+void tst_description_coverage::everyTextSeen() {
+    QFETCH(QStringList, places);
+    QVERIFY2(places.isEmpty(),
+             qPrintable(QStringLiteral("lupdate cannot tell the context of the texts at ") +
+                        places.join(QStringLiteral(", "))));
+}
+
 void tst_description_coverage::everyTextTranslated_data() {
+    QTest::addColumn<QString>("program");
     QTest::addColumn<TextKey>("text");
     QTest::addColumn<QString>("translation");
-    const QMap<TextKey, QString> russian = readDescription(QStringLiteral("rus"));
-    for (auto text = m_texts.cbegin(); text != m_texts.cend(); ++text)
-        QTest::newRow(qPrintable(describe(text.key()) + QStringLiteral(" in ") +
-                                 text.value().join(QStringLiteral(", "))))
-            << text.key() << russian.value(text.key());
+    for (const Program &program : programs) {
+        const QMap<TextKey, QString> russian = readDescription(program.name, QStringLiteral("rus"));
+        const QMap<TextKey, QStringList> &texts = m_texts[program.name];
+        for (auto text = texts.cbegin(); text != texts.cend(); ++text)
+            QTest::newRow(qPrintable(program.name + QLatin1Char(' ') + describe(text.key()) +
+                                     QStringLiteral(" in ") +
+                                     text.value().join(QStringLiteral(", "))))
+                << program.name << text.key() << russian.value(text.key());
+    }
 }
 
 void tst_description_coverage::everyTextTranslated() {
+    QFETCH(QString, program);
     QFETCH(TextKey, text);
     QFETCH(QString, translation);
     // The loader skips an empty text and a "*** " placeholder: both leave the text untranslated.
     QVERIFY2(!translation.isEmpty() && !translation.startsWith(QLatin1String("*** ")),
-             qPrintable(QStringLiteral("locale/rus lacks ") + describe(text)));
+             qPrintable(descriptionPath(program, QStringLiteral("rus")) +
+                        QStringLiteral(" lacks ") + describe(text)));
 }
 
 void tst_description_coverage::noEntryForUnusedText_data() {
@@ -197,9 +258,11 @@ void tst_description_coverage::noEntryForUnusedText_data() {
 }
 
 void tst_description_coverage::noEntryForUnusedText() {
+    QFETCH(QString, program);
     QFETCH(TextKey, text);
-    QVERIFY2(m_texts.contains(text), qPrintable(QStringLiteral("no code uses ") + describe(text) +
-                                                QStringLiteral(" any longer")));
+    QVERIFY2(m_texts[program].contains(text),
+             qPrintable(QStringLiteral("no code of ") + program + QStringLiteral(" uses ") +
+                        describe(text) + QStringLiteral(" any longer")));
 }
 
 void tst_description_coverage::placeholdersKept_data() {
@@ -212,14 +275,30 @@ void tst_description_coverage::placeholdersKept() {
     QCOMPARE(placeholders(translation), placeholders(text.first));
 }
 
+void tst_description_coverage::markersKept_data() {
+    entryRows();
+}
+
+void tst_description_coverage::markersKept() {
+    QFETCH(TextKey, text);
+    QFETCH(QString, translation);
+    // The editor counts a tool's finished types and tells its warnings by these markers.
+    for (const QLatin1String marker : {QLatin1String("[V]"), QLatin1String("[!]")})
+        QCOMPARE(translation.count(marker), text.first.count(marker));
+}
+
 void tst_description_coverage::entryRows() {
+    QTest::addColumn<QString>("program");
     QTest::addColumn<TextKey>("text");
     QTest::addColumn<QString>("translation");
-    for (const QString &language : {QStringLiteral("eng"), QStringLiteral("rus")}) {
-        const QMap<TextKey, QString> entries = readDescription(language);
-        for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry)
-            QTest::newRow(qPrintable(language + QLatin1Char(' ') + describe(entry.key())))
-                << entry.key() << entry.value();
+    for (const Program &program : programs) {
+        for (const QString &language : {QStringLiteral("eng"), QStringLiteral("rus")}) {
+            const QMap<TextKey, QString> entries = readDescription(program.name, language);
+            for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry)
+                QTest::newRow(qPrintable(program.name + QLatin1Char(' ') + language +
+                                         QLatin1Char(' ') + describe(entry.key())))
+                    << program.name << entry.key() << entry.value();
+        }
     }
 }
 

@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+// Named, so that lupdate finds a context for the texts below.
+namespace zef_exe {
 namespace {
 
 enum ExitCode { success = 0, failure = 1, badUsage = 2 };
@@ -169,8 +171,9 @@ int run(const ToolCommand &given) {
 }
 
 } // namespace
+} // namespace zef_exe
 
 int main(int argc, char **argv) {
     QCoreApplication application(argc, argv);
-    return run(ToolCommand::parse(QCoreApplication::arguments().mid(1)));
+    return zef_exe::run(ToolCommand::parse(QCoreApplication::arguments().mid(1)));
 }
