@@ -1,0 +1,91 @@
+// The steps of a database plan as rows of the review table, risky and failing ones marked.
+#include "app/review/plan_step_model.h"
+
+#include <QApplication>
+#include <QStyle>
+
+namespace {
+
+QString changeText(const DatabasePlan::Step &step) {
+    return step.column.isEmpty() ? step.kind : step.kind + QLatin1Char(' ') + step.column;
+}
+
+QVariant riskIcon(DatabasePlan::Step::Risk risk) {
+    switch (risk) {
+    case DatabasePlan::Step::Risk::DataLoss:
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    case DatabasePlan::Step::Risk::Fails:
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    case DatabasePlan::Step::Risk::None:
+        break;
+    }
+    return QVariant();
+}
+
+} // namespace
+
+PlanStepModel::PlanStepModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void PlanStepModel::setSteps(const QList<DatabasePlan::Step> &steps) {
+    beginResetModel();
+    m_steps = steps;
+    endResetModel();
+}
+
+const DatabasePlan::Step &PlanStepModel::step(int row) const {
+    return m_steps.at(row);
+}
+
+int PlanStepModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : m_steps.size();
+}
+
+int PlanStepModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant PlanStepModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return QVariant();
+    const DatabasePlan::Step &step = m_steps.at(index.row());
+    const bool risky = step.risk != DatabasePlan::Step::Risk::None;
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case TypeColumn:
+            return step.type;
+        case TableColumn:
+            return step.table;
+        case ChangeColumn:
+            return changeText(step);
+        case RiskColumn:
+            return risky ? step.reason : QString();
+        }
+        break;
+    case Qt::DecorationRole:
+        if (index.column() == RiskColumn)
+            return riskIcon(step.risk);
+        break;
+    case Qt::ToolTipRole:
+        if (index.column() == RiskColumn && risky)
+            return step.reason;
+        break;
+    }
+    return QVariant();
+}
+
+QVariant PlanStepModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case TypeColumn:
+        return tr("Type");
+    case TableColumn:
+        return tr("Table");
+    case ChangeColumn:
+        return tr("Change");
+    case RiskColumn:
+        return tr("Risk");
+    }
+    return QVariant();
+}

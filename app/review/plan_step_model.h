@@ -1,0 +1,26 @@
+// The steps of a database plan as rows of the review table, risky and failing ones marked.
+#pragma once
+
+#include "app/review/database_plan.h"
+
+#include <QAbstractTableModel>
+
+class PlanStepModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { TypeColumn, TableColumn, ChangeColumn, RiskColumn, ColumnCount };
+
+    explicit PlanStepModel(QObject *parent = nullptr);
+
+    void setSteps(const QList<DatabasePlan::Step> &steps);
+    const DatabasePlan::Step &step(int row) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    QList<DatabasePlan::Step> m_steps;
+};

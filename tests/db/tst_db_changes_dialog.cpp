@@ -1,0 +1,308 @@
+// "Database changes" over plans our zef.exe makes of a real SQLite database, and what the tool does
+// with the choice the dialog returns.
+#include "db_installation.h"
+#include "test_database.h"
+
+#include "app/review/database_changes_dialog.h"
+#include "app/review/database_plan.h"
+#include "app/review/plan_step_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QFileDialog>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString crate = QStringLiteral("crate");
+
+QJsonArray crateFields(const QJsonArray &more = {}) {
+    QJsonArray fields{DbInstallation::field(QStringLiteral("label"), QStringLiteral("string")),
+                      DbInstallation::field(QStringLiteral("weight_kg"))};
+    for (const QJsonValue &field : more)
+        fields.append(field);
+    return fields;
+}
+
+// Runs act on the next modal window of type T, once the code under test has opened it.
+template <typename T> void whenModal(std::function<void(T *)> act) {
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (auto *window = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(window);
+        }
+    });
+    poll->start(10);
+}
+
+QPushButton *button(QWidget &dialog, const QString &text) {
+    for (QPushButton *candidate : dialog.findChildren<QPushButton *>()) {
+        if (candidate->text() == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
+// The row of the first step of a risk.
+int rowAt(const DatabasePlan &plan, DatabasePlan::Step::Risk risk) {
+    for (int row = 0; row < plan.steps.size(); ++row) {
+        if (plan.steps.at(row).risk == risk)
+            return row;
+    }
+    return -1;
+}
+
+QImage iconImage(const QVariant &decoration) {
+    return decoration.value<QIcon>().pixmap(16).toImage();
+}
+
+QImage standardIconImage(QStyle::StandardPixmap pixmap) {
+    return QApplication::style()->standardIcon(pixmap).pixmap(16).toImage();
+}
+
+} // namespace
+
+class TestDbChangesDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void nothingToChange();
+    void safeChangeIsApplied();
+    void riskyChangeNeedsTheSecondQuestion();
+    void failingStepBlocksApply();
+    void selectedStepShowsItsSql();
+    void exportSqlWritesThePlan();
+    void modelFollowsItsSteps();
+
+private:
+    // Pushes the crate with one row, then writes its definition with fields.
+    void pushCrateThenChange(const QJsonArray &fields);
+    QByteArray planJson();
+    DatabasePlan plan();
+    DbInstallation::Run applyPlan(const QByteArray &json, bool allowDataLoss);
+
+    std::unique_ptr<DbInstallation> m_installation;
+    std::unique_ptr<TestDatabase> m_database;
+};
+
+void TestDbChangesDialog::init() {
+    m_installation = std::make_unique<DbInstallation>();
+    m_database = std::make_unique<TestDatabase>(QStringLiteral("sqlite"), m_installation->base());
+    m_installation->setConnection(m_database->setting());
+}
+
+void TestDbChangesDialog::cleanup() {
+    m_database.reset();
+    m_installation.reset();
+}
+
+void TestDbChangesDialog::pushCrateThenChange(const QJsonArray &fields) {
+    m_installation->writeModule(QStringLiteral("module_store.zef"),
+                                {DbInstallation::type(crate, crateFields())});
+    QCOMPARE(m_installation->run({QStringLiteral("-x")}).exitCode, 0);
+    QVERIFY(m_database->execute(
+        QStringLiteral("INSERT INTO crate (label, weight_kg) VALUES ('a', 3)")));
+    m_installation->writeModule(QStringLiteral("module_store.zef"),
+                                {DbInstallation::type(crate, fields)});
+}
+
+QByteArray TestDbChangesDialog::planJson() {
+    const DbInstallation::Run run =
+        m_installation->run({QStringLiteral("--plan"), QStringLiteral("--format"),
+                             QStringLiteral("json"), QStringLiteral("-x")});
+    return run.out.toUtf8();
+}
+
+DatabasePlan TestDbChangesDialog::plan() {
+    DatabasePlan out;
+    QString error;
+    const QByteArray json = planJson();
+    if (!DatabasePlan::fromJson(json, out, error))
+        qWarning("%s: %s", qPrintable(error), json.constData());
+    return out;
+}
+
+DbInstallation::Run TestDbChangesDialog::applyPlan(const QByteArray &json, bool allowDataLoss) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size())
+        return DbInstallation::Run();
+    file.close();
+    QStringList arguments{QStringLiteral("--apply-plan"), path};
+    if (allowDataLoss)
+        arguments << QStringLiteral("--allow-data-loss");
+    return m_installation->run(arguments);
+}
+
+void TestDbChangesDialog::nothingToChange() {
+    pushCrateThenChange(crateFields());
+    QVERIFY(plan().isEmpty());
+}
+
+void TestDbChangesDialog::safeChangeIsApplied() {
+    pushCrateThenChange(
+        crateFields({DbInstallation::field(QStringLiteral("note"), QStringLiteral("string"))}));
+    const QByteArray json = planJson();
+    DatabasePlan reviewed;
+    QString error;
+    QVERIFY2(DatabasePlan::fromJson(json, reviewed, error), qPrintable(error));
+    QVERIFY(!reviewed.isEmpty());
+    DatabaseChangesDialog dialog(reviewed);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("blockedReason"))->isVisible());
+    QVERIFY(!button(dialog, QStringLiteral("Apply with data loss"))->isEnabled());
+    QTest::mouseClick(button(dialog, QStringLiteral("Apply")), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!dialog.allowDataLoss());
+    const DbInstallation::Run run = applyPlan(json, dialog.allowDataLoss());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(m_database->columns(crate).contains(QStringLiteral("note")));
+}
+
+void TestDbChangesDialog::riskyChangeNeedsTheSecondQuestion() {
+    pushCrateThenChange({DbInstallation::field(QStringLiteral("label"), QStringLiteral("string"))});
+    const QByteArray json = planJson();
+    DatabasePlan reviewed;
+    QString error;
+    QVERIFY2(DatabasePlan::fromJson(json, reviewed, error), qPrintable(error));
+    const QList<DatabasePlan::Step> risky = reviewed.stepsAt(DatabasePlan::Step::Risk::DataLoss);
+    QCOMPARE(risky.size(), 1);
+    DatabaseChangesDialog dialog(reviewed);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    // The row says what would be lost, under the warning icon.
+    const QAbstractItemModel *model =
+        dialog.findChild<QTableView *>(QStringLiteral("planSteps"))->model();
+    const int row = rowAt(reviewed, DatabasePlan::Step::Risk::DataLoss);
+    QVERIFY(row >= 0);
+    const QModelIndex riskCell = model->index(row, PlanStepModel::RiskColumn);
+    QCOMPARE(riskCell.data().toString(), risky.constFirst().reason);
+    QVERIFY2(riskCell.data().toString().contains(QLatin1String("weight_kg")),
+             qPrintable(riskCell.data().toString()));
+    QCOMPARE(iconImage(riskCell.data(Qt::DecorationRole)),
+             standardIconImage(QStyle::SP_MessageBoxWarning));
+
+    // "Apply" passes the plan without the permission, and the tool refuses it.
+    QVERIFY(button(dialog, QStringLiteral("Apply"))->isEnabled());
+    QCOMPARE(applyPlan(json, dialog.allowDataLoss()).exitCode, 1);
+    QVERIFY(m_database->columns(crate).contains(QStringLiteral("weight_kg")));
+
+    // The second question defaults to No and names the step; No leaves the dialog open.
+    QPushButton *withLoss = button(dialog, QStringLiteral("Apply with data loss"));
+    QVERIFY(withLoss->isEnabled());
+    QString asked;
+    bool defaultsToNo = false;
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        asked = box->informativeText();
+        defaultsToNo = box->defaultButton() == box->button(QMessageBox::No);
+        box->button(QMessageBox::No)->click();
+    });
+    QTest::mouseClick(withLoss, Qt::LeftButton);
+    QVERIFY(asked.contains(risky.constFirst().reason));
+    QVERIFY(defaultsToNo);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.allowDataLoss());
+
+    whenModal<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
+    QTest::mouseClick(withLoss, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(dialog.allowDataLoss());
+    QCOMPARE(applyPlan(json, dialog.allowDataLoss()).exitCode, 0);
+    QVERIFY(!m_database->columns(crate).contains(QStringLiteral("weight_kg")));
+}
+
+void TestDbChangesDialog::failingStepBlocksApply() {
+    // A NOT NULL column without a default cannot be added to a table with rows.
+    pushCrateThenChange(crateFields(
+        {DbInstallation::field(QStringLiteral("code"), QStringLiteral("integer"), false)}));
+    const DatabasePlan reviewed = plan();
+    const QList<DatabasePlan::Step> failing = reviewed.stepsAt(DatabasePlan::Step::Risk::Fails);
+    QCOMPARE(failing.size(), 1);
+    DatabaseChangesDialog dialog(reviewed);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(!button(dialog, QStringLiteral("Apply"))->isEnabled());
+    QVERIFY(!button(dialog, QStringLiteral("Apply with data loss"))->isEnabled());
+    auto *blocked = dialog.findChild<QLabel *>(QStringLiteral("blockedReason"));
+    QVERIFY(blocked->isVisible());
+    QVERIFY2(blocked->text().contains(failing.constFirst().reason), qPrintable(blocked->text()));
+    const QAbstractItemModel *model =
+        dialog.findChild<QTableView *>(QStringLiteral("planSteps"))->model();
+    const QModelIndex riskCell =
+        model->index(rowAt(reviewed, DatabasePlan::Step::Risk::Fails), PlanStepModel::RiskColumn);
+    QCOMPARE(riskCell.data().toString(), failing.constFirst().reason);
+    QCOMPARE(iconImage(riskCell.data(Qt::DecorationRole)),
+             standardIconImage(QStyle::SP_MessageBoxCritical));
+}
+
+void TestDbChangesDialog::selectedStepShowsItsSql() {
+    pushCrateThenChange({DbInstallation::field(QStringLiteral("label"), QStringLiteral("string"))});
+    const DatabasePlan reviewed = plan();
+    QVERIFY(reviewed.steps.size() > 1);
+    DatabaseChangesDialog dialog(reviewed);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *table = dialog.findChild<QTableView *>(QStringLiteral("planSteps"));
+    auto *sql = dialog.findChild<QPlainTextEdit *>(QStringLiteral("stepSql"));
+    QVERIFY(sql->isReadOnly());
+    QVERIFY(sql->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(QFontInfo(sql->font()).fixedPitch());
+    for (int row = reviewed.steps.size() - 1; row >= 0; --row) {
+        table->selectRow(row);
+        QCOMPARE(sql->toPlainText(), reviewed.steps.at(row).sql);
+    }
+}
+
+void TestDbChangesDialog::exportSqlWritesThePlan() {
+    pushCrateThenChange({DbInstallation::field(QStringLiteral("label"), QStringLiteral("string"))});
+    const DatabasePlan reviewed = plan();
+    DatabaseChangesDialog dialog(reviewed);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("changes"));
+    whenModal<QFileDialog>([&](QFileDialog *chooser) {
+        chooser->findChild<QLineEdit *>()->setText(path);
+        QMetaObject::invokeMethod(chooser, "accept");
+    });
+    QTest::mouseClick(button(dialog, QStringLiteral("Export SQL...")), Qt::LeftButton);
+    QFile file(path + QStringLiteral(".sql"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QString written = QString::fromUtf8(file.readAll());
+    QStringList expected;
+    for (const DatabasePlan::Step &step : reviewed.steps)
+        expected << step.sql + QLatin1Char(';');
+    QCOMPARE(written, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+void TestDbChangesDialog::modelFollowsItsSteps() {
+    pushCrateThenChange({DbInstallation::field(QStringLiteral("label"), QStringLiteral("string"))});
+    PlanStepModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSteps(plan().steps);
+    QVERIFY(model.rowCount() > 0);
+    model.setSteps({});
+    QCOMPARE(model.rowCount(), 0);
+}
+
+QTEST_MAIN(TestDbChangesDialog)
+#include "tst_db_changes_dialog.moc"
