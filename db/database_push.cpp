@@ -205,7 +205,8 @@ void DatabasePush::describe(const SchemaPlan &plan, PlanDocument &document) {
         static const char *const risks[] = {"none", "data loss", "fails"};
         document.steps.append({types.value(&step), step.table, step.column,
                                step.catalogue ? QStringLiteral("catalogue") : step.kind,
-                               QLatin1String(risks[int(step.risk)]), step.reason, shown(step)});
+                               QLatin1String(risks[int(step.risk)]), step.reason, shown(step),
+                               step.drift});
         return true;
     });
 }

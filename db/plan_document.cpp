@@ -57,7 +57,8 @@ QByteArray PlanDocument::toJson() const {
                                      {QStringLiteral("kind"), step.kind},
                                      {QStringLiteral("risk"), step.risk},
                                      {QStringLiteral("reason"), step.reason},
-                                     {QStringLiteral("sql"), step.sql}});
+                                     {QStringLiteral("sql"), step.sql},
+                                     {QStringLiteral("drift"), step.drift}});
     QJsonObject scope{{QStringLiteral("all_types"), allTypes}};
     if (!allTypes) {
         scope.insert(QStringLiteral("module_file"), moduleFile);
@@ -101,7 +102,8 @@ bool PlanDocument::fromJson(const QByteArray &json, PlanDocument &out, QString &
             return step.value(QLatin1String(key)).toString();
         };
         out.steps.append({text("type"), text("table"), text("column"), text("kind"), text("risk"),
-                          text("reason"), text("sql")});
+                          text("reason"), text("sql"),
+                          step.value(QLatin1String("drift")).toBool()});
     }
     return true;
 }

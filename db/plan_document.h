@@ -23,6 +23,8 @@ public:
         QString risk;
         QString reason;
         QString sql;
+        // Undoes a change made to the table outside zef.exe.
+        bool drift = false;
     };
 
     // The database, without its password.

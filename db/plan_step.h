@@ -20,6 +20,8 @@ struct PlanStep {
     // Found from the stored data: whether the step would lose data or fail, and on what.
     Risk risk = Risk::None;
     QString reason;
+    // The table was changed outside zef.exe since its type was pushed: the step undoes that.
+    bool drift = false;
 
     // A statement on the catalogue's rows.
     static PlanStep row(const QString &sql, const QVariantList &values = {}) {

@@ -86,8 +86,9 @@ bool SchemaPlanner::plan(const QList<TypeDefinition> &types, bool wholeSystem,
         // The catalogue says the tables were made from these definitions: what differs was
         // changed by hand.
         QStringList drifted;
-        for (const PlanStep &step : group.steps) {
-            if (!step.catalogue && !drifted.contains(step.table))
+        for (PlanStep &step : group.steps) {
+            step.drift = !step.catalogue;
+            if (step.drift && !drifted.contains(step.table))
                 drifted.append(step.table);
         }
         for (const QString &table : drifted)

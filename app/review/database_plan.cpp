@@ -50,6 +50,7 @@ bool DatabasePlan::fromJson(const QByteArray &json, DatabasePlan &out, QString &
         step.kind = object.value(QLatin1String("kind")).toString();
         step.reason = object.value(QLatin1String("reason")).toString();
         step.sql = object.value(QLatin1String("sql")).toString();
+        step.drift = object.value(QLatin1String("drift")).toBool();
         const QString risk = object.value(QLatin1String("risk")).toString();
         if (!readRisk(risk, step.risk)) {
             error = QObject::tr("the plan has a step of unknown risk \"%1\"").arg(risk);

@@ -20,6 +20,8 @@ public:
         Risk risk = Risk::None;
         QString reason;
         QString sql;
+        // Undoes a change made to the table outside zef.exe.
+        bool drift = false;
     };
 
     QStringList errors;

@@ -10,8 +10,17 @@ QString changeText(const DatabasePlan::Step &step) {
     return step.column.isEmpty() ? step.kind : step.kind + QLatin1Char(' ') + step.column;
 }
 
-QVariant riskIcon(DatabasePlan::Step::Risk risk) {
-    switch (risk) {
+// What could go wrong outweighs where the step comes from: a risky step that undoes drift shows
+// its risk.
+QString riskText(const DatabasePlan::Step &step) {
+    if (step.risk != DatabasePlan::Step::Risk::None)
+        return step.reason;
+    return step.drift ? PlanStepModel::tr("changed outside zef.exe; this step undoes it")
+                      : QString();
+}
+
+QVariant riskIcon(const DatabasePlan::Step &step) {
+    switch (step.risk) {
     case DatabasePlan::Step::Risk::DataLoss:
         return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
     case DatabasePlan::Step::Risk::Fails:
@@ -19,6 +28,8 @@ QVariant riskIcon(DatabasePlan::Step::Risk risk) {
     case DatabasePlan::Step::Risk::None:
         break;
     }
+    if (step.drift)
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
     return QVariant();
 }
 
@@ -48,7 +59,6 @@ QVariant PlanStepModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return QVariant();
     const DatabasePlan::Step &step = m_steps.at(index.row());
-    const bool risky = step.risk != DatabasePlan::Step::Risk::None;
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
@@ -59,16 +69,16 @@ QVariant PlanStepModel::data(const QModelIndex &index, int role) const {
         case ChangeColumn:
             return changeText(step);
         case RiskColumn:
-            return risky ? step.reason : QString();
+            return riskText(step);
         }
         break;
     case Qt::DecorationRole:
         if (index.column() == RiskColumn)
-            return riskIcon(step.risk);
+            return riskIcon(step);
         break;
     case Qt::ToolTipRole:
-        if (index.column() == RiskColumn && risky)
-            return step.reason;
+        if (index.column() == RiskColumn)
+            return riskText(step);
         break;
     }
     return QVariant();

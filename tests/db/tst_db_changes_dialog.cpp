@@ -86,6 +86,7 @@ private slots:
     void safeChangeIsApplied();
     void riskyChangeNeedsTheSecondQuestion();
     void failingStepBlocksApply();
+    void driftIsItsOwnRow();
     void selectedStepShowsItsSql();
     void exportSqlWritesThePlan();
     void modelFollowsItsSteps();
@@ -252,6 +253,24 @@ void TestDbChangesDialog::failingStepBlocksApply() {
     QCOMPARE(riskCell.data().toString(), failing.constFirst().reason);
     QCOMPARE(iconImage(riskCell.data(Qt::DecorationRole)),
              standardIconImage(QStyle::SP_MessageBoxCritical));
+}
+
+void TestDbChangesDialog::driftIsItsOwnRow() {
+    pushCrateThenChange(crateFields());
+    QVERIFY(m_database->execute(QStringLiteral("ALTER TABLE crate ADD COLUMN extra INTEGER")));
+    const DatabasePlan reviewed = plan();
+    QVERIFY(!reviewed.steps.isEmpty());
+    PlanStepModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSteps(reviewed.steps);
+    // Every step undoes the hand-made column, and none of them risks anything.
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex riskCell = model.index(row, PlanStepModel::RiskColumn);
+        QCOMPARE(riskCell.data().toString(),
+                 QStringLiteral("changed outside zef.exe; this step undoes it"));
+        QCOMPARE(iconImage(riskCell.data(Qt::DecorationRole)),
+                 standardIconImage(QStyle::SP_MessageBoxInformation));
+    }
 }
 
 void TestDbChangesDialog::selectedStepShowsItsSql() {

@@ -753,6 +753,15 @@ void TestDbPush::driftIsListedAndUndone() {
     const DbInstallation::Run plan = push({QStringLiteral("--plan"), QStringLiteral("-x")});
     QCOMPARE(plan.exitCode, 0);
     QVERIFY2(plan.out.contains(drift), qPrintable(plan.out));
+    // Programs see which steps undo the change: those of the changed table only.
+    const DbInstallation::Run json = push({QStringLiteral("--plan"), QStringLiteral("--format"),
+                                           QStringLiteral("json"), QStringLiteral("-x")});
+    const QJsonArray steps =
+        QJsonDocument::fromJson(json.out.toUtf8()).object().value(QLatin1String("steps")).toArray();
+    QVERIFY(!steps.isEmpty());
+    for (const QJsonValue &step : steps)
+        QCOMPARE(step[QLatin1String("drift")].toBool(),
+                 step[QLatin1String("table")].toString() == QLatin1String("truck"));
     const DbInstallation::Run run = push();
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.contains(drift), qPrintable(run.out));
