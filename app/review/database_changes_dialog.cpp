@@ -29,6 +29,11 @@ QFont fixedFont() {
     return font;
 }
 
+// What a step does and what stands against it, as a line of a message.
+QString stepSummary(const DatabasePlan::Step &step) {
+    return QStringLiteral("%1 %2: %3").arg(step.kind, step.table, step.reason);
+}
+
 } // namespace
 
 DatabaseChangesDialog::DatabaseChangesDialog(const DatabasePlan &plan, QWidget *parent)
@@ -134,7 +139,7 @@ void DatabaseChangesDialog::askForExportPath() {
 void DatabaseChangesDialog::confirmDataLoss() {
     QStringList lost;
     for (const DatabasePlan::Step &step : m_plan.stepsAt(DatabasePlan::Step::Risk::DataLoss))
-        lost.append(QStringLiteral("%1 %2: %3").arg(step.kind, step.table, step.reason));
+        lost.append(stepSummary(step));
     QMessageBox question(QMessageBox::Warning, tr("Apply with data loss"),
                          tr("These steps lose stored data:"), QMessageBox::Yes | QMessageBox::No,
                          this);
@@ -151,7 +156,7 @@ void DatabaseChangesDialog::confirmDataLoss() {
 QString DatabaseChangesDialog::blockedReason() const {
     QStringList reasons = m_plan.errors;
     for (const DatabasePlan::Step &step : m_plan.stepsAt(DatabasePlan::Step::Risk::Fails))
-        reasons.append(step.reason);
+        reasons.append(stepSummary(step));
     if (reasons.isEmpty())
         return QString();
     return tr("The plan cannot be applied:") + QLatin1Char('\n') + reasons.join(QLatin1Char('\n'));
