@@ -1,5 +1,5 @@
-// "Database changes" over plans our zef.exe makes of a real SQLite database, and what the tool does
-// with the choice the dialog returns.
+// "Database changes" over plans our zef.exe makes of a real database of either engine, and what the
+// tool does with the choice the dialog returns.
 #include "db_installation.h"
 #include "test_database.h"
 
@@ -80,6 +80,7 @@ QImage standardIconImage(QStyle::StandardPixmap pixmap) {
 class TestDbChangesDialog : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data();
     void init();
     void cleanup();
     void nothingToChange();
@@ -102,9 +103,18 @@ private:
     std::unique_ptr<TestDatabase> m_database;
 };
 
+void TestDbChangesDialog::initTestCase_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
+
 void TestDbChangesDialog::init() {
+    QFETCH_GLOBAL(QString, engine);
+    if (engine == QLatin1String("postgresql") && !TestDatabase::serverAvailable())
+        QSKIP("ZEF_TEST_PG_URI is not set: run the tests through scripts/with-postgres.sh");
     m_installation = std::make_unique<DbInstallation>();
-    m_database = std::make_unique<TestDatabase>(QStringLiteral("sqlite"), m_installation->base());
+    m_database = std::make_unique<TestDatabase>(engine, m_installation->base());
     m_installation->setConnection(m_database->setting());
 }
 
