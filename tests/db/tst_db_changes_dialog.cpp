@@ -1,6 +1,7 @@
 // "Database changes" over plans our zef.exe makes of a real database of either engine, and what the
 // tool does with the choice the dialog returns.
 #include "db_installation.h"
+#include "engine_fixture.h"
 #include "test_database.h"
 
 #include "app/review/database_changes_dialog.h"
@@ -104,18 +105,11 @@ private:
 };
 
 void TestDbChangesDialog::initTestCase_data() {
-    QTest::addColumn<QString>("engine");
-    QTest::newRow("sqlite") << QStringLiteral("sqlite");
-    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    EngineFixture::addRows();
 }
 
 void TestDbChangesDialog::init() {
-    QFETCH_GLOBAL(QString, engine);
-    if (engine == QLatin1String("postgresql") && !TestDatabase::serverAvailable())
-        QSKIP("ZEF_TEST_PG_URI is not set: run the tests through scripts/with-postgres.sh");
-    m_installation = std::make_unique<DbInstallation>();
-    m_database = std::make_unique<TestDatabase>(engine, m_installation->base());
-    m_installation->setConnection(m_database->setting());
+    EngineFixture::start(m_installation, m_database);
 }
 
 void TestDbChangesDialog::cleanup() {

@@ -1,6 +1,7 @@
 // zef.exe as a child process writing into SQLite and PostgreSQL: catalogue, tables, changes,
 // safety.
 #include "db_installation.h"
+#include "engine_fixture.h"
 #include "test_database.h"
 
 #include <QDir>
@@ -89,18 +90,11 @@ private:
 };
 
 void TestDbPush::initTestCase_data() {
-    QTest::addColumn<QString>("engine");
-    QTest::newRow("sqlite") << QStringLiteral("sqlite");
-    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    EngineFixture::addRows();
 }
 
 void TestDbPush::init() {
-    QFETCH_GLOBAL(QString, engine);
-    if (engine == QLatin1String("postgresql") && !TestDatabase::serverAvailable())
-        QSKIP("ZEF_TEST_PG_URI is not set: run the tests through scripts/with-postgres.sh");
-    m_installation = std::make_unique<DbInstallation>();
-    m_database = std::make_unique<TestDatabase>(engine, m_installation->base());
-    m_installation->setConnection(m_database->setting());
+    EngineFixture::start(m_installation, m_database);
 }
 
 void TestDbPush::cleanup() {
