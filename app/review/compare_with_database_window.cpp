@@ -175,6 +175,10 @@ void CompareWithDatabaseWindow::present(const DatabaseComparison &comparison) {
 }
 
 void CompareWithDatabaseWindow::showSelected() {
+    QVector<bool> taken;
+    for (const DatabaseComparison::Finding &each : qAsConst(m_comparison.findings))
+        taken.append(m_taker.isTaken(m_comparison, each));
+    m_findings->setTaken(taken);
     const DatabaseComparison::Finding *finding = selected();
     QString reason;
     const bool takeable = finding && m_taker.canTake(m_comparison, *finding, reason);

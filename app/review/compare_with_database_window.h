@@ -37,6 +37,8 @@ private:
     void slotFinished(int exitCode, QProcess::ExitStatus status);
     void failed(const QString &reason);
     void present(const DatabaseComparison &comparison);
+    // Shows what the selected finding is and whether it can be taken, and which findings the
+    // definitions now have.
     void showSelected();
     void takeSelected();
     // The finding of the selected row; null when none is selected.

@@ -9,7 +9,15 @@ ComparisonFindingModel::ComparisonFindingModel(QObject *parent) : QAbstractTable
 void ComparisonFindingModel::setFindings(const QList<DatabaseComparison::Finding> &findings) {
     beginResetModel();
     m_findings = findings;
+    m_taken = QVector<bool>(findings.size(), false);
     endResetModel();
+}
+
+void ComparisonFindingModel::setTaken(const QVector<bool> &taken) {
+    if (taken.size() != m_findings.size() || taken == m_taken)
+        return;
+    m_taken = taken;
+    emit dataChanged(index(0, DefinitionsColumn), index(rowCount() - 1, DefinitionsColumn));
 }
 
 const DatabaseComparison::Finding &ComparisonFindingModel::finding(int row) const {
@@ -30,6 +38,8 @@ QVariant ComparisonFindingModel::data(const QModelIndex &index, int role) const 
     const DatabaseComparison::Finding &finding = m_findings.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
+        if (index.column() == DefinitionsColumn && m_taken.value(index.row()))
+            return tr("now as in the database");
         return text(finding, index.column());
     case Qt::ToolTipRole:
         return DatabaseComparison::describe(finding);

@@ -5,6 +5,7 @@
 #include "model/database_comparison.h"
 
 #include <QAbstractTableModel>
+#include <QVector>
 
 class ComparisonFindingModel : public QAbstractTableModel {
     Q_OBJECT
@@ -23,6 +24,8 @@ public:
 
     void setFindings(const QList<DatabaseComparison::Finding> &findings);
     const DatabaseComparison::Finding &finding(int row) const;
+    // Per row, whether the definitions now have the column as the database has it.
+    void setTaken(const QVector<bool> &taken);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -34,4 +37,5 @@ private:
     QString text(const DatabaseComparison::Finding &finding, int column) const;
 
     QList<DatabaseComparison::Finding> m_findings;
+    QVector<bool> m_taken;
 };

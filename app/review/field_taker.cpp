@@ -76,6 +76,16 @@ bool FieldTaker::canTake(const DatabaseComparison &comparison,
     return true;
 }
 
+bool FieldTaker::isTaken(const DatabaseComparison &comparison,
+                         const DatabaseComparison::Finding &finding) const {
+    const auto node = finding.database.fieldType.isEmpty() ? nullptr : owner(finding);
+    const int row = node ? fieldRow(*node, finding.column) : -1;
+    if (row < 0)
+        return false;
+    const QVector<QVariant> cells = node->fieldsModel()->rowCells(row);
+    return takenCells(comparison, finding, cells) == cells;
+}
+
 bool FieldTaker::take(const DatabaseComparison &comparison,
                       const DatabaseComparison::Finding &finding) {
     QString reason;

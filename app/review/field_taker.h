@@ -20,6 +20,9 @@ public:
     // why not.
     bool canTake(const DatabaseComparison &comparison, const DatabaseComparison::Finding &finding,
                  QString &reason) const;
+    // True when the definitions now have the finding's column as the database has it.
+    bool isTaken(const DatabaseComparison &comparison,
+                 const DatabaseComparison::Finding &finding) const;
     // Takes a finding canTake accepts; false, changing nothing, for any other.
     bool take(const DatabaseComparison &comparison, const DatabaseComparison::Finding &finding);
 

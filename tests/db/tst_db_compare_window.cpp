@@ -193,11 +193,14 @@ void TestDbCompareWindow::addedColumnTakenIntoTheDefinitions() {
     QCOMPARE(stack->count(), steps + 1);
     QVERIFY(m_model->node(fleetIndex())->isChanged());
     QVERIFY(!take->isEnabled());
+    const QModelIndex definitions = m_table->model()->index(0, 5);
+    QCOMPARE(definitions.data().toString(), QStringLiteral("now as in the database"));
 
     stack->undo();
     QCOMPARE(crateField(QStringLiteral("note")), QVector<QVariant>());
     QVERIFY(!m_model->node(fleetIndex())->isChanged());
     QVERIFY(take->isEnabled());
+    QCOMPARE(definitions.data().toString(), QStringLiteral("no field"));
     stack->redo();
     QCOMPARE(crateField(QStringLiteral("note")), taken);
 
