@@ -7,6 +7,7 @@
 #include "app/interface_language.h"
 #include "app/language_menu.h"
 #include "app/log_table.h"
+#include "app/review/compare_with_database_window.h"
 #include "app/user_settings_file.h"
 #include "app/window_state.h"
 #include "editors/zef_chain_widget.h"
@@ -220,6 +221,17 @@ void MainWindow::createMenus() {
     metatypes->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
     connect(metatypes, &QAction::triggered, this,
             [this] { MetatypeEditor::openEditor(MetaCatalogue::installationFile(), this); });
+    QAction *compare = tools->addAction(QObject::tr("Compare with database..."));
+    connect(compare, &QAction::triggered, this, [this] {
+        auto *window = findChild<CompareWithDatabaseWindow *>();
+        if (!window) {
+            window = new CompareWithDatabaseWindow(*m_model, m_runner.program(), this);
+            window->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
 
     auto *language = new LanguageMenu(QString::fromStdString(interfaceLanguage()),
                                       userSettingsFile(QStringLiteral("system.json")), this);

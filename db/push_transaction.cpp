@@ -36,6 +36,20 @@ bool PushTransaction::begin(bool serialised, PushReport &report, QString &error)
                : beginPostgreSQL(serialised, report, error);
 }
 
+bool PushTransaction::beginReadOnly(QString &error) {
+    // SQLite keeps the state of the first read until the transaction ends.
+    if (m_connection.settings().engine == ConnectionSettings::Engine::SQLite)
+        return execute(QStringLiteral("BEGIN"), error);
+    QSqlDatabase database = m_connection.database();
+    if (!database.transaction()) {
+        error = translated("cannot start a transaction: %1")
+                    .arg(m_connection.describe(database.lastError()));
+        return false;
+    }
+    return execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"),
+                   error);
+}
+
 bool PushTransaction::beginSQLite(bool serialised, PushReport &report, QString &error) {
     if (!serialised)
         return execute(QStringLiteral("BEGIN"), error);

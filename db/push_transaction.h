@@ -15,6 +15,8 @@ public:
     // With serialised, waits for any other push to end first, telling report when it has to.
     // False, with error set, when the transaction cannot start.
     bool begin(bool serialised, PushReport &report, QString &error);
+    // A transaction that only reads, and reads one state of the database throughout.
+    bool beginReadOnly(QString &error);
     // Until the transaction ends, other sessions may read tables but not write into them.
     bool lockAgainstWriters(const QStringList &tables, QString &error);
     bool commit(QString &error);

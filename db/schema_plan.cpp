@@ -6,7 +6,8 @@
 #include <algorithm>
 
 SchemaPlan::Group &SchemaPlan::addGroup(const QString &typeName) {
-    m_groups.append({typeName, {}});
+    m_groups.append(Group());
+    m_groups.last().typeName = typeName;
     return m_groups.last();
 }
 

@@ -10,10 +10,22 @@
 
 class SchemaPlan {
 public:
+    // A column of a type's table that is not as the type's fields say.
+    struct Difference {
+        QString table;
+        QString column;
+        // The database holds the column and the fields do not; otherwise the column differs from
+        // its field.
+        bool databaseOnly = false;
+    };
     struct Group {
         // Empty for the catalogue's own tables, chains and tables left by gone types.
         QString typeName;
         QList<PlanStep> steps;
+        QList<Difference> differences;
+        // The catalogue holds the type as the definitions have it: what differs was changed
+        // outside zef.exe.
+        bool drift = false;
     };
 
     // Every type gets a group, even an empty one, so that each is reported done.

@@ -85,6 +85,7 @@ bool SchemaPlanner::plan(const QList<TypeDefinition> &types, bool wholeSystem,
         }
         // The catalogue says the tables were made from these definitions: what differs was
         // changed by hand.
+        group.drift = true;
         QStringList drifted;
         for (PlanStep &step : group.steps) {
             step.drift = !step.catalogue;
@@ -265,6 +266,8 @@ bool SchemaPlanner::planColumns(const QString &table, const QString &owner,
             alterations.append(step(alterColumn + (field.isNull ? QStringLiteral(" DROP NOT NULL")
                                                                 : QStringLiteral(" SET NOT NULL")),
                                     field.name, field.isNull ? "drop not null" : "set not null"));
+        if (retyped || redefaulted || renulled)
+            group.differences.append({table, field.name, false});
         // Rows stored before a column was added take its default from the definition: a new
         // default needs the values written out.
         rebuild = rebuild || retyped || redefaulted || (renulled && !field.isNull);
@@ -277,6 +280,7 @@ bool SchemaPlanner::planColumns(const QString &table, const QString &owner,
     QStringList dropped = existing.keys();
     std::sort(dropped.begin(), dropped.end());
     for (const QString &name : dropped) {
+        group.differences.append({table, name, true});
         const QString column = m_connection.quoted(name);
         plan.check({table, name, column + QStringLiteral(" IS NOT NULL"), PlanStep::Risk::DataLoss,
                     DataCheck::Unit::Values,

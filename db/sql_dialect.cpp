@@ -3,6 +3,8 @@
 
 #include "database_connection.h"
 
+#include "model/field_type_mapping.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlDriver>
@@ -24,26 +26,17 @@ SqlDialect::SqlDialect(const DatabaseConnection &connection)
     : m_connection(connection), m_engine(connection.settings().engine) {}
 
 bool SqlDialect::columnType(const FieldDefinition &field, ColumnType &out, QString &error) const {
-    const bool sqlite = m_engine == ConnectionSettings::Engine::SQLite;
-    const QString type = field.type.toLower();
-    if (type == QLatin1String("string") || type == QLatin1String("nvarchar"))
-        out = field.length > 0 ? ColumnType{QStringLiteral("VARCHAR"), field.length}
-                               : ColumnType{QStringLiteral("TEXT"), 0};
-    else if (type == QLatin1String("integer"))
-        out = {sqlite ? QStringLiteral("INTEGER") : QStringLiteral("BIGINT"), 0};
-    else if (type == QLatin1String("double"))
-        out = {sqlite ? QStringLiteral("REAL") : QStringLiteral("DOUBLE PRECISION"), 0};
-    else if (type == QLatin1String("uuid"))
-        out = {sqlite ? QStringLiteral("TEXT") : QStringLiteral("UUID"), 0};
-    else if (type == QLatin1String("datetime"))
-        out = {sqlite ? QStringLiteral("TEXT") : QStringLiteral("TIMESTAMP"), 0};
-    else if (type == QLatin1String("binary") || type == QLatin1String("varbinary"))
-        out = {sqlite ? QStringLiteral("BLOB") : QStringLiteral("BYTEA"), 0};
-    else {
+    if (!FieldTypeMapping::columnOf(mappingEngine(), field.type, field.length, out.base,
+                                    out.length)) {
         error = translated("field %1 has the unknown type \"%2\"").arg(field.name, field.type);
         return false;
     }
     return true;
+}
+
+FieldTypeMapping::Engine SqlDialect::mappingEngine() const {
+    return m_engine == ConnectionSettings::Engine::SQLite ? FieldTypeMapping::Engine::SQLite
+                                                          : FieldTypeMapping::Engine::PostgreSQL;
 }
 
 bool SqlDialect::defaultLiteral(const FieldDefinition &field, QString &out, QString &error) const {

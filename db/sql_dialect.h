@@ -5,6 +5,8 @@
 #include "connection_settings.h"
 #include "field_definition.h"
 
+#include "model/field_type_mapping.h"
+
 #include <QList>
 #include <QString>
 
@@ -50,6 +52,8 @@ public:
     bool fitsIdentifier(const QString &name) const;
 
     ConnectionSettings::Engine engine() const;
+    // The engine as the mapping between field and column types names it.
+    FieldTypeMapping::Engine mappingEngine() const;
 
 private:
     const DatabaseConnection &m_connection;

@@ -15,5 +15,7 @@ void addRows();
 // Makes the installation and the database of the running row's engine; called from init().
 // Skips the test when that engine's server is not there.
 void start(std::unique_ptr<DbInstallation> &installation, std::unique_ptr<TestDatabase> &database);
+// The same in an installation kept between tests, for a process that finds its root only once.
+void start(DbInstallation &installation, std::unique_ptr<TestDatabase> &database);
 
 } // namespace EngineFixture

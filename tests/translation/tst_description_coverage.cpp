@@ -37,10 +37,12 @@ const QList<Program> programs = {
     // Of the framework and the readers zef.exe shows only what stops a push: a bad key, a file
     // that was not read, a definition file of the wrong shape. Those files are taken whole, so
     // its description also holds the readers' notes on single elements, which it does not print.
+    // It also prints the findings of a comparison with the database.
     {QStringLiteral("zef.exe"),
      {QStringLiteral("db"), QStringLiteral("tools/zef_exe"),
       QStringLiteral("framework/private_key.cpp"), QStringLiteral("framework/regular_file.cpp"),
-      QStringLiteral("model/module_reader.cpp"), QStringLiteral("model/chain_file_reader.cpp")},
+      QStringLiteral("model/module_reader.cpp"), QStringLiteral("model/chain_file_reader.cpp"),
+      QStringLiteral("model/database_comparison.cpp")},
      {QStringLiteral("waiting for another push to finish"), QString()}},
 };
 

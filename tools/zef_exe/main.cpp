@@ -1,5 +1,5 @@
 // zef.exe: writes one type of a module file, or every type of the definition directory, into the
-// database, for the editor.
+// database, for the editor, and tells what the database holds that the definitions do not say.
 #include "definition_collector.h"
 #include "progress_report.h"
 #include "tool_command.h"
@@ -9,6 +9,7 @@
 #include "db/database_connection.h"
 #include "db/database_push.h"
 #include "db/plan_document.h"
+#include "db/schema_comparison.h"
 #include "framework/configured_language.h"
 #include "framework/description_location.h"
 #include "framework/environment_singleton.h"
@@ -16,6 +17,7 @@
 #include "framework/regular_file.h"
 #include "framework/translation_engine.h"
 #include "framework/velmoric_error.h"
+#include "model/database_comparison.h"
 #include "model/workspace.h"
 #include "model/zef_files.h"
 
@@ -57,17 +59,66 @@ bool readAll(TypeExport &exporter, DefinitionCollector &collector) {
     return true;
 }
 
+// The configured database; false, with the reason reported, when the setting is not usable.
+bool configuredDatabase(ConnectionSettings &settings, TypeExport &exporter) {
+    QString error;
+    if (ConnectionSettings::parse(ConnectionSettings::configuredText(),
+                                  QString::fromStdString(velmoric::installation_root().string()),
+                                  QString::fromStdString(velmoric::system_type()), settings, error))
+        return true;
+    exporter.fail(error);
+    return false;
+}
+
+// Reading a database that does not exist yet must not create its file.
+void readWithoutCreating(ConnectionSettings &settings) {
+    if (settings.engine == ConnectionSettings::Engine::SQLite &&
+        !QFileInfo::exists(settings.database))
+        settings.database = QStringLiteral(":memory:");
+}
+
+bool compare(const ToolCommand &command, const DefinitionCollector &collector, TypeExport &exporter,
+             ProgressReport &report) {
+    ConnectionSettings settings;
+    if (!configuredDatabase(settings, exporter))
+        return false;
+    DatabaseComparison comparison;
+    comparison.database = settings.displayText();
+    if (!command.json)
+        report.line(translated("database: %1").arg(settings.displayText()));
+    readWithoutCreating(settings);
+    DatabaseConnection connection(settings);
+    QString error;
+    if (!connection.open(error, true)) {
+        exporter.fail(error);
+        return false;
+    }
+    const bool compared =
+        SchemaComparison(connection)
+            .compare(collector.types(), collector.modules(), collector.chains(), comparison);
+    for (const QString &message : comparison.errors)
+        exporter.fail(message);
+    if (command.json) {
+        report.line(QString::fromUtf8(comparison.toJson()));
+        return compared;
+    }
+    for (const DatabaseComparison::Finding &finding : comparison.findings)
+        report.line(DatabaseComparison::describe(finding));
+    if (compared && comparison.findings.isEmpty())
+        report.line(translated("the database holds nothing the definitions do not say"));
+    if (!comparison.notCompared.isEmpty())
+        report.line(translated("not compared, as their definitions changed since they were last "
+                               "pushed: %1")
+                        .arg(comparison.notCompared.join(QStringLiteral(", "))));
+    return compared;
+}
+
 bool push(const ToolCommand &command, const PlanDocument *reviewed,
           const DefinitionCollector &collector, TypeExport &exporter, ProgressReport &report) {
     ConnectionSettings settings;
     QString error;
-    if (!ConnectionSettings::parse(ConnectionSettings::configuredText(),
-                                   QString::fromStdString(velmoric::installation_root().string()),
-                                   QString::fromStdString(velmoric::system_type()), settings,
-                                   error)) {
-        exporter.fail(error);
+    if (!configuredDatabase(settings, exporter))
         return false;
-    }
     // A plan for programs is all the output there is.
     PlanDocument planned;
     if (command.json) {
@@ -79,10 +130,8 @@ bool push(const ToolCommand &command, const PlanDocument *reviewed,
     } else {
         report.line(translated("database: %1").arg(settings.displayText()));
     }
-    // Planning against a database that does not exist yet must not create its file.
-    if (command.planOnly && settings.engine == ConnectionSettings::Engine::SQLite &&
-        !QFileInfo::exists(settings.database))
-        settings.database = QStringLiteral(":memory:");
+    if (command.planOnly)
+        readWithoutCreating(settings);
     DatabaseConnection connection(settings);
     if (!connection.open(error, command.planOnly)) {
         exporter.fail(error);
@@ -161,8 +210,10 @@ int run(const ToolCommand &given) {
                               ? exporter.exportType(command.moduleFile, command.typeName)
                               : readAll(exporter, collector);
         // Nothing is written unless every definition could be read.
-        const bool ok =
-            read && push(command, applyingPlan ? &reviewed : nullptr, collector, exporter, report);
+        const bool ok = read && (command.mode == ToolCommand::Mode::Compare
+                                     ? compare(command, collector, exporter, report)
+                                     : push(command, applyingPlan ? &reviewed : nullptr, collector,
+                                            exporter, report));
         return ok ? success : failure;
     } catch (const velmoric::velmoric_error &error) {
         exporter.fail(QString::fromUtf8(error.what()));

@@ -29,6 +29,7 @@ ToolCommand ToolCommand::parse(const QStringList &given) {
     ToolCommand command;
     QStringList arguments = given;
     QString format;
+    bool compare = false;
     for (bool found = true; found;) {
         const bool plan = !command.planOnly && takeOption(arguments, QStringLiteral("--plan"));
         const bool loss =
@@ -37,16 +38,23 @@ ToolCommand ToolCommand::parse(const QStringList &given) {
             format.isEmpty() && takeValue(arguments, QStringLiteral("--format"), format);
         const bool applied = command.planFile.isEmpty() &&
                              takeValue(arguments, QStringLiteral("--apply-plan"), command.planFile);
+        const bool compared = !compare && takeOption(arguments, QStringLiteral("--compare"));
         command.planOnly = command.planOnly || plan;
         command.allowDataLoss = command.allowDataLoss || loss;
-        found = plan || loss || formatted || applied;
+        compare = compare || compared;
+        found = plan || loss || formatted || applied || compared;
     }
     command.json = format == QLatin1String("json");
-    // A format only for a plan, and a plan applied names its definitions itself.
-    if ((!format.isEmpty() && (!command.json || !command.planOnly)) ||
-        (!command.planFile.isEmpty() && (command.planOnly || !arguments.isEmpty())))
+    // A format only for a plan or a comparison, a plan applied names its definitions itself, and
+    // a comparison takes the whole system and changes nothing.
+    if ((!format.isEmpty() && (!command.json || (!command.planOnly && !compare))) ||
+        (!command.planFile.isEmpty() && (command.planOnly || !arguments.isEmpty())) ||
+        (compare && (command.planOnly || command.allowDataLoss || !command.planFile.isEmpty() ||
+                     !arguments.isEmpty())))
         return command;
-    if (!command.planFile.isEmpty()) {
+    if (compare) {
+        command.mode = Mode::Compare;
+    } else if (!command.planFile.isEmpty()) {
         command.mode = Mode::ApplyPlan;
     } else if (arguments == QStringList{QStringLiteral("-x")}) {
         command.mode = Mode::AllTypes;
@@ -70,9 +78,13 @@ QString ToolCommand::usage() {
         "nothing when the\n"
         "                                        database or the definitions changed since it "
         "was made\n"
+        "       zef.exe --compare                list what the database holds that the "
+        "definitions do not say;\n"
+        "                                        reads the whole system and changes nothing\n"
         "options, before -i, -x or --apply-plan:\n"
         "       --plan                           print the SQL it would run and change nothing\n"
-        "       --format json                    with --plan: print the plan as JSON\n"
+        "       --format json                    with --plan or --compare: print the plan or the "
+        "comparison as JSON\n"
         "       --allow-data-loss                also apply changes that can lose stored data\n"
         "The database is the setting db_connection (sqlite:PATH or "
         "postgresql://user:password@host:port/dbname),\n"

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 struct ToolCommand {
-    enum class Mode { Usage, SingleType, AllTypes, ApplyPlan };
+    enum class Mode { Usage, SingleType, AllTypes, ApplyPlan, Compare };
 
     Mode mode = Mode::Usage;
     QString moduleFile;
@@ -21,7 +21,7 @@ struct ToolCommand {
     // arguments without the program name: "-i FILE -t TYPE" or "-x", each
     // optionally preceded by "--plan", "--format json" (with --plan) and
     // "--allow-data-loss" (once each); or "--apply-plan FILE", optionally with
-    // "--allow-data-loss".
+    // "--allow-data-loss"; or "--compare", optionally with "--format json".
     static ToolCommand parse(const QStringList &arguments);
     static QString usage();
 };

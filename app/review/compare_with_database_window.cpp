@@ -1,0 +1,202 @@
+// "Compare with database": what the database holds that the definitions do not say.
+#include "app/review/compare_with_database_window.h"
+
+#include "app/review/comparison_finding_model.h"
+
+#include "tree/zef_tree_model.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+namespace {
+
+// The tool's reason: its error lines without the program's name in front.
+QString toolReason(const QByteArray &errorOutput) {
+    QStringList lines = QString::fromUtf8(errorOutput).trimmed().split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (line.startsWith(QLatin1String("zef.exe: ")))
+            line = line.mid(9);
+    }
+    return lines.join(QLatin1Char('\n')).trimmed();
+}
+
+} // namespace
+
+CompareWithDatabaseWindow::CompareWithDatabaseWindow(ZefTreeModel &model, const QString &program,
+                                                     QWidget *parent)
+    : QDialog(parent), m_model(model), m_taker(model), m_findings(new ComparisonFindingModel(this)),
+      m_status(new QLabel(this)), m_busy(new QProgressBar(this)), m_notes(new QLabel(this)),
+      m_table(new QTableView(this)), m_detail(new QLabel(this)) {
+    setWindowTitle(tr("Compare with database"));
+    m_process.setProgram(program);
+    m_process.setArguments(
+        {QStringLiteral("--compare"), QStringLiteral("--format"), QStringLiteral("json")});
+
+    m_status->setObjectName(QStringLiteral("comparisonStatus"));
+    m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_busy->setObjectName(QStringLiteral("comparing"));
+    m_busy->setRange(0, 0);
+    m_busy->setTextVisible(false);
+    m_notes->setObjectName(QStringLiteral("comparisonNotes"));
+    m_notes->setWordWrap(true);
+
+    m_table->setObjectName(QStringLiteral("comparisonFindings"));
+    m_table->setModel(m_findings);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+
+    m_detail->setObjectName(QStringLiteral("findingDetail"));
+    m_detail->setWordWrap(true);
+    m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *buttons = new QDialogButtonBox(this);
+    m_take = buttons->addButton(tr("Take into definitions"), QDialogButtonBox::ActionRole);
+    m_again = buttons->addButton(tr("Compare again"), QDialogButtonBox::ActionRole);
+    QPushButton *close = buttons->addButton(QDialogButtonBox::Close);
+    for (QPushButton *button : {m_take, m_again})
+        button->setAutoDefault(false);
+    close->setText(tr("Close"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_status);
+    layout->addWidget(m_busy);
+    layout->addWidget(m_notes);
+    layout->addWidget(m_table, 1);
+    layout->addWidget(m_detail);
+    layout->addWidget(buttons);
+    resize(960, 520);
+
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_take, &QPushButton::clicked, this, &CompareWithDatabaseWindow::takeSelected);
+    connect(m_again, &QPushButton::clicked, this, &CompareWithDatabaseWindow::compare);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &CompareWithDatabaseWindow::showSelected);
+    // A step taken back or done again may give a field back or take it away.
+    connect(m_model.history().stack(), &QUndoStack::indexChanged, this,
+            &CompareWithDatabaseWindow::showSelected);
+    connect(&m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+            &CompareWithDatabaseWindow::slotFinished);
+    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            failed(tr("zef.exe could not be started: %1").arg(m_process.errorString()));
+    });
+    compare();
+}
+
+CompareWithDatabaseWindow::~CompareWithDatabaseWindow() {
+    // The tool only reads; a window closed in the middle need not wait for it.
+    m_process.disconnect(this);
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+void CompareWithDatabaseWindow::compare() {
+    if (isComparing())
+        return;
+    m_unsavedAtStart = m_model.hasUnsavedChanges();
+    m_comparison = DatabaseComparison();
+    m_findings->setFindings({});
+    m_status->setText(tr("Comparing the definitions with the database..."));
+    m_notes->hide();
+    m_busy->show();
+    m_again->setEnabled(false);
+    showSelected();
+    m_process.start(QIODevice::ReadOnly);
+}
+
+bool CompareWithDatabaseWindow::isComparing() const {
+    return m_process.state() != QProcess::NotRunning;
+}
+
+void CompareWithDatabaseWindow::slotFinished(int exitCode, QProcess::ExitStatus status) {
+    const QByteArray output = m_process.readAllStandardOutput();
+    const QString reason = toolReason(m_process.readAllStandardError());
+    if (status != QProcess::NormalExit) {
+        failed(tr("zef.exe stopped unexpectedly."));
+        return;
+    }
+    DatabaseComparison comparison;
+    QString error;
+    if (exitCode != 0 || !DatabaseComparison::fromJson(output, comparison, error)) {
+        failed(!reason.isEmpty() ? reason
+               : exitCode != 0   ? tr("zef.exe ended with exit code %1.").arg(exitCode)
+                                 : error);
+        return;
+    }
+    present(comparison);
+}
+
+void CompareWithDatabaseWindow::failed(const QString &reason) {
+    m_busy->hide();
+    m_again->setEnabled(true);
+    m_status->setText(tr("The comparison failed: %1").arg(reason));
+    emit signalCompared(false);
+}
+
+void CompareWithDatabaseWindow::present(const DatabaseComparison &comparison) {
+    m_comparison = comparison;
+    m_busy->hide();
+    m_again->setEnabled(true);
+    m_status->setText(comparison.findings.isEmpty()
+                          ? tr("The database %1 holds nothing the definitions do not say.")
+                                .arg(comparison.database)
+                          : tr("The database %1 holds what the definitions do not say:")
+                                .arg(comparison.database));
+    QStringList notes;
+    if (m_unsavedAtStart)
+        notes.append(tr("The definitions have unsaved changes: the comparison reads the files as "
+                        "they were last saved."));
+    if (!comparison.notCompared.isEmpty())
+        notes.append(tr("Not compared, as their definitions changed since they were last "
+                        "pushed: %1")
+                         .arg(comparison.notCompared.join(QStringLiteral(", "))));
+    m_notes->setText(notes.join(QLatin1Char('\n')));
+    m_notes->setVisible(!notes.isEmpty());
+    m_findings->setFindings(comparison.findings);
+    m_table->resizeColumnsToContents();
+    if (!comparison.findings.isEmpty())
+        m_table->selectRow(0);
+    showSelected();
+    emit signalCompared(true);
+}
+
+void CompareWithDatabaseWindow::showSelected() {
+    QVector<bool> taken;
+    for (const DatabaseComparison::Finding &each : qAsConst(m_comparison.findings))
+        taken.append(m_taker.isTaken(m_comparison, each));
+    m_findings->setTaken(taken);
+    const DatabaseComparison::Finding *finding = selected();
+    QString reason;
+    const bool takeable = finding && m_taker.canTake(m_comparison, *finding, reason);
+    m_take->setEnabled(takeable);
+    m_detail->setVisible(finding != nullptr);
+    if (finding)
+        m_detail->setText(reason.isEmpty() ? DatabaseComparison::describe(*finding)
+                                           : DatabaseComparison::describe(*finding) +
+                                                 QLatin1Char('\n') + reason);
+}
+
+void CompareWithDatabaseWindow::takeSelected() {
+    if (const DatabaseComparison::Finding *finding = selected())
+        m_taker.take(m_comparison, *finding);
+    showSelected();
+}
+
+const DatabaseComparison::Finding *CompareWithDatabaseWindow::selected() const {
+    const QModelIndex current = m_table->selectionModel()->currentIndex();
+    return current.isValid() ? &m_findings->finding(current.row()) : nullptr;
+}

@@ -1,0 +1,168 @@
+// Takes a column that a comparison found in the database into the definitions.
+#include "app/review/field_taker.h"
+
+#include "tree/history/table_row_step.h"
+#include "tree/node_path.h"
+#include "tree/zef_tree_model.h"
+
+#include "model/collink_table_model.h"
+#include "model/name_rules.h"
+#include "model/tree_object.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString translated(const char *text) {
+    return QCoreApplication::translate("FieldTaker", text);
+}
+
+// Under parent, the child of kind named name.
+QModelIndex childNamed(const ZefTreeModel &model, const QModelIndex &parent, int kind,
+                       const QString &name) {
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        const auto node = model.node(index);
+        if (node && node->kind() == kind && node->name() == name)
+            return index;
+    }
+    return {};
+}
+
+} // namespace
+
+FieldTaker::FieldTaker(ZefTreeModel &model) : m_model(model) {}
+
+bool FieldTaker::canTake(const DatabaseComparison &comparison,
+                         const DatabaseComparison::Finding &finding, QString &reason) const {
+    using Kind = DatabaseComparison::Finding::Kind;
+    if (finding.kind != Kind::AddedColumn && finding.kind != Kind::ChangedColumn) {
+        reason = translated("Only a column can be taken into the definitions.");
+        return false;
+    }
+    if (finding.database.fieldType.isEmpty()) {
+        reason =
+            translated("No field type makes a column of type %1.").arg(finding.database.sqlType);
+        return false;
+    }
+    if (!NameRules::isValidTypeName(finding.column)) {
+        reason = translated("\"%1\" is not a name a field can have.").arg(finding.column);
+        return false;
+    }
+    const auto node = owner(finding);
+    if (!node) {
+        reason = finding.additionalTable.isEmpty()
+                     ? translated("The definitions hold no type %1.").arg(finding.type)
+                     : translated("The definitions hold no table %1 of type %2.")
+                           .arg(finding.additionalTable, finding.type);
+        return false;
+    }
+    const int row = fieldRow(*node, finding.column);
+    if (finding.kind == Kind::AddedColumn && row >= 0) {
+        reason = translated("The definitions have a field %1 now.").arg(finding.column);
+        return false;
+    }
+    if (finding.kind == Kind::ChangedColumn) {
+        if (row < 0) {
+            reason = translated("The definitions have no field %1 now.").arg(finding.column);
+            return false;
+        }
+        const QVector<QVariant> cells = node->fieldsModel()->rowCells(row);
+        if (takenCells(comparison, finding, cells) == cells) {
+            reason = translated("The field %1 is as the database has it.").arg(finding.column);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FieldTaker::isTaken(const DatabaseComparison &comparison,
+                         const DatabaseComparison::Finding &finding) const {
+    const auto node = finding.database.fieldType.isEmpty() ? nullptr : owner(finding);
+    const int row = node ? fieldRow(*node, finding.column) : -1;
+    if (row < 0)
+        return false;
+    const QVector<QVariant> cells = node->fieldsModel()->rowCells(row);
+    return takenCells(comparison, finding, cells) == cells;
+}
+
+bool FieldTaker::take(const DatabaseComparison &comparison,
+                      const DatabaseComparison::Finding &finding) {
+    QString reason;
+    if (!canTake(comparison, finding, reason))
+        return false;
+    const auto node = owner(finding);
+    collinkTableModel &fields = *node->fieldsModel();
+    const bool added = finding.kind == DatabaseComparison::Finding::Kind::AddedColumn;
+    // A new field goes last, before the input row, as the column is last in its table.
+    const int row = added ? fields.rowCount() - 1 : fieldRow(*node, finding.column);
+    const QVector<QVariant> before = added ? QVector<QVariant>() : fields.rowCells(row);
+    const QVector<QVariant> after = takenCells(comparison, finding, before);
+    if (added)
+        fields.insertRowCells(row, after);
+    else
+        fields.setRowCells(row, after);
+    // The step's files are those the change marks.
+    m_model.markChanged(m_model.indexOf(node.data()));
+    m_model.history().push(new TableRowStep(
+        m_model, NodePath::of(*node), collinkTableModel::FieldsMode,
+        added ? TableRowStep::AddedRow : TableRowStep::EditedRow, row, before, after));
+    return true;
+}
+
+QSharedPointer<TreeObject> FieldTaker::owner(const DatabaseComparison::Finding &finding) const {
+    // Type names are unique in the system; the type may have moved to another module since.
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        const QModelIndex file = m_model.index(row, 0);
+        const QModelIndex type = childNamed(m_model, file, TreeObject::TypeKind, finding.type);
+        if (!type.isValid())
+            continue;
+        if (finding.additionalTable.isEmpty())
+            return m_model.node(type);
+        return m_model.node(
+            childNamed(m_model, type, TreeObject::TableKind, finding.additionalTable));
+    }
+    return {};
+}
+
+int FieldTaker::fieldRow(const TreeObject &owner, const QString &column) {
+    const collinkTableModel &fields = *owner.fieldsModel();
+    // The last row is the input row.
+    for (int row = 0; row < fields.rowCount() - 1; ++row) {
+        if (fields.rowCells(row)
+                .value(collinkTableModel::NameColumn)
+                .toString()
+                .compare(column, Qt::CaseInsensitive) == 0)
+            return row;
+    }
+    return -1;
+}
+
+QVector<QVariant> FieldTaker::takenCells(const DatabaseComparison &comparison,
+                                         const DatabaseComparison::Finding &finding,
+                                         const QVector<QVariant> &before) {
+    const DatabaseComparison::Column &column = finding.database;
+    QVector<QVariant> cells =
+        before.isEmpty()
+            ? QVector<QVariant>{finding.column, QString(), 0, QString(), true, QString()}
+            : before;
+    // A field keeps its own type name ("nvarchar") where it makes the same column.
+    QString type = column.fieldType;
+    const QString kept = cells.value(collinkTableModel::TypeColumn).toString();
+    QString base;
+    int length = 0;
+    QString wantedBase;
+    int wantedLength = 0;
+    FieldTypeMapping::columnOf(comparison.engine, type, column.length, wantedBase, wantedLength);
+    if (!kept.isEmpty() &&
+        FieldTypeMapping::columnOf(comparison.engine, kept, column.length, base, length) &&
+        base == wantedBase && length == wantedLength)
+        type = kept;
+    cells[collinkTableModel::TypeColumn] = type;
+    // Other types make their column whatever their length says.
+    if (FieldTypeMapping::takesLength(type))
+        cells[collinkTableModel::SizeColumn] = column.length;
+    cells[collinkTableModel::IsNullColumn] = column.isNull;
+    cells[collinkTableModel::DefaultColumn] = column.hasDefault ? column.defaultValue : QString();
+    return cells;
+}
