@@ -3,12 +3,13 @@
 
 #include "database_connection.h"
 #include "existing_schema.h"
-#include "plan_document.h"
 #include "push_report.h"
 #include "push_transaction.h"
 #include "schema_plan.h"
 #include "schema_planner.h"
 #include "sql_dialect.h"
+
+#include "model/plan_document.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -34,6 +35,18 @@ QVariant bindable(const QVariant &value) {
     if (value.type() == QVariant::String && value.toString().isNull())
         return QStringLiteral("");
     return value;
+}
+
+PlanDocument::Step::Risk documented(PlanStep::Risk risk) {
+    switch (risk) {
+    case PlanStep::Risk::DataLoss:
+        return PlanDocument::Step::Risk::DataLoss;
+    case PlanStep::Risk::Fails:
+        return PlanDocument::Step::Risk::Fails;
+    case PlanStep::Risk::None:
+        break;
+    }
+    return PlanDocument::Step::Risk::None;
 }
 
 } // namespace
@@ -202,11 +215,9 @@ void DatabasePush::describe(const SchemaPlan &plan, PlanDocument &document) {
             types.insert(&step, group.typeName);
     }
     inOrder(plan, false, [&](const PlanStep &step) {
-        static const char *const risks[] = {"none", "data loss", "fails"};
         document.steps.append({types.value(&step), step.table, step.column,
                                step.catalogue ? QStringLiteral("catalogue") : step.kind,
-                               QLatin1String(risks[int(step.risk)]), step.reason, shown(step),
-                               step.drift});
+                               documented(step.risk), step.reason, shown(step), step.drift});
         return true;
     });
 }

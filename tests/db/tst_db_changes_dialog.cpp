@@ -5,8 +5,8 @@
 #include "test_database.h"
 
 #include "app/review/database_changes_dialog.h"
-#include "app/review/database_plan.h"
 #include "app/review/plan_step_model.h"
+#include "model/plan_document.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -60,7 +60,7 @@ QPushButton *button(QWidget &dialog, const QString &text) {
 }
 
 // The row of the first step of a risk.
-int rowAt(const DatabasePlan &plan, DatabasePlan::Step::Risk risk) {
+int rowAt(const PlanDocument &plan, PlanDocument::Step::Risk risk) {
     for (int row = 0; row < plan.steps.size(); ++row) {
         if (plan.steps.at(row).risk == risk)
             return row;
@@ -97,7 +97,7 @@ private:
     // Pushes the crate with one row, then writes its definition with fields.
     void pushCrateThenChange(const QJsonArray &fields);
     QByteArray planJson();
-    DatabasePlan plan();
+    PlanDocument plan();
     DbInstallation::Run applyPlan(const QByteArray &json, bool allowDataLoss);
 
     std::unique_ptr<DbInstallation> m_installation;
@@ -134,11 +134,11 @@ QByteArray TestDbChangesDialog::planJson() {
     return run.out.toUtf8();
 }
 
-DatabasePlan TestDbChangesDialog::plan() {
-    DatabasePlan out;
+PlanDocument TestDbChangesDialog::plan() {
+    PlanDocument out;
     QString error;
     const QByteArray json = planJson();
-    if (!DatabasePlan::fromJson(json, out, error))
+    if (!PlanDocument::fromJson(json, out, error))
         qWarning("%s: %s", qPrintable(error), json.constData());
     return out;
 }
@@ -165,9 +165,9 @@ void TestDbChangesDialog::safeChangeIsApplied() {
     pushCrateThenChange(
         crateFields({DbInstallation::field(QStringLiteral("note"), QStringLiteral("string"))}));
     const QByteArray json = planJson();
-    DatabasePlan reviewed;
+    PlanDocument reviewed;
     QString error;
-    QVERIFY2(DatabasePlan::fromJson(json, reviewed, error), qPrintable(error));
+    QVERIFY2(PlanDocument::fromJson(json, reviewed, error), qPrintable(error));
     QVERIFY(!reviewed.isEmpty());
     DatabaseChangesDialog dialog(reviewed);
     dialog.show();
@@ -185,10 +185,10 @@ void TestDbChangesDialog::safeChangeIsApplied() {
 void TestDbChangesDialog::riskyChangeNeedsTheSecondQuestion() {
     pushCrateThenChange({DbInstallation::field(QStringLiteral("label"), QStringLiteral("string"))});
     const QByteArray json = planJson();
-    DatabasePlan reviewed;
+    PlanDocument reviewed;
     QString error;
-    QVERIFY2(DatabasePlan::fromJson(json, reviewed, error), qPrintable(error));
-    const QList<DatabasePlan::Step> risky = reviewed.stepsAt(DatabasePlan::Step::Risk::DataLoss);
+    QVERIFY2(PlanDocument::fromJson(json, reviewed, error), qPrintable(error));
+    const QList<PlanDocument::Step> risky = reviewed.stepsAt(PlanDocument::Step::Risk::DataLoss);
     QCOMPARE(risky.size(), 1);
     DatabaseChangesDialog dialog(reviewed);
     dialog.show();
@@ -197,7 +197,7 @@ void TestDbChangesDialog::riskyChangeNeedsTheSecondQuestion() {
     // The row says what would be lost, under the warning icon.
     const QAbstractItemModel *model =
         dialog.findChild<QTableView *>(QStringLiteral("planSteps"))->model();
-    const int row = rowAt(reviewed, DatabasePlan::Step::Risk::DataLoss);
+    const int row = rowAt(reviewed, PlanDocument::Step::Risk::DataLoss);
     QVERIFY(row >= 0);
     const QModelIndex riskCell = model->index(row, PlanStepModel::RiskColumn);
     QCOMPARE(riskCell.data().toString(), risky.constFirst().reason);
@@ -239,8 +239,8 @@ void TestDbChangesDialog::failingStepBlocksApply() {
     // A NOT NULL column without a default cannot be added to a table with rows.
     pushCrateThenChange(crateFields(
         {DbInstallation::field(QStringLiteral("code"), QStringLiteral("integer"), false)}));
-    const DatabasePlan reviewed = plan();
-    const QList<DatabasePlan::Step> failing = reviewed.stepsAt(DatabasePlan::Step::Risk::Fails);
+    const PlanDocument reviewed = plan();
+    const QList<PlanDocument::Step> failing = reviewed.stepsAt(PlanDocument::Step::Risk::Fails);
     QCOMPARE(failing.size(), 1);
     DatabaseChangesDialog dialog(reviewed);
     dialog.show();
@@ -253,7 +253,7 @@ void TestDbChangesDialog::failingStepBlocksApply() {
     const QAbstractItemModel *model =
         dialog.findChild<QTableView *>(QStringLiteral("planSteps"))->model();
     const QModelIndex riskCell =
-        model->index(rowAt(reviewed, DatabasePlan::Step::Risk::Fails), PlanStepModel::RiskColumn);
+        model->index(rowAt(reviewed, PlanDocument::Step::Risk::Fails), PlanStepModel::RiskColumn);
     QCOMPARE(riskCell.data().toString(), failing.constFirst().reason);
     QCOMPARE(iconImage(riskCell.data(Qt::DecorationRole)),
              standardIconImage(QStyle::SP_MessageBoxCritical));
@@ -262,7 +262,7 @@ void TestDbChangesDialog::failingStepBlocksApply() {
 void TestDbChangesDialog::driftIsItsOwnRow() {
     pushCrateThenChange(crateFields());
     QVERIFY(m_database->execute(QStringLiteral("ALTER TABLE crate ADD COLUMN extra INTEGER")));
-    const DatabasePlan reviewed = plan();
+    const PlanDocument reviewed = plan();
     QVERIFY(!reviewed.steps.isEmpty());
     PlanStepModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -279,7 +279,7 @@ void TestDbChangesDialog::driftIsItsOwnRow() {
 
 void TestDbChangesDialog::selectedStepShowsItsSql() {
     pushCrateThenChange({DbInstallation::field(QStringLiteral("label"), QStringLiteral("string"))});
-    const DatabasePlan reviewed = plan();
+    const PlanDocument reviewed = plan();
     QVERIFY(reviewed.steps.size() > 1);
     DatabaseChangesDialog dialog(reviewed);
     dialog.show();
@@ -297,7 +297,7 @@ void TestDbChangesDialog::selectedStepShowsItsSql() {
 
 void TestDbChangesDialog::exportSqlWritesThePlan() {
     pushCrateThenChange({DbInstallation::field(QStringLiteral("label"), QStringLiteral("string"))});
-    const DatabasePlan reviewed = plan();
+    const PlanDocument reviewed = plan();
     DatabaseChangesDialog dialog(reviewed);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -312,7 +312,7 @@ void TestDbChangesDialog::exportSqlWritesThePlan() {
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     const QString written = QString::fromUtf8(file.readAll());
     QStringList expected;
-    for (const DatabasePlan::Step &step : reviewed.steps)
+    for (const PlanDocument::Step &step : reviewed.steps)
         expected << step.sql + QLatin1Char(';');
     QCOMPARE(written, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }

@@ -8,7 +8,6 @@
 #include "db/connection_settings.h"
 #include "db/database_connection.h"
 #include "db/database_push.h"
-#include "db/plan_document.h"
 #include "framework/configured_language.h"
 #include "framework/description_location.h"
 #include "framework/environment_singleton.h"
@@ -16,6 +15,7 @@
 #include "framework/regular_file.h"
 #include "framework/translation_engine.h"
 #include "framework/velmoric_error.h"
+#include "model/plan_document.h"
 #include "model/workspace.h"
 #include "model/zef_files.h"
 
