@@ -129,9 +129,12 @@ bool DatabasePush::push(const QList<TypeDefinition> &types, bool wholeSystem,
             reviewedSql.append(step.sql);
         for (const PlanDocument::Step &step : now.steps)
             nowSql.append(step.sql);
-        if (m_options.reviewed->digest != state || reviewedSql != nowSql)
+        if (m_options.reviewed->digest != state || reviewedSql != nowSql) {
+            // The message is translated; the window tells this refusal from others by the marker.
+            m_report.line(PlanDocument::staleMarker());
             return rollBack(errors, translated("nothing was written: the database or the "
                                                "definitions changed since the plan was made"));
+        }
     }
     if (fails)
         return rollBack(errors, translated("nothing was written: a change would fail"));
