@@ -101,6 +101,23 @@ bool DatabasePush::push(const QList<TypeDefinition> &types, bool wholeSystem,
                        .arg(budget);
         plan.refuse(tooLarge);
     }
+    // A reviewed plan that went stale is refused before any line says what the push would do.
+    if (m_options.reviewed) {
+        PlanDocument now;
+        describe(plan, now);
+        QStringList reviewedSql;
+        QStringList nowSql;
+        for (const PlanDocument::Step &step : m_options.reviewed->steps)
+            reviewedSql.append(step.sql);
+        for (const PlanDocument::Step &step : now.steps)
+            nowSql.append(step.sql);
+        if (m_options.reviewed->digest != state || reviewedSql != nowSql) {
+            // The message is translated; the window tells this refusal from others by the marker.
+            m_report.line(PlanDocument::staleMarker());
+            return rollBack(errors, translated("nothing was written: the database or the "
+                                               "definitions changed since the plan was made"));
+        }
+    }
     if (m_options.planned) {
         m_options.planned->digest = state;
         describe(plan, *m_options.planned);
@@ -119,22 +136,6 @@ bool DatabasePush::push(const QList<TypeDefinition> &types, bool wholeSystem,
             print(plan);
         rollBack(errors, QString());
         return plan.refusals().isEmpty();
-    }
-    if (m_options.reviewed) {
-        PlanDocument now;
-        describe(plan, now);
-        QStringList reviewedSql;
-        QStringList nowSql;
-        for (const PlanDocument::Step &step : m_options.reviewed->steps)
-            reviewedSql.append(step.sql);
-        for (const PlanDocument::Step &step : now.steps)
-            nowSql.append(step.sql);
-        if (m_options.reviewed->digest != state || reviewedSql != nowSql) {
-            // The message is translated; the window tells this refusal from others by the marker.
-            m_report.line(PlanDocument::staleMarker());
-            return rollBack(errors, translated("nothing was written: the database or the "
-                                               "definitions changed since the plan was made"));
-        }
     }
     if (fails)
         return rollBack(errors, translated("nothing was written: a change would fail"));

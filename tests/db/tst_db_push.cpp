@@ -649,6 +649,8 @@ void TestDbPush::applyPlanRefusesAStalePlan() {
     // The message comes in the user's language; programs read the marker line.
     QVERIFY2(run.out.split(QLatin1Char('\n')).contains(QStringLiteral("[stale plan]")),
              qPrintable(run.out));
+    // Nothing the push would have done is reported as done.
+    QVERIFY2(!run.out.contains(QLatin1String("[!]")), qPrintable(run.out));
     QCOMPARE(m_database->columns(QStringLiteral("truck")), columns);
     QCOMPARE(m_database->rows(QStringLiteral("SELECT name, digest FROM zef_types ORDER BY name")),
              catalogue);
