@@ -31,7 +31,8 @@ QFont fixedFont() {
 
 // What a step does and what stands against it, as a line of a message.
 QString stepSummary(const PlanDocument::Step &step) {
-    return QStringLiteral("%1 %2: %3").arg(step.kind, step.table, step.reason);
+    return QStringLiteral("%1 %2: %3")
+        .arg(PlanStepModel::kindText(step.kind), step.table, step.reason);
 }
 
 } // namespace

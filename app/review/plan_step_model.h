@@ -12,6 +12,9 @@ public:
 
     explicit PlanStepModel(QObject *parent = nullptr);
 
+    // A step's kind of change as the user reads it.
+    static QString kindText(const QString &kind);
+
     void setSteps(const QList<PlanDocument::Step> &steps);
     const PlanDocument::Step &step(int row) const;
 

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -92,6 +93,7 @@ private slots:
     void selectedStepShowsItsSql();
     void exportSqlWritesThePlan();
     void modelFollowsItsSteps();
+    void kindsAreShownTranslated();
 
 private:
     // Pushes the crate with one row, then writes its definition with fields.
@@ -325,6 +327,41 @@ void TestDbChangesDialog::modelFollowsItsSteps() {
     QVERIFY(model.rowCount() > 0);
     model.setSteps({});
     QCOMPARE(model.rowCount(), 0);
+}
+
+// Marks every text it translates, so that the test sees which texts went through translation.
+class MarkingTranslator : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *sourceText, const char *, int) const override {
+        return QStringLiteral("~") + QString::fromUtf8(sourceText);
+    }
+};
+
+void TestDbChangesDialog::kindsAreShownTranslated() {
+    QFETCH_GLOBAL(QString, engine);
+    if (engine != QLatin1String("sqlite"))
+        QSKIP("no database involved");
+    PlanStepModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    PlanDocument::Step rebuilt;
+    rebuilt.kind = QStringLiteral("rebuild table");
+    PlanDocument::Step added;
+    added.kind = QStringLiteral("add column");
+    added.column = QStringLiteral("note");
+    // A kind a newer zef.exe may write is shown as it comes.
+    PlanDocument::Step unknown;
+    unknown.kind = QStringLiteral("split table");
+    model.setSteps({rebuilt, added, unknown});
+    MarkingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row)
+        shown << model.index(row, PlanStepModel::ChangeColumn).data().toString();
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(shown,
+             (QStringList{QStringLiteral("~rebuild table"), QStringLiteral("~add column note"),
+                          QStringLiteral("split table")}));
 }
 
 QTEST_MAIN(TestDbChangesDialog)
