@@ -7,6 +7,7 @@
 #include "app/log_table.h"
 #include "app/main_window.h"
 #include "app/review/database_changes_dialog.h"
+#include "app/review/database_push_review.h"
 #include "editors/zef_settings_panel.h"
 #include "framework/environment_singleton.h"
 #include "framework/regular_file.h"
@@ -138,6 +139,7 @@ private slots:
     void planDecidesWhatFollows_data();
     void planDecidesWhatFollows();
     void stalePlanIsOfferedAgain();
+    void closingWhilePlanningOpensNoReview();
     void aboutBoxNamesTheProduct();
     void aboutBoxLinksToTheInstalledReadme();
     void refusedRenameRestoresTheField();
@@ -696,6 +698,26 @@ void TestMainWindow::stalePlanIsOfferedAgain() {
     qputenv("ZEF_FAKE_PLAN", "empty");
     m_window->saveTypeToDB();
     QTRY_COMPARE(logTexts().constLast(), QStringLiteral("The database is up to date."));
+}
+
+// Planning writes nothing, so the window closes at once; the plan that arrives later is shown to
+// nobody and applied never.
+void TestMainWindow::closingWhilePlanningOpensNoReview() {
+    const QTemporaryDir gateDir;
+    const QString planGate = gateDir.filePath(QStringLiteral("planned"));
+    qputenv("ZEF_FAKE_TOOL", "arguments");
+    qputenv("ZEF_FAKE_PLAN_GATE", QFile::encodeName(planGate));
+    const auto forgetPlanGate = qScopeGuard([] { qunsetenv("ZEF_FAKE_PLAN_GATE"); });
+    const ChangesAnswerer answerer;
+    m_window->clearLog();
+    m_window->saveAllTypesToDB();
+    auto *review = m_window->findChild<DatabasePushReview *>();
+    QVERIFY(review && review->isBusy());
+    QVERIFY(m_window->close());
+    QFile(planGate).open(QIODevice::WriteOnly);
+    QTRY_VERIFY_WITH_TIMEOUT(!review->isBusy(), 20000);
+    QCOMPARE(answerer.dialogs, 0);
+    QVERIFY(!logTexts().contains(QStringLiteral("Applying the reviewed changes to the database")));
 }
 
 void TestMainWindow::aboutBoxNamesTheProduct() {
