@@ -8,6 +8,7 @@
 #include "app/language_menu.h"
 #include "app/log_table.h"
 #include "app/review/compare_with_database_window.h"
+#include "app/review/database_push_review.h"
 #include "app/user_settings_file.h"
 #include "app/window_state.h"
 #include "editors/zef_chain_widget.h"
@@ -96,6 +97,7 @@ MainWindow::MainWindow(ZefTreeModel *model, QWidget *parent) : QMainWindow(paren
     setWindowIcon(QIcon(QStringLiteral(":/img/recovery.png")));
     resize(preferredSize());
 
+    m_review = new DatabasePushReview(m_runner, this);
     m_treeWidget = new ZefTreeWidget(this);
     m_treeWidget->setObjectName(QStringLiteral("treeWidget"));
     m_treeWidget->setModel(m_model);
@@ -453,7 +455,15 @@ void MainWindow::connectSignals() {
     connect(m_model, &ZefTreeModel::signalLog, this, &MainWindow::addLogRecord);
     connect(m_treeWidget, &ZefTreeWidget::signalLog, this, &MainWindow::addLogRecord);
     connect(&m_runner, &ZefConsoleProcess::signalLog, this, &MainWindow::addLogRecord);
-    connect(&m_runner, &ZefConsoleProcess::statusUpdate, this, &MainWindow::slotStatusUpdate);
+    connect(m_review, &DatabasePushReview::signalLog, this, &MainWindow::addLogRecord);
+    connect(m_review, &DatabasePushReview::statusUpdate, this, &MainWindow::slotStatusUpdate);
+    connect(m_review, &DatabasePushReview::signalApplyStarted, this, [this](int types) {
+        if (types == 0)
+            return;
+        m_progressBar->setRange(0, types);
+        m_progressBar->setValue(0);
+        m_progressBar->show();
+    });
     connect(&m_runner, &ZefConsoleProcess::signalCountigProcess, m_progressBar,
             &QProgressBar::setValue);
 }
@@ -566,7 +576,7 @@ void MainWindow::showAbout() {
 }
 
 bool MainWindow::runnerBusy() {
-    if (!m_runner.isRunning())
+    if (!m_review->isBusy())
         return false;
     addLogRecord(Warning, QObject::tr("zef.exe is still running; wait until it ends"));
     return true;
@@ -596,7 +606,7 @@ void MainWindow::saveTypeToDB() {
         slotStatusUpdate(false);
         return;
     }
-    m_runner.saveType(QDir(definitionDirectory()).filePath(module->name()), type->name());
+    m_review->reviewType(QDir(definitionDirectory()).filePath(module->name()), type->name());
 }
 
 void MainWindow::saveAllTypesToDB() {
@@ -620,10 +630,5 @@ void MainWindow::saveAllTypesToDB() {
         }
         types += m_model->rowCount(index);
     }
-    if (types > 0) {
-        m_progressBar->setRange(0, types);
-        m_progressBar->setValue(0);
-        m_progressBar->show();
-    }
-    m_runner.saveAllTypes();
+    m_review->reviewAllTypes(types);
 }

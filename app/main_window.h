@@ -9,6 +9,7 @@
 #include <QModelIndex>
 #include <QString>
 
+class DatabasePushReview;
 class LogTable;
 class NameSearch;
 class QAction;
@@ -73,7 +74,7 @@ private:
     void slotChangeColor(bool found);
     void searchReturn(bool backwards);
     void slotStatusUpdate(bool status);
-    // A save to the database while the tool still runs would mix up two runs.
+    // A save to the database while another is planned, reviewed or applied would mix up two runs.
     bool runnerBusy();
 
     ZefTreeModel *m_model;
@@ -84,6 +85,8 @@ private:
     QPushButton *m_previousButton = nullptr;
     QProgressBar *m_progressBar = nullptr;
     ZefConsoleProcess m_runner;
+    // Plans each save to the database and applies it through m_runner once reviewed.
+    DatabasePushReview *m_review = nullptr;
     bool m_saveOk = true;
     // The window was asked to close while "Save all" ran.
     bool m_closeAfterSave = false;

@@ -1,6 +1,8 @@
 // Runs zef.exe for "Save to DB" and turns its output, progress and end into log lines and signals.
 #include "app/zef_console_process.h"
 
+#include "model/plan_document.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -48,7 +50,21 @@ void ZefConsoleProcess::saveAllTypes() {
     start({QStringLiteral("-x")});
 }
 
+void ZefConsoleProcess::applyPlan(const QString &planFile, bool allowDataLoss) {
+    m_savedCount = 0;
+    emit signalLog(Save, QObject::tr("Applying the reviewed changes to the database"));
+    QStringList arguments;
+    if (allowDataLoss)
+        arguments << QStringLiteral("--allow-data-loss");
+    start(arguments << QStringLiteral("--apply-plan") << planFile);
+}
+
+bool ZefConsoleProcess::planWasStale() const {
+    return m_planStale;
+}
+
 void ZefConsoleProcess::start(const QStringList &arguments) {
+    m_planStale = false;
     m_markers.reset();
     m_outputDecoder.reset();
     m_errorDecoder.reset();
@@ -66,7 +82,13 @@ void ZefConsoleProcess::slotReadOutput() {
         m_savedCount += finished;
         emit signalCountigProcess(m_savedCount);
     }
-    log(SaveToDB, m_outputLines.take(text));
+    log(SaveToDB, withoutStaleMarker(m_outputLines.take(text)));
+}
+
+QStringList ZefConsoleProcess::withoutStaleMarker(QStringList lines) {
+    if (lines.removeAll(PlanDocument::staleMarker()) > 0)
+        m_planStale = true;
+    return lines;
 }
 
 void ZefConsoleProcess::slotReadError() {
@@ -75,17 +97,15 @@ void ZefConsoleProcess::slotReadError() {
 
 void ZefConsoleProcess::log(logType type, const QStringList &lines) {
     // One row per line, so that no line hides in the middle of another's row.
-    for (const QString &line : lines)
-        emit signalLog(type, line);
+    for (const QString &line : lines) {
+        if (!line.isEmpty())
+            emit signalLog(type, line);
+    }
 }
 
 void ZefConsoleProcess::flushLines() {
-    const QString output = m_outputLines.flush();
-    const QString error = m_errorLines.flush();
-    if (!output.isEmpty())
-        emit signalLog(SaveToDB, output);
-    if (!error.isEmpty())
-        emit signalLog(Error, error);
+    log(SaveToDB, withoutStaleMarker({m_outputLines.flush()}));
+    log(Error, {m_errorLines.flush()});
 }
 
 void ZefConsoleProcess::slotError(QProcess::ProcessError code) {

@@ -26,6 +26,10 @@ public:
     void saveType(const QString &moduleFilePath, const QString &typeName);
     // Starts saving every type and returns; progress and the end arrive as signals.
     void saveAllTypes();
+    // Starts applying the reviewed plan in planFile and returns, as saveAllTypes does.
+    void applyPlan(const QString &planFile, bool allowDataLoss);
+    // The last run refused its plan because the database or the definitions had changed since.
+    bool planWasStale() const;
 
 signals:
     void signalLog(logType type, QString data, QString nname = QString());
@@ -37,11 +41,14 @@ private:
     void slotReadOutput();
     void slotReadError();
     void log(logType type, const QStringList &lines);
+    // The output lines without the stale plan's marker, which is for the window, not the log.
+    QStringList withoutStaleMarker(QStringList lines);
     void flushLines();
     void slotError(QProcess::ProcessError code);
     void slotFinished(int exitCode, QProcess::ExitStatus exitStatus);
 
     int m_savedCount = 0;
+    bool m_planStale = false;
     MarkerCounter m_markers;
     ChunkDecoder m_outputDecoder;
     ChunkDecoder m_errorDecoder;

@@ -3,12 +3,13 @@
 
 #include "database_connection.h"
 #include "existing_schema.h"
-#include "plan_document.h"
 #include "push_report.h"
 #include "push_transaction.h"
 #include "schema_plan.h"
 #include "schema_planner.h"
 #include "sql_dialect.h"
+
+#include "model/plan_document.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -34,6 +35,18 @@ QVariant bindable(const QVariant &value) {
     if (value.type() == QVariant::String && value.toString().isNull())
         return QStringLiteral("");
     return value;
+}
+
+PlanDocument::Step::Risk documented(PlanStep::Risk risk) {
+    switch (risk) {
+    case PlanStep::Risk::DataLoss:
+        return PlanDocument::Step::Risk::DataLoss;
+    case PlanStep::Risk::Fails:
+        return PlanDocument::Step::Risk::Fails;
+    case PlanStep::Risk::None:
+        break;
+    }
+    return PlanDocument::Step::Risk::None;
 }
 
 } // namespace
@@ -88,6 +101,23 @@ bool DatabasePush::push(const QList<TypeDefinition> &types, bool wholeSystem,
                        .arg(budget);
         plan.refuse(tooLarge);
     }
+    // A reviewed plan that went stale is refused before any line says what the push would do.
+    if (m_options.reviewed) {
+        PlanDocument now;
+        describe(plan, now);
+        QStringList reviewedSql;
+        QStringList nowSql;
+        for (const PlanDocument::Step &step : m_options.reviewed->steps)
+            reviewedSql.append(step.sql);
+        for (const PlanDocument::Step &step : now.steps)
+            nowSql.append(step.sql);
+        if (m_options.reviewed->digest != state || reviewedSql != nowSql) {
+            // The message is translated; the window tells this refusal from others by the marker.
+            m_report.line(PlanDocument::staleMarker());
+            return rollBack(errors, translated("nothing was written: the database or the "
+                                               "definitions changed since the plan was made"));
+        }
+    }
     if (m_options.planned) {
         m_options.planned->digest = state;
         describe(plan, *m_options.planned);
@@ -106,19 +136,6 @@ bool DatabasePush::push(const QList<TypeDefinition> &types, bool wholeSystem,
             print(plan);
         rollBack(errors, QString());
         return plan.refusals().isEmpty();
-    }
-    if (m_options.reviewed) {
-        PlanDocument now;
-        describe(plan, now);
-        QStringList reviewedSql;
-        QStringList nowSql;
-        for (const PlanDocument::Step &step : m_options.reviewed->steps)
-            reviewedSql.append(step.sql);
-        for (const PlanDocument::Step &step : now.steps)
-            nowSql.append(step.sql);
-        if (m_options.reviewed->digest != state || reviewedSql != nowSql)
-            return rollBack(errors, translated("nothing was written: the database or the "
-                                               "definitions changed since the plan was made"));
     }
     if (fails)
         return rollBack(errors, translated("nothing was written: a change would fail"));
@@ -202,11 +219,9 @@ void DatabasePush::describe(const SchemaPlan &plan, PlanDocument &document) {
             types.insert(&step, group.typeName);
     }
     inOrder(plan, false, [&](const PlanStep &step) {
-        static const char *const risks[] = {"none", "data loss", "fails"};
         document.steps.append({types.value(&step), step.table, step.column,
                                step.catalogue ? QStringLiteral("catalogue") : step.kind,
-                               QLatin1String(risks[int(step.risk)]), step.reason, shown(step),
-                               step.drift});
+                               documented(step.risk), step.reason, shown(step), step.drift});
         return true;
     });
 }

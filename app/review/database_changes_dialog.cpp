@@ -30,13 +30,14 @@ QFont fixedFont() {
 }
 
 // What a step does and what stands against it, as a line of a message.
-QString stepSummary(const DatabasePlan::Step &step) {
-    return QStringLiteral("%1 %2: %3").arg(step.kind, step.table, step.reason);
+QString stepSummary(const PlanDocument::Step &step) {
+    return QStringLiteral("%1 %2: %3")
+        .arg(PlanStepModel::kindText(step.kind), step.table, step.reason);
 }
 
 } // namespace
 
-DatabaseChangesDialog::DatabaseChangesDialog(const DatabasePlan &plan, QWidget *parent)
+DatabaseChangesDialog::DatabaseChangesDialog(const PlanDocument &plan, QWidget *parent)
     : QDialog(parent), m_plan(plan), m_model(new PlanStepModel(this)),
       m_table(new QTableView(this)), m_sql(new QPlainTextEdit(this)), m_blocked(new QLabel(this)) {
     setWindowTitle(tr("Database changes"));
@@ -84,7 +85,7 @@ DatabaseChangesDialog::DatabaseChangesDialog(const DatabasePlan &plan, QWidget *
     m_blocked->setVisible(!reason.isEmpty());
     m_apply->setEnabled(reason.isEmpty());
     m_applyWithDataLoss->setEnabled(reason.isEmpty() &&
-                                    !m_plan.stepsAt(DatabasePlan::Step::Risk::DataLoss).isEmpty());
+                                    !m_plan.stepsAt(PlanDocument::Step::Risk::DataLoss).isEmpty());
 
     connect(exportButton, &QPushButton::clicked, this, &DatabaseChangesDialog::askForExportPath);
     connect(m_apply, &QPushButton::clicked, this, &QDialog::accept);
@@ -138,7 +139,7 @@ void DatabaseChangesDialog::askForExportPath() {
 
 void DatabaseChangesDialog::confirmDataLoss() {
     QStringList lost;
-    for (const DatabasePlan::Step &step : m_plan.stepsAt(DatabasePlan::Step::Risk::DataLoss))
+    for (const PlanDocument::Step &step : m_plan.stepsAt(PlanDocument::Step::Risk::DataLoss))
         lost.append(stepSummary(step));
     QMessageBox question(QMessageBox::Warning, tr("Apply with data loss"),
                          tr("These steps lose stored data:"), QMessageBox::Yes | QMessageBox::No,
@@ -155,7 +156,7 @@ void DatabaseChangesDialog::confirmDataLoss() {
 
 QString DatabaseChangesDialog::blockedReason() const {
     QStringList reasons = m_plan.errors;
-    for (const DatabasePlan::Step &step : m_plan.stepsAt(DatabasePlan::Step::Risk::Fails))
+    for (const PlanDocument::Step &step : m_plan.stepsAt(PlanDocument::Step::Risk::Fails))
         reasons.append(stepSummary(step));
     if (reasons.isEmpty())
         return QString();

@@ -2,7 +2,7 @@
 // plan after the dialog is accepted, with data loss allowed only when allowDataLoss() says so.
 #pragma once
 
-#include "app/review/database_plan.h"
+#include "model/plan_document.h"
 
 #include <QDialog>
 
@@ -15,7 +15,7 @@ class QTableView;
 class DatabaseChangesDialog : public QDialog {
     Q_OBJECT
 public:
-    DatabaseChangesDialog(const DatabasePlan &plan, QWidget *parent = nullptr);
+    DatabaseChangesDialog(const PlanDocument &plan, QWidget *parent = nullptr);
 
     // True when the user chose "Apply with data loss" and confirmed the steps it loses.
     bool allowDataLoss() const;
@@ -28,7 +28,7 @@ private:
     void confirmDataLoss();
     QString blockedReason() const;
 
-    DatabasePlan m_plan;
+    PlanDocument m_plan;
     PlanStepModel *m_model;
     QTableView *m_table;
     QPlainTextEdit *m_sql;

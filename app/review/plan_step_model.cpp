@@ -6,26 +6,47 @@
 
 namespace {
 
-QString changeText(const DatabasePlan::Step &step) {
-    return step.column.isEmpty() ? step.kind : step.kind + QLatin1Char(' ') + step.column;
+// The kinds of change zef.exe writes into a plan: English there, for programs, and translated
+// where the window shows them.
+const char *const knownKinds[] = {
+    QT_TRANSLATE_NOOP("PlanStepModel", "catalogue"),
+    QT_TRANSLATE_NOOP("PlanStepModel", "create catalogue"),
+    QT_TRANSLATE_NOOP("PlanStepModel", "record table"),
+    QT_TRANSLATE_NOOP("PlanStepModel", "create table"),
+    QT_TRANSLATE_NOOP("PlanStepModel", "add column"),
+    QT_TRANSLATE_NOOP("PlanStepModel", "change type"),
+    QT_TRANSLATE_NOOP("PlanStepModel", "set default"),
+    QT_TRANSLATE_NOOP("PlanStepModel", "drop default"),
+    QT_TRANSLATE_NOOP("PlanStepModel", "fill nulls with the default"),
+    QT_TRANSLATE_NOOP("PlanStepModel", "set not null"),
+    QT_TRANSLATE_NOOP("PlanStepModel", "drop not null"),
+    QT_TRANSLATE_NOOP("PlanStepModel", "drop column"),
+    QT_TRANSLATE_NOOP("PlanStepModel", "edit table definition"),
+    QT_TRANSLATE_NOOP("PlanStepModel", "rebuild table"),
+    QT_TRANSLATE_NOOP("PlanStepModel", "drop table"),
+};
+
+QString changeText(const PlanDocument::Step &step) {
+    const QString kind = PlanStepModel::kindText(step.kind);
+    return step.column.isEmpty() ? kind : kind + QLatin1Char(' ') + step.column;
 }
 
 // What could go wrong outweighs where the step comes from: a risky step that undoes drift shows
 // its risk.
-QString riskText(const DatabasePlan::Step &step) {
-    if (step.risk != DatabasePlan::Step::Risk::None)
+QString riskText(const PlanDocument::Step &step) {
+    if (step.risk != PlanDocument::Step::Risk::None)
         return step.reason;
     return step.drift ? PlanStepModel::tr("changed outside zef.exe; this step undoes it")
                       : QString();
 }
 
-QVariant riskIcon(const DatabasePlan::Step &step) {
+QVariant riskIcon(const PlanDocument::Step &step) {
     switch (step.risk) {
-    case DatabasePlan::Step::Risk::DataLoss:
+    case PlanDocument::Step::Risk::DataLoss:
         return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    case DatabasePlan::Step::Risk::Fails:
+    case PlanDocument::Step::Risk::Fails:
         return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
-    case DatabasePlan::Step::Risk::None:
+    case PlanDocument::Step::Risk::None:
         break;
     }
     if (step.drift)
@@ -37,13 +58,22 @@ QVariant riskIcon(const DatabasePlan::Step &step) {
 
 PlanStepModel::PlanStepModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-void PlanStepModel::setSteps(const QList<DatabasePlan::Step> &steps) {
+QString PlanStepModel::kindText(const QString &kind) {
+    for (const char *known : knownKinds) {
+        if (kind == QLatin1String(known))
+            return tr(known);
+    }
+    // A kind of a newer zef.exe still says what it does, in English.
+    return kind;
+}
+
+void PlanStepModel::setSteps(const QList<PlanDocument::Step> &steps) {
     beginResetModel();
     m_steps = steps;
     endResetModel();
 }
 
-const DatabasePlan::Step &PlanStepModel::step(int row) const {
+const PlanDocument::Step &PlanStepModel::step(int row) const {
     return m_steps.at(row);
 }
 
@@ -58,7 +88,7 @@ int PlanStepModel::columnCount(const QModelIndex &parent) const {
 QVariant PlanStepModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return QVariant();
-    const DatabasePlan::Step &step = m_steps.at(index.row());
+    const PlanDocument::Step &step = m_steps.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {

@@ -1,7 +1,7 @@
 // The steps of a database plan as rows of the review table, risky and failing ones marked.
 #pragma once
 
-#include "app/review/database_plan.h"
+#include "model/plan_document.h"
 
 #include <QAbstractTableModel>
 
@@ -12,8 +12,11 @@ public:
 
     explicit PlanStepModel(QObject *parent = nullptr);
 
-    void setSteps(const QList<DatabasePlan::Step> &steps);
-    const DatabasePlan::Step &step(int row) const;
+    // A step's kind of change as the user reads it.
+    static QString kindText(const QString &kind);
+
+    void setSteps(const QList<PlanDocument::Step> &steps);
+    const PlanDocument::Step &step(int row) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -22,5 +25,5 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    QList<DatabasePlan::Step> m_steps;
+    QList<PlanDocument::Step> m_steps;
 };

@@ -52,6 +52,8 @@ private slots:
     void ourToolRefusesATypeNameWithSpacesWhole();
     void outputAfterAZeroByteIsDropped();
     void everyLineIsItsOwnRow();
+    void applyPlanTellsAStalePlan_data();
+    void applyPlanTellsAStalePlan();
 };
 
 void TestConsoleProcess::initTestCase() {
@@ -254,6 +256,58 @@ void TestConsoleProcess::everyLineIsItsOwnRow() {
                           QStringLiteral("[V] four")}));
     QCOMPARE(textsOf(log, Error), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
     QCOMPARE(progress.last().first().toInt(), 2);
+}
+
+void TestConsoleProcess::applyPlanTellsAStalePlan_data() {
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<bool>("allowDataLoss");
+    QTest::addColumn<QStringList>("output");
+    QTest::addColumn<bool>("stale");
+    const QString plan = QStringLiteral("/tmp/reviewed plan.json");
+    QTest::newRow("applied") << QByteArray("arguments") << false
+                             << QStringList{QStringLiteral("argument: --apply-plan"),
+                                            QStringLiteral("argument: ") + plan,
+                                            QStringLiteral("plan: unreadable")}
+                             << false;
+    QTest::newRow("applied with data loss")
+        << QByteArray("arguments") << true
+        << QStringList{QStringLiteral("argument: --allow-data-loss"),
+                       QStringLiteral("argument: --apply-plan"),
+                       QStringLiteral("argument: ") + plan, QStringLiteral("plan: unreadable")}
+        << false;
+    // The marker line is for the window, which offers to plan again; the log has the reason.
+    QTest::newRow("stale") << QByteArray("stale") << false << QStringList() << true;
+    QTest::newRow("failed otherwise")
+        << QByteArray("fail") << false << QStringList{QStringLiteral("partial")} << false;
+}
+
+void TestConsoleProcess::applyPlanTellsAStalePlan() {
+    QFETCH(QByteArray, mode);
+    QFETCH(bool, allowDataLoss);
+    QFETCH(QStringList, output);
+    QFETCH(bool, stale);
+    useFakeTool(mode);
+    ZefConsoleProcess runner;
+    QSignalSpy log(&runner, &ZefConsoleProcess::signalLog);
+    QSignalSpy status(&runner, &ZefConsoleProcess::statusUpdate);
+    runner.applyPlan(QStringLiteral("/tmp/reviewed plan.json"), allowDataLoss);
+    QVERIFY(status.wait(20000));
+    QCOMPARE(rows(log).first(), qMakePair(int(Save), QStringLiteral("Applying the reviewed "
+                                                                    "changes to the database")));
+    QCOMPARE(textsOf(log, SaveToDB), output);
+    QCOMPARE(runner.planWasStale(), stale);
+    QCOMPARE(status.first().first().toBool(), mode == "arguments");
+    if (stale)
+        QVERIFY(textsOf(log, Error)
+                    .contains(QStringLiteral(
+                        "nothing was written: the database or the definitions changed since the "
+                        "plan was made")));
+    // The next run starts without the mark.
+    useFakeTool("arguments");
+    status.clear();
+    runner.applyPlan(QStringLiteral("/tmp/reviewed plan.json"), false);
+    QVERIFY(status.wait(20000));
+    QVERIFY(!runner.planWasStale());
 }
 
 QTEST_GUILESS_MAIN(TestConsoleProcess)

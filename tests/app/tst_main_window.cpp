@@ -6,6 +6,8 @@
 #include "app/about_dialog.h"
 #include "app/log_table.h"
 #include "app/main_window.h"
+#include "app/review/database_changes_dialog.h"
+#include "app/review/database_push_review.h"
 #include "editors/zef_settings_panel.h"
 #include "framework/environment_singleton.h"
 #include "framework/regular_file.h"
@@ -79,6 +81,28 @@ public:
     QStringList boxes;
 };
 
+QPushButton *buttonWithText(QWidget *parent, const QString &text) {
+    for (QPushButton *button : parent->findChildren<QPushButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+// Answers each "Database changes" dialog with the button of the given text, counting them.
+class ChangesAnswerer : public ModalHandler {
+public:
+    explicit ChangesAnswerer(const QString &answer = QStringLiteral("Apply"))
+        : ModalHandler([this, answer](QWidget *modal) {
+              if (!qobject_cast<DatabaseChangesDialog *>(modal) || !modal->isVisible())
+                  return;
+              ++dialogs;
+              buttonWithText(modal, answer)->click();
+          }) {}
+
+    int dialogs = 0;
+};
+
 QImage iconImage(const QString &resource) {
     return QPixmap(resource).scaled(24, 24, Qt::IgnoreAspectRatio).toImage();
 }
@@ -112,6 +136,10 @@ private slots:
     void failedSaveShowsTheBox();
     void saveAllTypesFillsTheBarToTheTypeCount();
     void secondSaveWaitsForTheRunningTool();
+    void planDecidesWhatFollows_data();
+    void planDecidesWhatFollows();
+    void stalePlanIsOfferedAgain();
+    void closingWhilePlanningOpensNoReview();
     void aboutBoxNamesTheProduct();
     void aboutBoxLinksToTheInstalledReadme();
     void refusedRenameRestoresTheField();
@@ -168,6 +196,7 @@ void TestMainWindow::initTestCase() {
 
 void TestMainWindow::init() {
     qunsetenv("ZEF_FAKE_TOOL");
+    qunsetenv("ZEF_FAKE_PLAN");
     // Every test starts from a first start's arrangement, whatever an earlier close kept.
     QFile::remove(stateFile());
     m_window = std::make_unique<MainWindow>(m_model.get());
@@ -484,23 +513,35 @@ void TestMainWindow::saveTypeToDB() {
     m_window->clearLog();
 
     BoxCloser closer;
+    const ChangesAnswerer answerer;
     m_window->saveTypeToDB();
     QCOMPARE(closer.boxes, box.isEmpty() ? QStringList() : QStringList{box});
     if (typeName.isEmpty()) {
         QVERIFY(logTexts().isEmpty());
         return;
     }
+    QTRY_COMPARE_WITH_TIMEOUT(logTexts().constLast(), QStringLiteral("Update successfull"), 20000);
+    QCOMPARE(answerer.dialogs, 1);
     const QString moduleName = typeName == QLatin1String("gamma") ? QStringLiteral("module_b.zef")
                                                                   : QStringLiteral("module_a.zef");
     const QString moduleFile =
         m_installation->definitionDirectory() + QLatin1Char('/') + moduleName;
-    // The file of the node is written before the tool reads it.
-    QCOMPARE(logTexts(),
-             (QStringList{QStringLiteral("File ") + moduleName + QStringLiteral(" saved"),
-                          QStringLiteral("type name is ") + typeName,
-                          QStringLiteral("argument: -i"), QStringLiteral("argument: ") + moduleFile,
-                          QStringLiteral("argument: -t"), QStringLiteral("argument: ") + typeName,
-                          QStringLiteral("Update successfull")}));
+    QStringList texts = logTexts();
+    // The reviewed plan reaches the tool in a file of the user's own, gone once it has been read.
+    QCOMPARE(texts.size(), 8);
+    const QString planFile = texts.takeAt(4).mid(QStringLiteral("argument: ").size());
+    QVERIFY(!planFile.isEmpty());
+    QVERIFY(!QFileInfo::exists(planFile));
+    // The file of the node is written before the tool reads it, and the plan was made for it.
+    QCOMPARE(
+        texts,
+        (QStringList{QStringLiteral("File ") + moduleName + QStringLiteral(" saved"),
+                     QStringLiteral("Planning the database changes of type %1...").arg(typeName),
+                     QStringLiteral("Applying the reviewed changes to the database"),
+                     QStringLiteral("argument: --apply-plan"),
+                     QStringLiteral("plan: -- planned for -i ") + moduleFile +
+                         QStringLiteral(" -t ") + typeName,
+                     QStringLiteral("plan file mode: 600"), QStringLiteral("Update successfull")}));
     QVERIFY(m_window->saveOk());
 }
 
@@ -508,9 +549,12 @@ void TestMainWindow::failedSaveShowsTheBox() {
     qputenv("ZEF_FAKE_TOOL", "fail");
     child<ZefTreeWidget>("treeWidget")->setCurrentIndex(indexOf(QStringLiteral("beta")));
     BoxCloser closer;
+    const ChangesAnswerer answerer;
     m_window->saveTypeToDB();
-    QCOMPARE(closer.boxes, QStringList{QStringLiteral(
-                               "Error!|Saving to DB was interrupted! See the log messages")});
+    QTRY_COMPARE_WITH_TIMEOUT(
+        closer.boxes,
+        QStringList{QStringLiteral("Error!|Saving to DB was interrupted! See the log messages")},
+        20000);
     QVERIFY(!m_window->saveOk());
     QCOMPARE(logTexts().constLast(), QStringLiteral("Update failed"));
 }
@@ -521,10 +565,13 @@ void TestMainWindow::saveAllTypesFillsTheBarToTheTypeCount() {
     qputenv("ZEF_FAKE_TOOL_COUNT", "3");
     auto *bar = child<QProgressBar>("progressBar");
     QVERIFY(!bar->isVisible());
+    const ChangesAnswerer answerer;
     m_window->saveAllTypesToDB();
+    // Nothing is written while the plan is made and reviewed.
+    QVERIFY(!bar->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(logTexts().constLast(), QStringLiteral("Update successfull"), 20000);
     QVERIFY(bar->isVisible());
     QCOMPARE(bar->maximum(), 3);
-    QTRY_COMPARE_WITH_TIMEOUT(logTexts().constLast(), QStringLiteral("Update successfull"), 20000);
     QCOMPARE(bar->value(), 3);
     QVERIFY(m_window->saveOk());
 }
@@ -532,23 +579,145 @@ void TestMainWindow::saveAllTypesFillsTheBarToTheTypeCount() {
 void TestMainWindow::secondSaveWaitsForTheRunningTool() {
     const QTemporaryDir gateDir;
     const QString gate = gateDir.filePath(QStringLiteral("open"));
+    const QString planGate = gateDir.filePath(QStringLiteral("planned"));
     qputenv("ZEF_FAKE_TOOL", "gate");
     qputenv("ZEF_FAKE_TOOL_GATE", QFile::encodeName(gate));
+    qputenv("ZEF_FAKE_PLAN_GATE", QFile::encodeName(planGate));
+    const auto forgetPlanGate = qScopeGuard([] { qunsetenv("ZEF_FAKE_PLAN_GATE"); });
+    const ChangesAnswerer answerer;
     m_window->saveAllTypesToDB();
 
     child<ZefTreeWidget>("treeWidget")->setCurrentIndex(indexOf(QStringLiteral("beta")));
     BoxCloser closer;
-    m_window->clearLog();
-    m_window->saveTypeToDB();
-    m_window->saveAllTypesToDB();
     const QString busy = QStringLiteral("zef.exe is still running; wait until it ends");
-    QCOMPARE(logTexts(), (QStringList{busy, busy}));
-    QCOMPARE(child<QProgressBar>("progressBar")->value(), 0);
-
-    QFile(gate).open(QIODevice::WriteOnly);
+    // While the push is planned, and again while it is applied.
+    for (const QString &open : {planGate, gate}) {
+        m_window->clearLog();
+        m_window->saveTypeToDB();
+        m_window->saveAllTypesToDB();
+        QCOMPARE(logTexts(), (QStringList{busy, busy}));
+        auto *bar = child<QProgressBar>("progressBar");
+        QVERIFY(open == planGate ? !bar->isVisible() : bar->value() == 0);
+        QFile(open).open(QIODevice::WriteOnly);
+        if (open == planGate)
+            QTRY_COMPARE_WITH_TIMEOUT(
+                logTexts().constLast(),
+                QStringLiteral("Applying the reviewed changes to the database"), 20000);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(logTexts().constLast(), QStringLiteral("Update successfull"), 20000);
     QCOMPARE(child<QProgressBar>("progressBar")->value(), 1);
     QVERIFY(closer.boxes.isEmpty());
+    QCOMPARE(answerer.dialogs, 1);
+}
+
+void TestMainWindow::planDecidesWhatFollows_data() {
+    QTest::addColumn<QByteArray>("plan");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("logged");
+    QTest::addColumn<QStringList>("boxes");
+    const QStringList interrupted{
+        QStringLiteral("Error!|Saving to DB was interrupted! See the log messages")};
+    const QString nothing = QStringLiteral("Nothing was written to the database");
+    QTest::newRow("nothing to change")
+        << QByteArray("empty") << QString()
+        << QStringList{QStringLiteral("The database is up to date.")} << QStringList();
+    QTest::newRow("a change, cancelled") << QByteArray("steps") << QStringLiteral("Apply enabled|")
+                                         << QStringList{nothing} << QStringList();
+    QTest::newRow("errors in the plan")
+        << QByteArray("errors")
+        << QStringLiteral("Apply disabled|The plan cannot be applied:\ntype alpha: broken")
+        << QStringList{QStringLiteral("type alpha: broken"), nothing} << QStringList();
+    QTest::newRow("no plan at all") << QByteArray("refused") << QString()
+                                    << QStringList{QStringLiteral("cannot read the definitions"),
+                                                   QStringLiteral("Planning failed")}
+                                    << interrupted;
+}
+
+// Only a plan with something to review opens "Database changes"; nothing reaches the tool that
+// applies unless the dialog is answered with "Apply".
+void TestMainWindow::planDecidesWhatFollows() {
+    QFETCH(QByteArray, plan);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, logged);
+    QFETCH(QStringList, boxes);
+    qputenv("ZEF_FAKE_PLAN", plan);
+    qputenv("ZEF_FAKE_TOOL", "arguments");
+    child<ZefTreeWidget>("treeWidget")->setCurrentIndex(indexOf(QStringLiteral("beta")));
+    m_window->clearLog();
+    BoxCloser closer;
+    QStringList dialogs;
+    const ModalHandler canceller([&dialogs](QWidget *modal) {
+        if (!qobject_cast<DatabaseChangesDialog *>(modal) || !modal->isVisible())
+            return;
+        auto *blocked = modal->findChild<QLabel *>(QStringLiteral("blockedReason"));
+        dialogs << (buttonWithText(modal, QStringLiteral("Apply"))->isEnabled()
+                        ? QStringLiteral("Apply enabled|")
+                        : QStringLiteral("Apply disabled|")) +
+                       (blocked->isVisible() ? blocked->text() : QString());
+        buttonWithText(modal, QStringLiteral("Cancel"))->click();
+    });
+    m_window->saveTypeToDB();
+    const QString planning = QStringLiteral("Planning the database changes of type beta...");
+    QTRY_COMPARE_WITH_TIMEOUT(logTexts(), QStringList{planning} + logged, 20000);
+    QCOMPARE(dialogs, shown.isEmpty() ? QStringList() : QStringList{shown});
+    QTRY_COMPARE(closer.boxes, boxes);
+    QCOMPARE(m_window->saveOk(), boxes.isEmpty());
+}
+
+void TestMainWindow::stalePlanIsOfferedAgain() {
+    qputenv("ZEF_FAKE_TOOL", "stale");
+    child<ZefTreeWidget>("treeWidget")->setCurrentIndex(indexOf(QStringLiteral("beta")));
+    m_window->clearLog();
+    BoxCloser closer;
+    const ChangesAnswerer answerer;
+    // Plans again once, then gives up.
+    QStringList offers;
+    const ModalHandler staleAnswerer([&offers](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box || !box->isVisible() || box->objectName() != QLatin1String("stalePlanBox"))
+            return;
+        offers << box->windowTitle() + QLatin1Char('|') + box->text();
+        buttonWithText(box,
+                       offers.size() == 1 ? QStringLiteral("Plan again") : QStringLiteral("Cancel"))
+            ->click();
+    });
+    m_window->saveTypeToDB();
+    const QString offer =
+        QStringLiteral("Database changes|Nothing was written: the database or the "
+                       "definitions changed since the plan was made.");
+    QTRY_COMPARE_WITH_TIMEOUT(offers, (QStringList{offer, offer}), 20000);
+    QTRY_COMPARE(logTexts().constLast(), QStringLiteral("Nothing was written to the database"));
+    QCOMPARE(answerer.dialogs, 2);
+    QCOMPARE(logTexts().count(QStringLiteral("Planning the database changes again...")), 1);
+    // The marker is for the window; the log has the tool's own words.
+    QVERIFY(!logTexts().contains(QStringLiteral("[stale plan]")));
+    QVERIFY(logTexts().contains(QStringLiteral(
+        "nothing was written: the database or the definitions changed since the plan was made")));
+    QVERIFY(closer.boxes.isEmpty());
+    // The push is over: the next one is not turned away as busy.
+    qputenv("ZEF_FAKE_PLAN", "empty");
+    m_window->saveTypeToDB();
+    QTRY_COMPARE(logTexts().constLast(), QStringLiteral("The database is up to date."));
+}
+
+// Planning writes nothing, so the window closes at once; the plan that arrives later is shown to
+// nobody and applied never.
+void TestMainWindow::closingWhilePlanningOpensNoReview() {
+    const QTemporaryDir gateDir;
+    const QString planGate = gateDir.filePath(QStringLiteral("planned"));
+    qputenv("ZEF_FAKE_TOOL", "arguments");
+    qputenv("ZEF_FAKE_PLAN_GATE", QFile::encodeName(planGate));
+    const auto forgetPlanGate = qScopeGuard([] { qunsetenv("ZEF_FAKE_PLAN_GATE"); });
+    const ChangesAnswerer answerer;
+    m_window->clearLog();
+    m_window->saveAllTypesToDB();
+    auto *review = m_window->findChild<DatabasePushReview *>();
+    QVERIFY(review && review->isBusy());
+    QVERIFY(m_window->close());
+    QFile(planGate).open(QIODevice::WriteOnly);
+    QTRY_VERIFY_WITH_TIMEOUT(!review->isBusy(), 20000);
+    QCOMPARE(answerer.dialogs, 0);
+    QVERIFY(!logTexts().contains(QStringLiteral("Applying the reviewed changes to the database")));
 }
 
 void TestMainWindow::aboutBoxNamesTheProduct() {
@@ -833,9 +1002,7 @@ void TestMainWindow::unsavedFileKeepsTheToolIdle() {
     QVERIFY(
         logTexts().contains(QStringLiteral("File ") + brokenName + QStringLiteral(" not saved")));
     for (const QString &text : logTexts())
-        QVERIFY2(!text.startsWith(QLatin1String("type name is")) &&
-                     !text.startsWith(QLatin1String("Start process")),
-                 qPrintable(text));
+        QVERIFY2(!text.startsWith(QLatin1String("Planning")), qPrintable(text));
 }
 
 void TestMainWindow::settingsEditReachesTheFileAndRestoreDropsIt() {

@@ -5,8 +5,8 @@
 #include "test_database.h"
 
 #include "app/review/database_changes_dialog.h"
-#include "app/review/database_plan.h"
 #include "app/review/plan_step_model.h"
+#include "model/plan_document.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -60,7 +61,7 @@ QPushButton *button(QWidget &dialog, const QString &text) {
 }
 
 // The row of the first step of a risk.
-int rowAt(const DatabasePlan &plan, DatabasePlan::Step::Risk risk) {
+int rowAt(const PlanDocument &plan, PlanDocument::Step::Risk risk) {
     for (int row = 0; row < plan.steps.size(); ++row) {
         if (plan.steps.at(row).risk == risk)
             return row;
@@ -92,12 +93,13 @@ private slots:
     void selectedStepShowsItsSql();
     void exportSqlWritesThePlan();
     void modelFollowsItsSteps();
+    void kindsAreShownTranslated();
 
 private:
     // Pushes the crate with one row, then writes its definition with fields.
     void pushCrateThenChange(const QJsonArray &fields);
     QByteArray planJson();
-    DatabasePlan plan();
+    PlanDocument plan();
     DbInstallation::Run applyPlan(const QByteArray &json, bool allowDataLoss);
 
     std::unique_ptr<DbInstallation> m_installation;
@@ -134,11 +136,11 @@ QByteArray TestDbChangesDialog::planJson() {
     return run.out.toUtf8();
 }
 
-DatabasePlan TestDbChangesDialog::plan() {
-    DatabasePlan out;
+PlanDocument TestDbChangesDialog::plan() {
+    PlanDocument out;
     QString error;
     const QByteArray json = planJson();
-    if (!DatabasePlan::fromJson(json, out, error))
+    if (!PlanDocument::fromJson(json, out, error))
         qWarning("%s: %s", qPrintable(error), json.constData());
     return out;
 }
@@ -165,9 +167,9 @@ void TestDbChangesDialog::safeChangeIsApplied() {
     pushCrateThenChange(
         crateFields({DbInstallation::field(QStringLiteral("note"), QStringLiteral("string"))}));
     const QByteArray json = planJson();
-    DatabasePlan reviewed;
+    PlanDocument reviewed;
     QString error;
-    QVERIFY2(DatabasePlan::fromJson(json, reviewed, error), qPrintable(error));
+    QVERIFY2(PlanDocument::fromJson(json, reviewed, error), qPrintable(error));
     QVERIFY(!reviewed.isEmpty());
     DatabaseChangesDialog dialog(reviewed);
     dialog.show();
@@ -185,10 +187,10 @@ void TestDbChangesDialog::safeChangeIsApplied() {
 void TestDbChangesDialog::riskyChangeNeedsTheSecondQuestion() {
     pushCrateThenChange({DbInstallation::field(QStringLiteral("label"), QStringLiteral("string"))});
     const QByteArray json = planJson();
-    DatabasePlan reviewed;
+    PlanDocument reviewed;
     QString error;
-    QVERIFY2(DatabasePlan::fromJson(json, reviewed, error), qPrintable(error));
-    const QList<DatabasePlan::Step> risky = reviewed.stepsAt(DatabasePlan::Step::Risk::DataLoss);
+    QVERIFY2(PlanDocument::fromJson(json, reviewed, error), qPrintable(error));
+    const QList<PlanDocument::Step> risky = reviewed.stepsAt(PlanDocument::Step::Risk::DataLoss);
     QCOMPARE(risky.size(), 1);
     DatabaseChangesDialog dialog(reviewed);
     dialog.show();
@@ -197,7 +199,7 @@ void TestDbChangesDialog::riskyChangeNeedsTheSecondQuestion() {
     // The row says what would be lost, under the warning icon.
     const QAbstractItemModel *model =
         dialog.findChild<QTableView *>(QStringLiteral("planSteps"))->model();
-    const int row = rowAt(reviewed, DatabasePlan::Step::Risk::DataLoss);
+    const int row = rowAt(reviewed, PlanDocument::Step::Risk::DataLoss);
     QVERIFY(row >= 0);
     const QModelIndex riskCell = model->index(row, PlanStepModel::RiskColumn);
     QCOMPARE(riskCell.data().toString(), risky.constFirst().reason);
@@ -239,8 +241,8 @@ void TestDbChangesDialog::failingStepBlocksApply() {
     // A NOT NULL column without a default cannot be added to a table with rows.
     pushCrateThenChange(crateFields(
         {DbInstallation::field(QStringLiteral("code"), QStringLiteral("integer"), false)}));
-    const DatabasePlan reviewed = plan();
-    const QList<DatabasePlan::Step> failing = reviewed.stepsAt(DatabasePlan::Step::Risk::Fails);
+    const PlanDocument reviewed = plan();
+    const QList<PlanDocument::Step> failing = reviewed.stepsAt(PlanDocument::Step::Risk::Fails);
     QCOMPARE(failing.size(), 1);
     DatabaseChangesDialog dialog(reviewed);
     dialog.show();
@@ -253,7 +255,7 @@ void TestDbChangesDialog::failingStepBlocksApply() {
     const QAbstractItemModel *model =
         dialog.findChild<QTableView *>(QStringLiteral("planSteps"))->model();
     const QModelIndex riskCell =
-        model->index(rowAt(reviewed, DatabasePlan::Step::Risk::Fails), PlanStepModel::RiskColumn);
+        model->index(rowAt(reviewed, PlanDocument::Step::Risk::Fails), PlanStepModel::RiskColumn);
     QCOMPARE(riskCell.data().toString(), failing.constFirst().reason);
     QCOMPARE(iconImage(riskCell.data(Qt::DecorationRole)),
              standardIconImage(QStyle::SP_MessageBoxCritical));
@@ -262,7 +264,7 @@ void TestDbChangesDialog::failingStepBlocksApply() {
 void TestDbChangesDialog::driftIsItsOwnRow() {
     pushCrateThenChange(crateFields());
     QVERIFY(m_database->execute(QStringLiteral("ALTER TABLE crate ADD COLUMN extra INTEGER")));
-    const DatabasePlan reviewed = plan();
+    const PlanDocument reviewed = plan();
     QVERIFY(!reviewed.steps.isEmpty());
     PlanStepModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -279,7 +281,7 @@ void TestDbChangesDialog::driftIsItsOwnRow() {
 
 void TestDbChangesDialog::selectedStepShowsItsSql() {
     pushCrateThenChange({DbInstallation::field(QStringLiteral("label"), QStringLiteral("string"))});
-    const DatabasePlan reviewed = plan();
+    const PlanDocument reviewed = plan();
     QVERIFY(reviewed.steps.size() > 1);
     DatabaseChangesDialog dialog(reviewed);
     dialog.show();
@@ -297,7 +299,7 @@ void TestDbChangesDialog::selectedStepShowsItsSql() {
 
 void TestDbChangesDialog::exportSqlWritesThePlan() {
     pushCrateThenChange({DbInstallation::field(QStringLiteral("label"), QStringLiteral("string"))});
-    const DatabasePlan reviewed = plan();
+    const PlanDocument reviewed = plan();
     DatabaseChangesDialog dialog(reviewed);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -312,7 +314,7 @@ void TestDbChangesDialog::exportSqlWritesThePlan() {
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     const QString written = QString::fromUtf8(file.readAll());
     QStringList expected;
-    for (const DatabasePlan::Step &step : reviewed.steps)
+    for (const PlanDocument::Step &step : reviewed.steps)
         expected << step.sql + QLatin1Char(';');
     QCOMPARE(written, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
@@ -325,6 +327,41 @@ void TestDbChangesDialog::modelFollowsItsSteps() {
     QVERIFY(model.rowCount() > 0);
     model.setSteps({});
     QCOMPARE(model.rowCount(), 0);
+}
+
+// Marks every text it translates, so that the test sees which texts went through translation.
+class MarkingTranslator : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *sourceText, const char *, int) const override {
+        return QStringLiteral("~") + QString::fromUtf8(sourceText);
+    }
+};
+
+void TestDbChangesDialog::kindsAreShownTranslated() {
+    QFETCH_GLOBAL(QString, engine);
+    if (engine != QLatin1String("sqlite"))
+        QSKIP("no database involved");
+    PlanStepModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    PlanDocument::Step rebuilt;
+    rebuilt.kind = QStringLiteral("rebuild table");
+    PlanDocument::Step added;
+    added.kind = QStringLiteral("add column");
+    added.column = QStringLiteral("note");
+    // A kind a newer zef.exe may write is shown as it comes.
+    PlanDocument::Step unknown;
+    unknown.kind = QStringLiteral("split table");
+    model.setSteps({rebuilt, added, unknown});
+    MarkingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row)
+        shown << model.index(row, PlanStepModel::ChangeColumn).data().toString();
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(shown,
+             (QStringList{QStringLiteral("~rebuild table"), QStringLiteral("~add column note"),
+                          QStringLiteral("split table")}));
 }
 
 QTEST_MAIN(TestDbChangesDialog)

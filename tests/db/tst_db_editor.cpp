@@ -1,9 +1,11 @@
-// The editor's "Save all types to DB" with our zef.exe into the installation's default SQLite file.
+// The editor's "Save all types to DB" with our zef.exe into the installation's default SQLite file,
+// the plan reviewed and applied.
 #include "db_installation.h"
 #include "test_database.h"
 
 #include "app/log_table.h"
 #include "app/main_window.h"
+#include "app/review/database_changes_dialog.h"
 #include "framework/environment_singleton.h"
 #include "model/workspace.h"
 #include "resources/zef_resources.h"
@@ -11,10 +13,13 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <memory>
@@ -77,8 +82,23 @@ void TestDbEditor::saveAllTypesFillsTheDefaultDatabase() {
     QVERIFY(saveAll);
     auto *toolBar = m_window->findChild<QToolBar *>();
     QVERIFY(toolBar && toolBar->widgetForAction(saveAll));
+    // The first push creates every table: "Database changes" lists them, and they are applied.
+    int reviews = 0;
+    QTimer applier;
+    connect(&applier, &QTimer::timeout, this, [&reviews] {
+        auto *dialog = qobject_cast<DatabaseChangesDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        ++reviews;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->text() == QLatin1String("Apply"))
+                button->click();
+        }
+    });
+    applier.start(10);
     QTest::mouseClick(toolBar->widgetForAction(saveAll), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(logTexts().constLast(), QStringLiteral("Update successfull"), 60000);
+    QCOMPARE(reviews, 1);
     auto *bar = m_window->findChild<QProgressBar *>(QStringLiteral("progressBar"));
     QCOMPARE(bar->maximum(), 3);
     QCOMPARE(bar->value(), 3);

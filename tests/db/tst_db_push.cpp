@@ -598,6 +598,9 @@ void TestDbPush::applyPlanAppliesThePlan() {
     const DbInstallation::Run refused = push({QStringLiteral("--apply-plan"), plan});
     QCOMPARE(refused.exitCode, 1);
     QVERIFY2(refused.err.contains(QLatin1String("--allow-data-loss")), qPrintable(refused.err));
+    // Only a plan that went stale is marked so: planning again would not help this one.
+    QVERIFY2(!refused.out.split(QLatin1Char('\n')).contains(QStringLiteral("[stale plan]")),
+             qPrintable(refused.out));
     QCOMPARE(
         m_database->columns(QStringLiteral("truck")),
         (QStringList{QStringLiteral("zef_id"), QStringLiteral("plate"), QStringLiteral("load")}));
@@ -643,6 +646,11 @@ void TestDbPush::applyPlanRefusesAStalePlan() {
                  "nothing was written: the database or the definitions changed since the plan "
                  "was made")),
              qPrintable(run.err));
+    // The message comes in the user's language; programs read the marker line.
+    QVERIFY2(run.out.split(QLatin1Char('\n')).contains(QStringLiteral("[stale plan]")),
+             qPrintable(run.out));
+    // Nothing the push would have done is reported as done.
+    QVERIFY2(!run.out.contains(QLatin1String("[!]")), qPrintable(run.out));
     QCOMPARE(m_database->columns(QStringLiteral("truck")), columns);
     QCOMPARE(m_database->rows(QStringLiteral("SELECT name, digest FROM zef_types ORDER BY name")),
              catalogue);

@@ -42,7 +42,8 @@ const QList<Program> programs = {
      {QStringLiteral("db"), QStringLiteral("tools/zef_exe"),
       QStringLiteral("framework/private_key.cpp"), QStringLiteral("framework/regular_file.cpp"),
       QStringLiteral("model/module_reader.cpp"), QStringLiteral("model/chain_file_reader.cpp"),
-      QStringLiteral("model/database_comparison.cpp")},
+      QStringLiteral("model/database_comparison.cpp"),
+      QStringLiteral("model/plan_document.cpp")},
      {QStringLiteral("waiting for another push to finish"), QString()}},
 };
 

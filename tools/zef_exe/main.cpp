@@ -8,7 +8,6 @@
 #include "db/connection_settings.h"
 #include "db/database_connection.h"
 #include "db/database_push.h"
-#include "db/plan_document.h"
 #include "db/schema_comparison.h"
 #include "framework/configured_language.h"
 #include "framework/description_location.h"
@@ -18,6 +17,7 @@
 #include "framework/translation_engine.h"
 #include "framework/velmoric_error.h"
 #include "model/database_comparison.h"
+#include "model/plan_document.h"
 #include "model/workspace.h"
 #include "model/zef_files.h"
 

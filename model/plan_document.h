@@ -1,9 +1,10 @@
 // A plan as programs read it: what was planned against which database, the digest of the state it
-// was made from, and each step with its risk and SQL; written by --plan --format json and read
-// back by --apply-plan.
+// was made from, and each step with its risk and SQL; written by zef.exe --plan --format json,
+// reviewed by the window and read back by --apply-plan.
 #pragma once
 
 #include <QByteArray>
+#include <QLatin1String>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,18 +15,23 @@ public:
     static const int currentFormat = 1;
 
     struct Step {
+        enum class Risk { None, DataLoss, Fails };
+
         // Empty for the catalogue's own rows and tables left by gone types.
         QString type;
         QString table;
         QString column;
         QString kind;
-        // "none", "data loss" or "fails".
-        QString risk;
+        Risk risk = Risk::None;
         QString reason;
         QString sql;
         // Undoes a change made to the table outside zef.exe.
         bool drift = false;
     };
+
+    // The line --apply-plan prints on standard output, whatever the language, when it refuses a
+    // plan because the database or the definitions changed since the plan was made.
+    static QLatin1String staleMarker();
 
     // The database, without its password.
     QString database;
@@ -34,6 +40,7 @@ public:
     QString moduleFile;
     QString typeName;
     bool allowDataLoss = false;
+    // Empty when errors kept the plan from being made.
     QByteArray digest;
     QStringList errors;
     // The "[!]" lines of the plan.
@@ -43,6 +50,12 @@ public:
     // True when the plan can be applied: no errors and no step that fails.
     bool applicable() const;
     bool losesData() const;
+    // Nothing to change and nothing in the way.
+    bool isEmpty() const;
+    // The steps of a risk, in the order the push runs them.
+    QList<Step> stepsAt(Step::Risk risk) const;
+    // Every statement of the plan, each ending with a semicolon, as a .sql file holds them.
+    QString script() const;
     QByteArray toJson() const;
     // False, with error set, for anything but a plan of the current format.
     static bool fromJson(const QByteArray &json, PlanDocument &out, QString &error);
