@@ -11,6 +11,7 @@
 
 class LogTable;
 class NameSearch;
+class PendingChangesWindow;
 class QAction;
 class QDialog;
 class QLineEdit;
@@ -59,6 +60,7 @@ private:
     // Undo, redo and the list of steps.
     void createEditMenu();
     void showHistory();
+    void showPendingChanges();
     QWidget *createPropertyArea();
     QWidget *createInformationArea();
     QWidget *createContent();
@@ -106,4 +108,5 @@ private:
     QAction *m_saveLogAction = nullptr;
     // Made on first use; the window owns it.
     QDialog *m_history = nullptr;
+    PendingChangesWindow *m_pendingChanges = nullptr;
 };
