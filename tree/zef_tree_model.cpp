@@ -941,6 +941,10 @@ void ZefTreeModel::applyRevert(const QModelIndex &index) {
     const QVector<TreeObject *> marked = markedSubtree(index);
     TreeObject *node = nodeAt(index);
     node->revert();
+    // The links list is the file's again; a look at the bytes a save would write may have indexed
+    // the edited one.
+    if (node->kind() == TreeObject::TypeKind)
+        m_links.reindex(node->sharedFromThis());
     announceMarks(marked);
     // The step touches the node's file even where the revert leaves no mark.
     announceWithAncestors(node);

@@ -5,8 +5,10 @@
 
 #include <QCoreApplication>
 #include <QModelIndex>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
+#include <QVector>
 
 class TreeObject;
 class ZefTreeModel;
@@ -16,16 +18,29 @@ class FileRestore {
 public:
     explicit FileRestore(ZefTreeModel &model);
 
-    // Restores the file at index; false, with the reason in problem, when the file on disk could
-    // not be read (nothing changes then). A file that is not on disk goes from the tree.
+    // Restores the file at index with the files a moved type ties to it, as "Save file" writes
+    // them together; false, with the reason in problem, when a file on disk could not be read
+    // (nothing changes then). A file that is not on disk goes from the tree.
     bool run(const QModelIndex &file, QString &problem);
 
 private:
-    // Makes the children of node those of fresh (node read again from its file), in their order.
-    void restoreChildren(const QSharedPointer<TreeObject> &node, const TreeObject &fresh);
+    struct File {
+        QSharedPointer<TreeObject> node;
+        // The name of the file on disk, and the node read from it; null when there is no file.
+        QString diskName;
+        QSharedPointer<TreeObject> fresh;
+    };
+
+    // Makes the children of node those of fresh (node read again from its file). A type named in
+    // elsewhere is on the disk of another file of the restore: it goes back there, not away.
+    void restoreChildren(const QSharedPointer<TreeObject> &node, const TreeObject &fresh,
+                         const QSet<QString> &elsewhere);
     // Puts the child its file holds as fresh back under node at row.
     void putBack(const QSharedPointer<TreeObject> &node, const QSharedPointer<TreeObject> &fresh,
                  int row);
+    // Puts the types of node in the order of fresh.
+    void reorder(const QSharedPointer<TreeObject> &node, const TreeObject &fresh);
 
     ZefTreeModel &m_model;
+    QVector<File> m_files;
 };
