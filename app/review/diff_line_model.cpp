@@ -81,7 +81,8 @@ QVariant DiffLineModel::data(const QModelIndex &index, int role) const {
             return line.newLine > 0 ? QVariant(line.newLine) : QVariant();
         default: {
             const QChar prefix = marker(line.kind);
-            return prefix.isNull() ? line.text : QString(prefix % line.text);
+            const QString text = FileDiff::expandTabs(line.text);
+            return prefix.isNull() ? text : QString(prefix % QLatin1Char(' ') % text);
         }
         }
     case Qt::TextAlignmentRole:

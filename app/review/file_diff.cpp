@@ -78,7 +78,7 @@ FileDiff FileDiff::compare(const QByteArray &before, const QByteArray &after) {
                     line.newLine = int(info.afterIdx);
                     break;
                 }
-                result.m_longest = qMax(result.m_longest, line.text.size());
+                result.m_longest = qMax(result.m_longest, expandTabs(line.text).size());
                 result.m_lines.append(line);
                 if (endsWithoutNewline(element.first))
                     result.m_lines.append(
@@ -87,6 +87,20 @@ FileDiff FileDiff::compare(const QByteArray &before, const QByteArray &after) {
         }
     }
     return result;
+}
+
+QString FileDiff::expandTabs(const QString &text) {
+    if (!text.contains(QLatin1Char('\t')))
+        return text;
+    QString expanded;
+    expanded.reserve(text.size() + 4 * tabWidth);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\t'))
+            expanded += QString(tabWidth - expanded.size() % tabWidth, QLatin1Char(' '));
+        else
+            expanded += c;
+    }
+    return expanded;
 }
 
 bool FileDiff::isEmpty() const {

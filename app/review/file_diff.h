@@ -30,8 +30,12 @@ public:
     const QVector<Line> &lines() const;
     int removedCount() const;
     int addedCount() const;
-    // The most characters of a shown line, so that a view can be made wide enough at once.
+    // The most columns of a shown line (tabs expanded), so that a view can be made wide enough at
+    // once.
     int longestLine() const;
+    // The line as shown: tabs to the next multiple of tabWidth columns.
+    static QString expandTabs(const QString &text);
+    static const int tabWidth = 4;
 
 private:
     QVector<Line> m_lines;

@@ -102,6 +102,7 @@ private slots:
 
     void diffOfTwoTexts_data();
     void diffOfTwoTexts();
+    void tabsShownAsColumns();
     void workerDeliversTheLatestRequestOnly();
     void listNamesWhatTheSaveDoes();
     void diffsOfRenamedNewAndDeletedFiles();
@@ -223,6 +224,17 @@ void TestPendingChanges::diffOfTwoTexts() {
     QFETCH(QByteArray, after);
     QFETCH(QStringList, expected);
     QCOMPARE(describeDiff(FileDiff::compare(before, after)), expected);
+}
+
+void TestPendingChanges::tabsShownAsColumns() {
+    DiffLineModel lines;
+    QAbstractItemModelTester tester(&lines, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    lines.setDiff(FileDiff::compare(QByteArray("\tab\tc\n"), QByteArray()));
+    QCOMPARE(lines.index(1, DiffLineModel::TextColumn).data().toString(),
+             QStringLiteral("-     ab  c"));
+    QCOMPARE(lines.index(1, DiffLineModel::OldLineColumn).data().toInt(), 1);
+    QVERIFY(!lines.index(1, DiffLineModel::NewLineColumn).data().isValid());
+    QCOMPARE(lines.diff().longestLine(), 9);
 }
 
 void TestPendingChanges::workerDeliversTheLatestRequestOnly() {
