@@ -14,11 +14,14 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
@@ -51,9 +54,9 @@ PendingChangesWindow::PendingChangesWindow(ZefTreeModel &tree, ZefTreeWidget &tr
     m_fileList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_fileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_fileList->verticalHeader()->hide();
-    m_fileList->horizontalHeader()->setSectionResizeMode(PendingFileModel::FileColumn,
-                                                         QHeaderView::ResizeToContents);
-    m_fileList->horizontalHeader()->setStretchLastSection(true);
+    // Whole names and states, with a scroll bar where the list is narrower than they are.
+    m_fileList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_fileList->horizontalHeader()->setStretchLastSection(false);
     m_fileList->setWordWrap(false);
 
     m_diffView->setModel(m_lines);
@@ -101,7 +104,7 @@ PendingChangesWindow::PendingChangesWindow(ZefTreeModel &tree, ZefTreeWidget &tr
     splitter->addWidget(diffSide);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({300, 700});
+    m_splitter = splitter;
 
     auto *close = new QPushButton(tr("Close"));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -114,7 +117,11 @@ PendingChangesWindow::PendingChangesWindow(ZefTreeModel &tree, ZefTreeWidget &tr
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
-    resize(1000, 640);
+    // As large as a window beside the main one is useful, never larger than the screen.
+    const QSize preferred(1000, 620);
+    const QRect screen = (parent ? parent->screen() : QGuiApplication::primaryScreen())
+                             ->availableGeometry();
+    resize(preferred.boundedTo(screen.size() * 9 / 10));
 
     connect(m_fileList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &PendingChangesWindow::slotSelectionChanged);
@@ -135,6 +142,17 @@ PendingChangesWindow::PendingChangesWindow(ZefTreeModel &tree, ZefTreeWidget &tr
     else
         compareSelected(false);
     updateButtons();
+    fitListWidth();
+}
+
+void PendingChangesWindow::fitListWidth() {
+    // The names and states whole where the window leaves room for them: at most half of it.
+    m_fileList->resizeColumnsToContents();
+    const int needed = m_fileList->horizontalHeader()->length() + 2 * m_fileList->frameWidth() +
+                       m_fileList->verticalScrollBar()->sizeHint().width();
+    const int total = width();
+    const int list = qBound(total * 3 / 10, needed, total / 2);
+    m_splitter->setSizes({list, total - list});
 }
 
 PendingFileModel *PendingChangesWindow::fileModel() const {

@@ -11,6 +11,7 @@
 class DiffLineModel;
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QStackedWidget;
 class QTableView;
 class QTreeView;
@@ -54,6 +55,7 @@ private:
     void restoreSelected();
     void saveAll();
     void copySelectedLines();
+    void fitListWidth();
 
     ZefTreeModel &m_tree;
     ZefTreeWidget &m_treeWidget;
@@ -61,6 +63,7 @@ private:
     DiffLineModel *m_lines;
     DiffWorker *m_worker;
     QTableView *m_fileList;
+    QSplitter *m_splitter = nullptr;
     QLabel *m_summary;
     QStackedWidget *m_pages;
     QLabel *m_message;
