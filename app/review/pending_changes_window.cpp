@@ -119,8 +119,8 @@ PendingChangesWindow::PendingChangesWindow(ZefTreeModel &tree, ZefTreeWidget &tr
     layout->addLayout(buttons);
     // As large as a window beside the main one is useful, never larger than the screen.
     const QSize preferred(1000, 620);
-    const QRect screen = (parent ? parent->screen() : QGuiApplication::primaryScreen())
-                             ->availableGeometry();
+    const QRect screen =
+        (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     resize(preferred.boundedTo(screen.size() * 9 / 10));
 
     connect(m_fileList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
