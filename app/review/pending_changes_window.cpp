@@ -9,6 +9,7 @@
 #include "tree/zef_tree_model.h"
 #include "tree/zef_tree_widget.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -313,10 +314,32 @@ void PendingChangesWindow::restoreSelected() {
     if (row < 0 || !m_files->file(row).node.isValid())
         return;
     const QString name = m_files->file(row).name;
-    QString problem;
-    if (!FileRestore(m_tree).run(m_files->file(row).node, problem))
-        QMessageBox::warning(this, tr("Restore file"),
-                             tr("%1 could not be restored: %2").arg(name, problem));
+    const QModelIndex file = m_files->file(row).node;
+    const QModelIndexList group = m_tree.saveGroup(file);
+    const bool changedOutside =
+        std::any_of(group.cbegin(), group.cend(),
+                    [this](const auto &index) { return m_tree.changedOnDisk(index); });
+    if (changedOutside) {
+        // Another program's bytes come into the tree only by a reload, which the steps cannot
+        // take back.
+        QMessageBox box(QMessageBox::Question, tr("Restore file"),
+                        tr("%1 was changed on disk since the editor read or saved it. Restoring "
+                           "it reloads it from disk.")
+                            .arg(name),
+                        QMessageBox::Yes | QMessageBox::Cancel, this);
+        box.button(QMessageBox::Yes)->setText(tr("Reload"));
+        box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+        box.setInformativeText(
+            tr("Reloading cannot be undone: it clears the list of edits to undo."));
+        box.setDefaultButton(QMessageBox::Cancel);
+        if (box.exec() == QMessageBox::Yes)
+            m_tree.reloadFile(file);
+    } else {
+        QString problem;
+        if (!FileRestore(m_tree).run(file, problem))
+            QMessageBox::warning(this, tr("Restore file"),
+                                 tr("%1 could not be restored: %2").arg(name, problem));
+    }
     m_files->refresh();
 }
 

@@ -8,6 +8,7 @@
 #include "app/review/pending_changes_window.h"
 #include "app/review/pending_file_model.h"
 
+#include "tree/history/file_restore.h"
 #include "tree/history/table_edit_recorder.h"
 #include "tree/saving/set_aside_file.h"
 #include "tree/zef_tree_model.h"
@@ -108,6 +109,7 @@ private slots:
     void diffsOfRenamedNewAndDeletedFiles();
     void changedFileHunksWithBothLineNumbers();
     void restoreIsOneStepThatUndoBringsBack();
+    void restoreTakesTheFileAsAnotherProgramLeftIt();
     void listFollowsEditsOncePerBurst();
     void unreadableFileOnDiskIsShownAsSuch();
 
@@ -349,7 +351,7 @@ void TestPendingChanges::restoreIsOneStepThatUndoBringsBack() {
     const int steps = stack.index();
 
     shownDiff(file);
-    auto *restore = m_window->findChild<QPushButton *>();
+    QPushButton *restore = nullptr;
     for (auto *button : m_window->findChildren<QPushButton *>()) {
         if (button->text() == QLatin1String("Restore file"))
             restore = button;
@@ -369,6 +371,43 @@ void TestPendingChanges::restoreIsOneStepThatUndoBringsBack() {
     stack.redo();
     QCOMPARE(pending(file), onDisk);
     QTRY_COMPARE(m_window->fileModel()->rowOf(file), -1);
+}
+
+void TestPendingChanges::restoreTakesTheFileAsAnotherProgramLeftIt() {
+    const QString file = QStringLiteral("module_orders.zef");
+    renameField(QStringLiteral("module_orders.zef/order"), 0, QStringLiteral("number"));
+    QByteArray outside = readFile(definitionPath(file));
+    outside.replace("\"an order\"", "\"an order, as a pull left it\"");
+    writeFile(definitionPath(file), outside);
+    QVERIFY(m_model->changedOnDisk(at(file)));
+    const QByteArray edited = pending(file);
+    // The steps take back what the editor did, not what another program did: no restore of its
+    // own, but a reload, asked for first.
+    QString problem;
+    QVERIFY(!FileRestore(*m_model).run(at(file), problem));
+    QVERIFY(problem.contains(file));
+    QCOMPARE(pending(file), edited);
+
+    openWindow();
+    shownDiff(file);
+    QPushButton *restore = nullptr;
+    for (auto *button : m_window->findChildren<QPushButton *>()) {
+        if (button->text() == QLatin1String("Restore file"))
+            restore = button;
+    }
+    QVERIFY(restore);
+    {
+        ModalAnswerer cancel(QMessageBox::Cancel);
+        QTest::mouseClick(restore, Qt::LeftButton);
+        QCOMPARE(cancel.texts().size(), 1);
+    }
+    QCOMPARE(pending(file), edited);
+    ModalAnswerer reload(QMessageBox::Yes);
+    QTest::mouseClick(restore, Qt::LeftButton);
+    QCOMPARE(reload.texts().size(), 1);
+    QCOMPARE(pending(file), outside);
+    QVERIFY(!m_model->node(at(file))->isChanged());
+    QVERIFY(!m_model->changedOnDisk(at(file)));
 }
 
 void TestPendingChanges::listFollowsEditsOncePerBurst() {

@@ -51,6 +51,13 @@ bool FileRestore::run(const QModelIndex &file, QString &problem) {
     m_files.clear();
     const QDir directory(definitionDirectory());
     for (const QModelIndex &index : m_model.saveGroup(file)) {
+        // The nodes keep what the editor last read or wrote; what another program wrote since
+        // comes only with a reload.
+        if (m_model.changedOnDisk(index)) {
+            problem = tr("%1 was changed on disk since the editor read or saved it")
+                          .arg(m_model.node(index)->name());
+            return false;
+        }
         File entry;
         entry.node = m_model.node(index);
         const QString written = entry.node->writtenName();

@@ -19,8 +19,9 @@ public:
     explicit FileRestore(ZefTreeModel &model);
 
     // Restores the file at index with the files a moved type ties to it, as "Save file" writes
-    // them together; false, with the reason in problem, when a file on disk could not be read
-    // (nothing changes then). A file that is not on disk goes from the tree.
+    // them together; false, with the reason in problem, when a file on disk could not be read or
+    // was changed by another program (nothing changes then: see ZefTreeModel::reloadFile). A file
+    // that is not on disk goes from the tree.
     bool run(const QModelIndex &file, QString &problem);
 
 private:
