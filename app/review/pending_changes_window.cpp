@@ -187,9 +187,7 @@ void PendingChangesWindow::slotSelectionChanged() {
 void PendingChangesWindow::compareSelected(bool keepShown) {
     const int row = selectedRow();
     if (row < 0) {
-        m_shownKey.clear();
-        m_worker->cancel();
-        m_comparing = false;
+        stopComparing();
         m_summary->clear();
         showMessage(m_files->rowCount() == 0
                         ? tr("Nothing to save: every file is as it is on disk.")
@@ -201,9 +199,7 @@ void PendingChangesWindow::compareSelected(bool keepShown) {
     QStringList warnings;
     if (file.state != PendingFileModel::State::Deleted &&
         !m_tree.pendingContent(file.node, after, warnings)) {
-        m_shownKey.clear();
-        m_worker->cancel();
-        m_comparing = false;
+        stopComparing();
         m_summary->setText(summaryOf(file, nullptr));
         showMessage(tr("The save does not write this file:") % QLatin1Char('\n') %
                     warnings.join(QLatin1Char('\n')));
@@ -216,6 +212,13 @@ void PendingChangesWindow::compareSelected(bool keepShown) {
     m_shownKey = file.name;
     m_comparing = true;
     m_worker->request(file.name, m_files->diskPath(file), after);
+}
+
+void PendingChangesWindow::stopComparing() {
+    // An answer still to come is for nothing on show.
+    m_shownKey.clear();
+    m_worker->cancel();
+    m_comparing = false;
 }
 
 QString PendingChangesWindow::summaryOf(const PendingFileModel::PendingFile &file,

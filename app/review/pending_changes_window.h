@@ -45,6 +45,7 @@ private:
     // Asks for the diff of the selected file again; keepShown leaves the diff in view until the
     // new one comes (the same file after an edit).
     void compareSelected(bool keepShown);
+    void stopComparing();
     QString summaryOf(const PendingFileModel::PendingFile &file, const FileDiff *diff) const;
     void showDiff(const DiffWorker::Result &result);
     void showLines();
