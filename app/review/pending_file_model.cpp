@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QSet>
 
+#include <algorithm>
+
 bool PendingFileModel::PendingFile::operator==(const PendingFile &other) const {
     return name == other.name && state == other.state && oldName == other.oldName &&
            node == other.node && asidePath == other.asidePath;
