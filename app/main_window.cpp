@@ -9,6 +9,7 @@
 #include "app/log_table.h"
 #include "app/review/compare_with_database_window.h"
 #include "app/review/database_push_review.h"
+#include "app/review/pending_changes_window.h"
 #include "app/user_settings_file.h"
 #include "app/window_state.h"
 #include "editors/zef_chain_widget.h"
@@ -210,6 +211,10 @@ void MainWindow::createMenus() {
     m_saveAllFilesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addAction(m_saveFileAction);
     file->addAction(m_saveAllFilesAction);
+    QAction *pending = file->addAction(QObject::tr("Pending changes..."));
+    pending->setObjectName(QStringLiteral("pendingChangesAction"));
+    pending->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    connect(pending, &QAction::triggered, this, &MainWindow::showPendingChanges);
     file->addAction(m_saveLogAction);
     file->addSeparator();
     QAction *exit = file->addAction(QIcon(QStringLiteral(":/img/exit.png")), QObject::tr("Exit"));
@@ -280,6 +285,14 @@ void MainWindow::showHistory() {
     }
     m_history->show();
     m_history->raise();
+}
+
+void MainWindow::showPendingChanges() {
+    if (!m_pendingChanges)
+        m_pendingChanges = new PendingChangesWindow(*m_model, *m_treeWidget, this);
+    m_pendingChanges->show();
+    m_pendingChanges->raise();
+    m_pendingChanges->activateWindow();
 }
 
 QWidget *MainWindow::createPropertyArea() {

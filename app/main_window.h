@@ -12,6 +12,7 @@
 class DatabasePushReview;
 class LogTable;
 class NameSearch;
+class PendingChangesWindow;
 class QAction;
 class QDialog;
 class QLineEdit;
@@ -60,6 +61,7 @@ private:
     // Undo, redo and the list of steps.
     void createEditMenu();
     void showHistory();
+    void showPendingChanges();
     QWidget *createPropertyArea();
     QWidget *createInformationArea();
     QWidget *createContent();
@@ -109,4 +111,5 @@ private:
     QAction *m_saveLogAction = nullptr;
     // Made on first use; the window owns it.
     QDialog *m_history = nullptr;
+    PendingChangesWindow *m_pendingChanges = nullptr;
 };

@@ -42,6 +42,8 @@ void loadModules(const QSharedPointer<TreeObject> &root, const QFileInfoList &en
             problem = ReadProblem{entry.filePath(), 0, 0, ModuleReader::shapeMessage()};
         if (!problem.isNull())
             keepLoadProblem(*module, problem, problems);
+        // The names its file holds, so that a rename can be told and taken back.
+        module->markWritten();
         root->appendChild(module);
     }
 }
@@ -61,6 +63,7 @@ void loadChainFiles(const QSharedPointer<TreeObject> &root, const QFileInfoList 
         problem = ChainFileReader(entry.filePath(), problems).read(document, chainFile);
         if (!problem.isNull())
             keepLoadProblem(*chainFile, problem, problems);
+        chainFile->markWritten();
         root->appendChild(chainFile);
     }
 }

@@ -52,6 +52,7 @@ void ZefTable::load(const Properties &loaded, const ZefColumns &columns) {
     m_written = loaded;
     recordWrittenName();
     m_columns = columns;
+    m_writtenColumns = columns;
     m_fieldsModel.reset();
     updateIcon();
 }
@@ -65,6 +66,7 @@ void ZefTable::revert() {
     m_fieldsModel.reset();
     // Back to what the file holds: the values of the last load would undo a save.
     m_current = m_written;
+    m_columns = m_writtenColumns;
     updateIcon();
     setChanged(false);
     if (differsFromFile())
@@ -73,6 +75,7 @@ void ZefTable::revert() {
 
 void ZefTable::markWritten() {
     m_written = m_current;
+    m_writtenColumns = m_columns;
     TreeObject::markWritten();
 }
 

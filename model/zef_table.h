@@ -40,6 +40,8 @@ private:
     Properties m_current;
     Properties m_written;
     ZefColumns m_columns;
+    // The fields as the table's file holds them, for a revert after a write without a save.
+    ZefColumns m_writtenColumns;
     // Built from the columns on first use and dropped on revert.
     mutable QSharedPointer<collinkTableModel> m_fieldsModel;
 };

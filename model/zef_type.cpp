@@ -156,6 +156,8 @@ void ZefType::load(const Properties &loaded, const ZefColumns &columns,
     recordWrittenName();
     m_columns = columns;
     m_links = links;
+    m_writtenColumns = columns;
+    m_writtenLinks = links;
     m_fieldsModel.reset();
     m_linksModel.reset();
     setIconPicture(loaded.picture);
@@ -188,6 +190,8 @@ void ZefType::revert() {
     m_linksModel.reset();
     // Back to what the file holds: the values of the last load would undo a save.
     m_current = m_written;
+    m_columns = m_writtenColumns;
+    m_links = m_writtenLinks;
     setIconPicture(m_current.picture);
     setChanged(false);
     // A table that still differs marks the type again.
@@ -199,6 +203,10 @@ void ZefType::revert() {
 
 void ZefType::markWritten() {
     m_written = m_current;
+    m_writtenColumns = m_columns;
+    m_writtenLinks = m_links;
+    // Committed only once written, so that a write without a save leaves the edit pending.
+    m_metaData->commitPendingEdit();
     TreeObject::markWritten();
 }
 
@@ -225,7 +233,6 @@ void ZefType::resolveLinks(const TypeNameIndex &index) {
 void ZefType::synchronise() {
     m_columns = collinkTableModel::columnsToWrite(m_fieldsModel.data(), m_columns);
     m_links = collinkTableModel::linksToWrite(m_linksModel.data(), m_links);
-    m_metaData->commitPendingEdit();
     setChanged(false);
 }
 
@@ -294,7 +301,7 @@ void ZefType::write(JsonWriter &writer, QStringList &warnings) {
     }
     writeLinks(writer, warnings);
     writer.key("meta");
-    writer.value(m_metaData->value());
+    writer.value(m_metaData->hasPendingEdit() ? m_metaData->pendingEdit() : m_metaData->value());
     bool hasTables = false;
     for (int row = 0; row < childCount() && !hasTables; ++row)
         hasTables = child(row)->kind() == TableKind;

@@ -89,6 +89,10 @@ private:
     Properties m_written;
     ZefColumns m_columns;
     ZefLinks m_links;
+    // The lists as the type's file holds them: a write without a save (the bytes a save would
+    // write) synchronises m_columns and m_links, and a revert must still find the file's lists.
+    ZefColumns m_writtenColumns;
+    ZefLinks m_writtenLinks;
     // Built from the lists on first use and dropped on revert, so that an
     // untouched type of a large workspace costs no model at all.
     mutable QSharedPointer<collinkTableModel> m_fieldsModel;

@@ -9,6 +9,7 @@ packages=(
   qttools5-dev-tools desktop-file-utils appstream file
   libboost1.81-dev libboost-json1.81-dev libboost-iostreams1.81-dev
   libboost-system1.81-dev
+  libdtl-dev
   libssl-dev openssl
   libqt5sql5-sqlite libqt5sql5-psql sqlite3 postgresql-15
   xvfb xauth xdotool imagemagick

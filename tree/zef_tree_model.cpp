@@ -704,6 +704,17 @@ bool ZefTreeModel::saveFile(const QModelIndex &file, QStringList &warnings) {
 
 bool ZefTreeModel::prepareSave(const QModelIndex &file, QByteArray &content, QString &path,
                                QStringList &warnings) {
+    if (!pendingContent(file, content, warnings))
+        return false;
+    const TreeObject *fileNode = nodeAt(file);
+    path = QDir(definitionDirectory()).filePath(fileNode->name());
+    // The editor's own write is no outside change.
+    m_disk.beginWrite(fileNode->name());
+    return true;
+}
+
+bool ZefTreeModel::pendingContent(const QModelIndex &file, QByteArray &content,
+                                  QStringList &warnings) {
     auto *fileNode = file.isValid() ? dynamic_cast<ZefFileNode *>(nodeAt(file)) : nullptr;
     if (!fileNode || !fileNode->prepareSave(content, warnings))
         return false;
@@ -713,10 +724,17 @@ bool ZefTreeModel::prepareSave(const QModelIndex &file, QByteArray &content, QSt
         if (fileNode->child(row)->isChanged())
             m_links.reindex(fileNode->child(row));
     }
-    path = QDir(definitionDirectory()).filePath(fileNode->name());
-    // The editor's own write is no outside change.
-    m_disk.beginWrite(fileNode->name());
     return true;
+}
+
+void ZefTreeModel::markAsOnDisk(const QModelIndex &file) {
+    if (!file.isValid())
+        return;
+    TreeObject *fileNode = nodeAt(file);
+    const QVector<TreeObject *> marked = markedSubtree(file);
+    fileNode->setChanged(false);
+    announceMarks(marked);
+    m_history.markClean(*fileNode);
 }
 
 void ZefTreeModel::finishSave(const QModelIndex &file, bool written) {
@@ -923,6 +941,10 @@ void ZefTreeModel::applyRevert(const QModelIndex &index) {
     const QVector<TreeObject *> marked = markedSubtree(index);
     TreeObject *node = nodeAt(index);
     node->revert();
+    // The links list is the file's again; a look at the bytes a save would write may have indexed
+    // the edited one.
+    if (node->kind() == TreeObject::TypeKind)
+        m_links.reindex(node->sharedFromThis());
     announceMarks(marked);
     // The step touches the node's file even where the revert leaves no mark.
     announceWithAncestors(node);

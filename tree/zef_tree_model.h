@@ -82,6 +82,12 @@ public:
     bool prepareSave(const QModelIndex &file, QByteArray &content, QString &path,
                      QStringList &warnings);
     void finishSave(const QModelIndex &file, bool written);
+    // The bytes a save of the module or chain file at index would write now, without starting a
+    // write (false, with the reason in warnings, for a file that must not be written).
+    bool pendingContent(const QModelIndex &file, QByteArray &content, QStringList &warnings);
+    // The file at index holds what its file on disk holds: its marks go, and taking back the
+    // steps before this point marks it again.
+    void markAsOnDisk(const QModelIndex &file);
     // The files to write with the file at index, itself among them: a type moved between modules
     // leaves one file and enters the other in the same save. Files that gained a type come first,
     // so that a failed write never leaves the type in no file.

@@ -27,6 +27,8 @@ public:
     QAction *createChainFileAction() const;
     // True while "Save all" writes its files.
     bool isSavingAll() const;
+    // Saves the file with the files a moved type ties to it; stops at the first failure.
+    void saveFile(const QModelIndex &fileIndex);
 
 signals:
     void signalChangeColor(bool color);
@@ -67,8 +69,6 @@ private:
     // Asks before deleting, naming the node and what refers to it.
     bool confirmDelete(const QModelIndex &index, const TreeObject &node);
     void insertRecord(const QModelIndex &parent, bool chainFile);
-    // Saves the file with the files a moved type ties to it; stops at the first failure.
-    void saveFile(const QModelIndex &fileIndex);
     // Asks about the files of a save group changed on disk; false when the group is not to be
     // written (cancelled, or reloaded instead).
     bool askBeforeSaving(const QModelIndexList &group);

@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/review/database_changes_dialog.h"
 #include "app/review/database_push_review.h"
+#include "app/review/pending_changes_window.h"
 #include "editors/zef_settings_panel.h"
 #include "framework/environment_singleton.h"
 #include "framework/regular_file.h"
@@ -151,6 +152,7 @@ private slots:
     void closingWhileSavingAllWaitsForTheSave();
     void fileMenuSavesWithStandardShortcuts_data();
     void fileMenuSavesWithStandardShortcuts();
+    void pendingChangesOpensWithItsOwnShortcut();
     void firstStartShowsTreeNamesAndSeveralLogRows();
     void arrangementKeptBetweenRuns();
     void unreadableWindowStateIsKept_data();
@@ -835,7 +837,8 @@ void TestMainWindow::fileMenuSavesWithStandardShortcuts() {
             action = candidate;
     }
     QCOMPARE(texts, (QStringList{QStringLiteral("Save file"), QStringLiteral("Save all files"),
-                                 QStringLiteral("Save log"), QString(), QStringLiteral("Exit")}));
+                                 QStringLiteral("Pending changes..."), QStringLiteral("Save log"),
+                                 QString(), QStringLiteral("Exit")}));
     QVERIFY(action);
     QCOMPARE(action->shortcut(), QKeySequence(key));
 
@@ -850,6 +853,26 @@ void TestMainWindow::fileMenuSavesWithStandardShortcuts() {
 
     QVERIFY2(!m_model->node(changed)->isChanged(), qPrintable(logTexts().join(QLatin1Char('\n'))));
     QVERIFY(logTexts().contains(QStringLiteral("File %1 saved").arg(changedModule)));
+}
+
+void TestMainWindow::pendingChangesOpensWithItsOwnShortcut() {
+    const QKeySequence shortcut(Qt::CTRL | Qt::Key_D);
+    QStringList holders;
+    for (const QAction *action : m_window->findChildren<QAction *>()) {
+        if (action->shortcuts().contains(shortcut))
+            holders << action->text();
+    }
+    QCOMPARE(holders, QStringList{QStringLiteral("Pending changes...")});
+    QVERIFY(!m_window->findChild<PendingChangesWindow *>());
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keySequence(m_window.get(), shortcut);
+    auto *pending = m_window->findChild<PendingChangesWindow *>();
+    QVERIFY(pending);
+    QVERIFY(pending->isVisible());
+    // Not modal: the main window goes on taking input.
+    QVERIFY(!pending->isModal());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 void TestMainWindow::firstStartShowsTreeNamesAndSeveralLogRows() {

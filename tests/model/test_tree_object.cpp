@@ -39,6 +39,7 @@ private slots:
     void linkToATypeTakenOutComesBackWithIt();
     void synchroniseFromModels();
     void revertDropsEdits();
+    void revertAfterAWriteWithoutSave();
     void revertKeepsMarkWhileNodeDiffersFromFile_data();
     void revertKeepsMarkWhileNodeDiffersFromFile();
 
@@ -263,11 +264,15 @@ void TestTreeObject::synchroniseFromModels() {
     QCOMPARE(columns.at(0)->m_type, QStringLiteral("integer"));
     QCOMPARE(columns.at(0)->m_isNull, true);
 
-    // A metadata edit applied in the Meta tab becomes the value when written.
+    // A metadata edit applied in the Meta tab is written, and becomes the value once the write
+    // is taken as done: bytes made for a look (Pending changes) leave it pending.
     type->metaData()->setPendingEdit(boost::json::object{{"k", 1}});
     const auto written = ModelTestSupport::writtenJson(type, warnings);
     QCOMPARE(written.as_object().at("meta"), boost::json::value(boost::json::object{{"k", 1}}));
+    QVERIFY(type->metaData()->hasPendingEdit());
+    type->markWritten();
     QVERIFY(!type->metaData()->hasPendingEdit());
+    QCOMPARE(type->metaData()->value(), boost::json::value(boost::json::object{{"k", 1}}));
 }
 
 void TestTreeObject::revertDropsEdits() {
@@ -299,6 +304,25 @@ void TestTreeObject::revertDropsEdits() {
     QList<QVariant> tableValues;
     table->properties(tableValues);
     QCOMPARE(tableValues.at(ZefTable::Description), QVariant(QStringLiteral("td")));
+}
+
+void TestTreeObject::revertAfterAWriteWithoutSave() {
+    // The bytes a save would write are made by writing: the file is still what a revert goes to.
+    const auto module = moduleFromJson(R"({"module":{"type":[{"name":"t",
+        "fields":[{"name":"f","type":"string"}],
+        "additional_tables":[{"name":"x","fields":[{"name":"c","type":"string"}]}]}]}})");
+    const auto type = module->child(0);
+    const auto table = type->child(0);
+    QStringList warnings;
+    const auto loaded = ModelTestSupport::writtenJson(type, warnings);
+    for (const auto &node : {type, table}) {
+        const auto fields = node->fieldsModel();
+        QVERIFY(fields->setData(fields->index(0, collinkTableModel::NameColumn),
+                                QStringLiteral("renamed")));
+    }
+    QVERIFY(ModelTestSupport::writtenJson(type, warnings) != loaded);
+    type->revert();
+    QCOMPARE(ModelTestSupport::writtenJson(type, warnings), loaded);
 }
 
 void TestTreeObject::revertKeepsMarkWhileNodeDiffersFromFile_data() {

@@ -115,7 +115,7 @@ void TestWorkspace::listingOrder() {
     writeFile(directory.filePath(QStringLiteral("module_b.zef")), R"({"module":{"type":[]}})");
     writeFile(directory.filePath(QStringLiteral("module_A.zef")), R"({"module":{"type":[]}})");
     writeFile(directory.filePath(QStringLiteral("chain_file_x.zeflcs")),
-              R"({"possible_link_chains":[]})");
+              R"({"possible_link_chains":[{"link_chain_type":"c","types":[]}]})");
     writeFile(directory.filePath(QStringLiteral("notes.txt")), "ignored");
     QVERIFY(load(directory.path()).isEmpty());
     QCOMPARE(childNames(ZefFiles::instance()),
@@ -123,6 +123,10 @@ void TestWorkspace::listingOrder() {
                           QStringLiteral("chain_file_x.zeflcs")}));
     QCOMPARE(ZefFiles::instance()->child(0)->kind(), int(TreeObject::ModuleKind));
     QCOMPARE(ZefFiles::instance()->child(2)->kind(), int(TreeObject::ChainFileKind));
+    // Every node knows the name its file gives it, so that a rename can be told and taken back.
+    const auto chainFile = ZefFiles::instance()->child(2);
+    for (const auto &node : {ZefFiles::instance()->child(0), chainFile, chainFile->child(0)})
+        QCOMPARE(node->writtenName(), node->name());
 }
 
 void TestWorkspace::linksResolvedAcrossModules() {

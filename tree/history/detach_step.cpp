@@ -7,6 +7,14 @@ DetachStep::DetachStep(ZefTreeModel &model, const QString &text, const NodePath 
                        bool withFile)
     : WorkspaceStep(model, text), m_path(path), m_withFile(withFile) {}
 
+const SetAsideFile *DetachStep::fileAside() const {
+    return m_detached.file && m_detached.file->isAside() ? m_detached.file.data() : nullptr;
+}
+
+const DetachedNode &DetachStep::kept() const {
+    return m_detached;
+}
+
 void DetachStep::takeOut() {
     if (const auto node = model().find(m_path))
         m_detached = model().detach(model().indexOf(node.data()), m_withFile);

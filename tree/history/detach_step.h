@@ -10,6 +10,11 @@ public:
     // withFile: a top-level node's file is set aside while the node is out.
     DetachStep(ZefTreeModel &model, const QString &text, const NodePath &path, bool withFile);
 
+    // The node's file while the step keeps it aside; null otherwise.
+    const SetAsideFile *fileAside() const;
+    // What the step keeps while the node is out of the tree; no node while it is in.
+    const DetachedNode &kept() const;
+
 protected:
     void takeOut();
     void putBack();

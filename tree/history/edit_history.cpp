@@ -1,7 +1,10 @@
 // The workspace's undo stack with the point per file at which the file was last read or written.
 #include "tree/history/edit_history.h"
 
+#include "tree/history/detach_step.h"
 #include "tree/history/workspace_step.h"
+
+#include "tree/node_path.h"
 
 #include "model/tree_object.h"
 
@@ -14,6 +17,24 @@ void collectFiles(const QUndoCommand *command, QSet<const TreeObject *> &files) 
         step->collectFiles(files);
     for (int i = 0; i < command->childCount(); ++i)
         collectFiles(command->child(i), files);
+}
+
+void collectSetAside(const QUndoCommand *command, QVector<const SetAsideFile *> &files) {
+    if (const auto *step = dynamic_cast<const DetachStep *>(command)) {
+        if (const SetAsideFile *file = step->fileAside())
+            files.append(file);
+    }
+    for (int i = 0; i < command->childCount(); ++i)
+        collectSetAside(command->child(i), files);
+}
+
+void collectTakenOut(const QUndoCommand *command, QVector<const DetachedNode *> &nodes) {
+    if (const auto *step = dynamic_cast<const DetachStep *>(command)) {
+        if (step->kept().node)
+            nodes.append(&step->kept());
+    }
+    for (int i = 0; i < command->childCount(); ++i)
+        collectTakenOut(command->child(i), nodes);
 }
 
 } // namespace
@@ -111,6 +132,31 @@ void EditHistory::markClean(const TreeObject &file) {
                                        return known.toStrongRef().data() == &file;
                                    }),
                     m_pending.end());
+}
+
+QVector<const SetAsideFile *> EditHistory::filesSetAside() const {
+    QVector<const SetAsideFile *> files;
+    for (int i = 0; i < m_stack.count(); ++i)
+        collectSetAside(m_stack.command(i), files);
+    return files;
+}
+
+DetachedNode EditHistory::takenOut(const TreeObject &parent, int kind,
+                                  const QString &writtenName) const {
+    const TreeObject *root = &parent;
+    while (root->parent())
+        root = root->parent().data();
+    QVector<const DetachedNode *> nodes;
+    for (int i = 0; i < m_stack.index(); ++i)
+        collectTakenOut(m_stack.command(i), nodes);
+    for (auto it = nodes.crbegin(); it != nodes.crend(); ++it) {
+        const DetachedNode &detached = **it;
+        if (detached.node->isRemoved() && detached.node->kind() == kind &&
+            detached.node->writtenName() == writtenName &&
+            detached.parent.resolve(*root).data() == &parent)
+            return detached;
+    }
+    return {};
 }
 
 void EditHistory::clear(const TreeObject &root) {

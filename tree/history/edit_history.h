@@ -11,6 +11,8 @@
 
 #include <functional>
 
+struct DetachedNode;
+class SetAsideFile;
 class TreeObject;
 class WorkspaceStep;
 
@@ -40,6 +42,12 @@ public:
     // The top-level nodes of root that are back at the step where their file was last read or
     // written, with no step in between that touched them.
     QVector<TreeObject *> filesBackAtCleanPoint(const TreeObject &root);
+    // The definition files that steps, done or taken back, keep set aside: files the editor
+    // took off the disk in this session.
+    QVector<const SetAsideFile *> filesSetAside() const;
+    // The latest node of kind that a step done and not taken back took out from under parent,
+    // found by the name its file gives it; no node when there is none.
+    DetachedNode takenOut(const TreeObject &parent, int kind, const QString &writtenName) const;
 
 signals:
     // Steps were taken back or done again; a push or a clear is no replay.

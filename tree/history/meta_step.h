@@ -12,13 +12,15 @@ public:
     MetaStep(ZefTreeModel &model, const NodePath &type, const boost::json::value &before,
              const boost::json::value &after);
 
+    // Gives the type value as its metadata, pending or stored; for a step made by code rather
+    // than by the Meta tab, before it is pushed.
+    void apply(const boost::json::value &value);
+
 protected:
     void undoStep() override;
     void redoStep() override;
 
 private:
-    void apply(const boost::json::value &value);
-
     NodePath m_type;
     boost::json::value m_before;
     boost::json::value m_after;

@@ -57,6 +57,14 @@ bool SetAsideFile::isAside() const {
     return !m_asidePath.isEmpty();
 }
 
+const QString &SetAsideFile::fileName() const {
+    return m_fileName;
+}
+
+const QString &SetAsideFile::asidePath() const {
+    return m_asidePath;
+}
+
 QString SetAsideFile::abandon() {
     QString path;
     path.swap(m_asidePath);

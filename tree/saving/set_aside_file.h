@@ -17,6 +17,9 @@ public:
     // Moves it back under its name; false when it is not aside or the name is taken meanwhile.
     bool bringBack();
     bool isAside() const;
+    const QString &fileName() const;
+    // Where the file lies while it is aside; empty otherwise.
+    const QString &asidePath() const;
     // Gives the file up where it lies and returns its path: it is no longer removed.
     QString abandon();
 

@@ -3,6 +3,7 @@
 #include "../tree_test_support.h"
 
 #include "tree/history/chain_step.h"
+#include "tree/history/file_restore.h"
 #include "tree/history/meta_step.h"
 #include "tree/history/property_step.h"
 #include "tree/history/table_edit_recorder.h"
@@ -89,6 +90,8 @@ private slots:
     void stepsTellLoadedNodesOfOneNameApart();
     void randomStepsUndoneToStart_data();
     void randomStepsUndoneToStart();
+    void fileRestoreTakesTheStepBack_data();
+    void fileRestoreTakesTheStepBack();
 
 private:
     QModelIndex at(const QString &path) const { return indexAt(*m_model, path); }
@@ -566,6 +569,60 @@ void TestUndo::randomStepsUndoneToStart() {
     stack().setIndex(done);
     QCOMPARE(snapshot().files, after.files);
     QCOMPARE(snapshot().tree, after.tree);
+}
+
+void TestUndo::fileRestoreTakesTheStepBack_data() {
+    QTest::addColumn<QString>("kind");
+    for (const QString &kind : stepKinds()) {
+        // A deleted file has no node left to restore: undoing the deletion brings it back.
+        if (kind != QLatin1String("delete module") && kind != QLatin1String("delete chain file"))
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+}
+
+void TestUndo::fileRestoreTakesTheStepBack() {
+    QFETCH(QString, kind);
+    // Saved once, the files hold what a save writes, so that a restored file is clean again.
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        QStringList warnings;
+        m_model->markChanged(m_model->index(row, 0));
+        QVERIFY(m_model->saveFile(m_model->index(row, 0), warnings));
+    }
+    m_model->history().clear(*ZefFiles::instance());
+    const Snapshot before = snapshot();
+    doStep(kind);
+    const int done = stack().index();
+    const Snapshot after = snapshot();
+
+    // Every file the step changed, one restore each; a restore that leaves its file changed
+    // would come round again, so the rounds are bounded.
+    for (int round = 0; round < 2 * m_model->rowCount(); ++round) {
+        QModelIndex changed;
+        for (int row = 0; row < m_model->rowCount() && !changed.isValid(); ++row) {
+            if (m_model->node(m_model->index(row, 0))->isChanged())
+                changed = m_model->index(row, 0);
+        }
+        if (!changed.isValid())
+            break;
+        QString problem;
+        QVERIFY2(FileRestore(*m_model).run(changed, problem), qPrintable(problem));
+    }
+    QCOMPARE(snapshot().files, before.files);
+    QCOMPARE(snapshot().tree, before.tree);
+    QCOMPARE(markedNames(ZefFiles::instance()), QStringList());
+
+    stack().setIndex(done);
+    const Snapshot undone = snapshot();
+    QCOMPARE(undone.files, after.files);
+    // The shape of the tree; which nodes inside a file carry marks is the steps' own affair.
+    const auto unmarked = [](QString tree) { return tree.remove(QStringLiteral(" (*)")); };
+    QCOMPARE(unmarked(undone.tree), unmarked(after.tree));
+    // Every file that differs from its file on disk is marked again.
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const auto file = m_model->node(m_model->index(row, 0));
+        if (undone.files.value(file->name()) != readFile(definitionPath(file->name())))
+            QVERIFY2(file->isChanged(), qPrintable(file->name()));
+    }
 }
 
 QTEST_MAIN(TestUndo)
