@@ -47,6 +47,10 @@ QLatin1String PlanDocument::staleMarker() {
     return QLatin1String("[stale plan]");
 }
 
+QLatin1String PlanDocument::catalogueKind() {
+    return QLatin1String("catalogue");
+}
+
 bool PlanDocument::applicable() const {
     return errors.isEmpty() && stepsAt(Step::Risk::Fails).isEmpty();
 }
@@ -69,6 +73,10 @@ QList<PlanDocument::Step> PlanDocument::stepsAt(Step::Risk risk) const {
 }
 
 QString PlanDocument::script() const {
+    return script(steps);
+}
+
+QString PlanDocument::script(const QList<Step> &steps) {
     QString out;
     for (const Step &step : steps)
         out += step.sql + QLatin1String(";\n");

@@ -32,6 +32,8 @@ public:
     // The line --apply-plan prints on standard output, whatever the language, when it refuses a
     // plan because the database or the definitions changed since the plan was made.
     static QLatin1String staleMarker();
+    // The kind of the statements on zef.exe's own catalogue rows.
+    static QLatin1String catalogueKind();
 
     // The database, without its password.
     QString database;
@@ -56,6 +58,8 @@ public:
     QList<Step> stepsAt(Step::Risk risk) const;
     // Every statement of the plan, each ending with a semicolon, as a .sql file holds them.
     QString script() const;
+    // The statements of some steps in that form.
+    static QString script(const QList<Step> &steps);
     QByteArray toJson() const;
     // False, with error set, for anything but a plan of the current format.
     static bool fromJson(const QByteArray &json, PlanDocument &out, QString &error);

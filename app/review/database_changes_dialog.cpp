@@ -121,7 +121,7 @@ bool DatabaseChangesDialog::exportSql(const QString &path, QString &error) const
 
 void DatabaseChangesDialog::showSelectedSql() {
     const QModelIndex current = m_table->selectionModel()->currentIndex();
-    m_sql->setPlainText(current.isValid() ? m_model->step(current.row()).sql : QString());
+    m_sql->setPlainText(current.isValid() ? m_model->sql(current.row()) : QString());
 }
 
 void DatabaseChangesDialog::askForExportPath() {

@@ -60,13 +60,40 @@ QPushButton *button(QWidget &dialog, const QString &text) {
     return nullptr;
 }
 
-// The row of the first step of a risk.
-int rowAt(const PlanDocument &plan, PlanDocument::Step::Risk risk) {
-    for (int row = 0; row < plan.steps.size(); ++row) {
-        if (plan.steps.at(row).risk == risk)
-            return row;
+// The row that shows the first step of a risk.
+int rowAt(const QAbstractItemModel *model, const PlanDocument &plan,
+          PlanDocument::Step::Risk risk) {
+    for (int step = 0; step < plan.steps.size(); ++step) {
+        if (plan.steps.at(step).risk == risk)
+            return qobject_cast<const PlanStepModel *>(model)->rowOf(step);
     }
     return -1;
+}
+
+// A statement on the catalogue's rows; each gets a statement of its own.
+PlanDocument::Step catalogueStep(const QString &type,
+                                 PlanDocument::Step::Risk risk = PlanDocument::Step::Risk::None,
+                                 const QString &reason = QString(), bool drift = false) {
+    static int statement = 0;
+    PlanDocument::Step step;
+    step.type = type;
+    step.kind = QStringLiteral("catalogue");
+    step.risk = risk;
+    step.reason = reason;
+    step.drift = drift;
+    step.sql = QStringLiteral("UPDATE zef_fields SET position = %1").arg(++statement);
+    return step;
+}
+
+// A change of a type's table.
+PlanDocument::Step tableStep(const QString &type, const QString &kind, const QString &column) {
+    PlanDocument::Step step;
+    step.type = type;
+    step.table = type;
+    step.kind = kind;
+    step.column = column;
+    step.sql = QStringLiteral("ALTER TABLE %1").arg(type);
+    return step;
 }
 
 QImage iconImage(const QVariant &decoration) {
@@ -78,6 +105,8 @@ QImage standardIconImage(QStyle::StandardPixmap pixmap) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(PlanDocument::Step)
 
 class TestDbChangesDialog : public QObject {
     Q_OBJECT
@@ -92,6 +121,8 @@ private slots:
     void driftIsItsOwnRow();
     void selectedStepShowsItsSql();
     void exportSqlWritesThePlan();
+    void catalogueRunsShareARow_data();
+    void catalogueRunsShareARow();
     void modelFollowsItsSteps();
     void kindsAreShownTranslated();
 
@@ -199,7 +230,7 @@ void TestDbChangesDialog::riskyChangeNeedsTheSecondQuestion() {
     // The row says what would be lost, under the warning icon.
     const QAbstractItemModel *model =
         dialog.findChild<QTableView *>(QStringLiteral("planSteps"))->model();
-    const int row = rowAt(reviewed, PlanDocument::Step::Risk::DataLoss);
+    const int row = rowAt(model, reviewed, PlanDocument::Step::Risk::DataLoss);
     QVERIFY(row >= 0);
     const QModelIndex riskCell = model->index(row, PlanStepModel::RiskColumn);
     QCOMPARE(riskCell.data().toString(), risky.constFirst().reason);
@@ -254,8 +285,8 @@ void TestDbChangesDialog::failingStepBlocksApply() {
     QVERIFY2(blocked->text().contains(failing.constFirst().reason), qPrintable(blocked->text()));
     const QAbstractItemModel *model =
         dialog.findChild<QTableView *>(QStringLiteral("planSteps"))->model();
-    const QModelIndex riskCell =
-        model->index(rowAt(reviewed, PlanDocument::Step::Risk::Fails), PlanStepModel::RiskColumn);
+    const QModelIndex riskCell = model->index(
+        rowAt(model, reviewed, PlanDocument::Step::Risk::Fails), PlanStepModel::RiskColumn);
     QCOMPARE(riskCell.data().toString(), failing.constFirst().reason);
     QCOMPARE(iconImage(riskCell.data(Qt::DecorationRole)),
              standardIconImage(QStyle::SP_MessageBoxCritical));
@@ -291,10 +322,30 @@ void TestDbChangesDialog::selectedStepShowsItsSql() {
     QVERIFY(sql->isReadOnly());
     QVERIFY(sql->textInteractionFlags() & Qt::TextSelectableByMouse);
     QVERIFY(QFontInfo(sql->font()).fixedPitch());
-    for (int row = reviewed.steps.size() - 1; row >= 0; --row) {
+    const auto *model = qobject_cast<const PlanStepModel *>(table->model());
+    // The catalogue's statements of the dropped field share a row, which shows them as the
+    // exported file does; every other row shows its one statement.
+    QVERIFY(model->rowCount() < reviewed.steps.size());
+    QStringList shown;
+    for (int row = model->rowCount() - 1; row >= 0; --row) {
+        const QList<PlanDocument::Step> steps = model->steps(row);
+        QStringList statements;
+        for (const PlanDocument::Step &step : steps)
+            statements << step.sql;
+        shown = statements + shown;
         table->selectRow(row);
-        QCOMPARE(sql->toPlainText(), reviewed.steps.at(row).sql);
+        if (steps.constFirst().kind == QLatin1String("catalogue")) {
+            QCOMPARE(sql->toPlainText(),
+                     statements.join(QLatin1String(";\n")) + QLatin1String(";\n"));
+        } else {
+            QCOMPARE(statements.size(), 1);
+            QCOMPARE(sql->toPlainText(), statements.constFirst());
+        }
     }
+    QStringList planned;
+    for (const PlanDocument::Step &step : reviewed.steps)
+        planned << step.sql;
+    QCOMPARE(shown, planned);
 }
 
 void TestDbChangesDialog::exportSqlWritesThePlan() {
@@ -317,6 +368,100 @@ void TestDbChangesDialog::exportSqlWritesThePlan() {
     for (const PlanDocument::Step &step : reviewed.steps)
         expected << step.sql + QLatin1Char(';');
     QCOMPARE(written, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+void TestDbChangesDialog::catalogueRunsShareARow_data() {
+    using Risk = PlanDocument::Step::Risk;
+    QTest::addColumn<QList<PlanDocument::Step>>("steps");
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<QStringList>("types");
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QStringList>("risks");
+    const QString crateName = crate;
+    const QString shelf = QStringLiteral("shelf");
+    const QString drift = QStringLiteral("changed outside zef.exe; this step undoes it");
+    const auto records = [](int count) {
+        return QStringLiteral("catalogue records (statements: %1)").arg(count);
+    };
+
+    QTest::newRow("split by a table change")
+        << QList<PlanDocument::Step>{catalogueStep(crateName),
+                                     catalogueStep(crateName),
+                                     catalogueStep(crateName),
+                                     tableStep(crateName, QStringLiteral("add column"),
+                                               QStringLiteral("note")),
+                                     catalogueStep(crateName),
+                                     catalogueStep(crateName)}
+        << QList<int>{3, 1, 2} << QStringList{crateName, crateName, crateName}
+        << QStringList{records(3), QStringLiteral("add column note"), records(2)}
+        << QStringList{QString(), QString(), QString()};
+    QTest::newRow("split by another type")
+        << QList<PlanDocument::Step>{catalogueStep(crateName), catalogueStep(crateName),
+                                     catalogueStep(shelf), catalogueStep(shelf),
+                                     catalogueStep(QString())}
+        << QList<int>{2, 2, 1} << QStringList{crateName, shelf, QString()}
+        << QStringList{records(2), records(2), records(1)}
+        << QStringList{QString(), QString(), QString()};
+    QTest::newRow("run of one")
+        << QList<PlanDocument::Step>{tableStep(crateName, QStringLiteral("create table"),
+                                               QString()),
+                                     catalogueStep(crateName),
+                                     tableStep(crateName, QStringLiteral("drop column"),
+                                               QStringLiteral("weight_kg"))}
+        << QList<int>{1, 1, 1} << QStringList{crateName, crateName, crateName}
+        << QStringList{QStringLiteral("create table"), records(1),
+                       QStringLiteral("drop column weight_kg")}
+        << QStringList{QString(), QString(), QString()};
+    QTest::newRow("failing step is the worst")
+        << QList<PlanDocument::Step>{catalogueStep(crateName),
+                                     catalogueStep(crateName, Risk::DataLoss,
+                                                   QStringLiteral("table crate: 2 rows")),
+                                     catalogueStep(crateName, Risk::Fails,
+                                                   QStringLiteral("column code of crate: 1 null")),
+                                     catalogueStep(crateName)}
+        << QList<int>{4} << QStringList{crateName} << QStringList{records(4)}
+        << QStringList{QStringLiteral("column code of crate: 1 null")};
+    QTest::newRow("data loss outweighs drift")
+        << QList<PlanDocument::Step>{catalogueStep(crateName, Risk::None, QString(), true),
+                                     catalogueStep(crateName, Risk::DataLoss,
+                                                   QStringLiteral("table crate: 2 rows"))}
+        << QList<int>{2} << QStringList{crateName} << QStringList{records(2)}
+        << QStringList{QStringLiteral("table crate: 2 rows")};
+    QTest::newRow("drift outweighs nothing")
+        << QList<PlanDocument::Step>{catalogueStep(crateName),
+                                     catalogueStep(crateName, Risk::None, QString(), true)}
+        << QList<int>{2} << QStringList{crateName} << QStringList{records(2)} << QStringList{drift};
+}
+
+void TestDbChangesDialog::catalogueRunsShareARow() {
+    QFETCH_GLOBAL(QString, engine);
+    if (engine != QLatin1String("sqlite"))
+        QSKIP("no database involved");
+    QFETCH(QList<PlanDocument::Step>, steps);
+    QFETCH(QList<int>, sizes);
+    QFETCH(QStringList, types);
+    QFETCH(QStringList, changes);
+    QFETCH(QStringList, risks);
+    PlanDocument document;
+    document.steps = steps;
+    PlanStepModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSteps(document.steps);
+    QCOMPARE(model.rowCount(), sizes.size());
+    int first = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QList<PlanDocument::Step> shown = model.steps(row);
+        QCOMPARE(shown.size(), sizes.at(row));
+        for (int step = first; step < first + shown.size(); ++step) {
+            QCOMPARE(shown.at(step - first).sql, document.steps.at(step).sql);
+            QCOMPARE(model.rowOf(step), row);
+        }
+        first += shown.size();
+        QCOMPARE(model.index(row, PlanStepModel::TypeColumn).data().toString(), types.at(row));
+        QCOMPARE(model.index(row, PlanStepModel::ChangeColumn).data().toString(), changes.at(row));
+        QCOMPARE(model.index(row, PlanStepModel::RiskColumn).data().toString(), risks.at(row));
+    }
+    QCOMPARE(first, document.steps.size());
 }
 
 void TestDbChangesDialog::modelFollowsItsSteps() {

@@ -122,6 +122,7 @@ private:
     void pushCrateThenChange(const QJsonArray &fields);
     void saveCrate();
     QStringList logTexts() const;
+    // The steps the dialog's rows show, row by row.
     static QList<PlanDocument::Step> steps(DatabaseChangesDialog *dialog);
     static QStringList stepSql(DatabaseChangesDialog *dialog);
 
@@ -220,7 +221,7 @@ QList<PlanDocument::Step> TestDbPushReview::steps(DatabaseChangesDialog *dialog)
         dialog->findChild<QTableView *>(QStringLiteral("planSteps"))->model());
     QList<PlanDocument::Step> out;
     for (int row = 0; row < model->rowCount(); ++row)
-        out << model->step(row);
+        out << model->steps(row);
     return out;
 }
 
