@@ -4,11 +4,11 @@
 #pragma once
 
 #include "app/review/field_taker.h"
+#include "app/review/zef_json_process.h"
 
 #include "model/database_comparison.h"
 
 #include <QDialog>
-#include <QProcess>
 
 class ComparisonFindingModel;
 class QLabel;
@@ -34,7 +34,7 @@ signals:
     void signalCompared(bool ok);
 
 private:
-    void slotFinished(int exitCode, QProcess::ExitStatus status);
+    void slotCompared(const ZefJsonProcess::Outcome &outcome);
     void failed(const QString &reason);
     void present(const DatabaseComparison &comparison);
     // Shows what the selected finding is and whether it can be taken, and which findings the
@@ -46,7 +46,8 @@ private:
 
     ZefTreeModel &m_model;
     FieldTaker m_taker;
-    QProcess m_process;
+    ZefJsonProcess m_process;
+    QString m_program;
     DatabaseComparison m_comparison;
     bool m_unsavedAtStart = false;
     ComparisonFindingModel *m_findings;
