@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -43,9 +44,21 @@ DatabaseComparison::Column columnOf(const QJsonObject &object) {
 
 } // namespace
 
+bool DatabaseComparison::Column::defaultIsComputed() const {
+    // Both engines report a function call as it was written and the standard's clock and session
+    // values by their key words; a literal comes without its quotes, so "f(x)" as a text looks the
+    // same and is refused too.
+    static const QRegularExpression computed(
+        QStringLiteral("^(?:[a-z_][a-z0-9_$]*\\s*\\.\\s*)?[a-z_][a-z0-9_$]*\\s*\\(.*\\)$|"
+                       "^(?:current_(?:timestamp|date|time|user|role|schema|catalog)|"
+                       "localtime(?:stamp)?|session_user)(?:\\s*\\(\\s*\\d+\\s*\\))?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return hasDefault && computed.match(defaultValue.trimmed()).hasMatch();
+}
+
 bool DatabaseComparison::Finding::takeable() const {
     return (kind == Kind::AddedColumn || kind == Kind::ChangedColumn) &&
-           !database.fieldType.isEmpty();
+           !database.fieldType.isEmpty() && !database.defaultIsComputed();
 }
 
 QByteArray DatabaseComparison::toJson() const {

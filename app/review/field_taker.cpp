@@ -40,9 +40,33 @@ bool FieldTaker::canTake(const DatabaseComparison &comparison,
         reason = translated("Only a column can be taken into the definitions.");
         return false;
     }
-    if (finding.database.fieldType.isEmpty()) {
-        reason =
-            translated("No field type makes a column of type %1.").arg(finding.database.sqlType);
+    const DatabaseComparison::Column &column = finding.database;
+    if (column.fieldType.isEmpty()) {
+        reason = translated("No field type makes a column of type %1.").arg(column.sqlType);
+        return false;
+    }
+    // The comparison comes from another program: what goes into the definitions must be a field
+    // that makes this very column again.
+    if (column.length < 0 || column.length > FieldTypeMapping::maxLength) {
+        reason = translated("A field's length is between 0 and %1, not %2.")
+                     .arg(FieldTypeMapping::maxLength)
+                     .arg(column.length);
+        return false;
+    }
+    QString base;
+    int length = 0;
+    if (!FieldTypeMapping::columnOf(comparison.engine, column.fieldType, column.length, base,
+                                    length) ||
+        FieldTypeMapping::spelling(base, length).compare(column.sqlType, Qt::CaseInsensitive) !=
+            0) {
+        reason = translated("A field of type %1 does not make a column of type %2.")
+                     .arg(column.fieldType, column.sqlType);
+        return false;
+    }
+    // Taken as a text, it would be pushed back as a constant: DEFAULT 'now()'.
+    if (column.defaultIsComputed()) {
+        reason = translated("The database computes the default %1; a field's default is a value.")
+                     .arg(column.defaultValue);
         return false;
     }
     if (!NameRules::isValidTypeName(finding.column)) {
