@@ -40,9 +40,13 @@ CompareWithDatabaseWindow::CompareWithDatabaseWindow(ZefTreeModel &model, const 
                                                      QWidget *parent)
     : QDialog(parent), m_model(model), m_taker(model),
       m_process(readComparison, velmoric::read_limit::plan), m_program(program),
-      m_findings(new ComparisonFindingModel(this)), m_status(new QLabel(this)),
-      m_busy(new QProgressBar(this)), m_notes(new QLabel(this)), m_table(new QTableView(this)),
-      m_detail(new QLabel(this)) {
+      m_findings(new ComparisonFindingModel(
+          [this](const DatabaseComparison::Finding &finding) {
+              return m_taker.isTaken(m_comparison, finding);
+          },
+          this)),
+      m_status(new QLabel(this)), m_busy(new QProgressBar(this)), m_notes(new QLabel(this)),
+      m_table(new QTableView(this)), m_detail(new QLabel(this)) {
     setWindowTitle(tr("Compare with database"));
     m_status->setObjectName(QStringLiteral("comparisonStatus"));
     m_status->setWordWrap(true);
@@ -89,8 +93,10 @@ CompareWithDatabaseWindow::CompareWithDatabaseWindow(ZefTreeModel &model, const 
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &CompareWithDatabaseWindow::showSelected);
     // A step taken back or done again may give a field back or take it away.
-    connect(m_model.history().stack(), &QUndoStack::indexChanged, this,
-            &CompareWithDatabaseWindow::showSelected);
+    connect(m_model.history().stack(), &QUndoStack::indexChanged, this, [this] {
+        m_findings->definitionsChanged();
+        showSelected();
+    });
     connect(&m_process, &ZefJsonProcess::signalDone, this,
             &CompareWithDatabaseWindow::slotCompared);
     compare();
@@ -180,10 +186,6 @@ void CompareWithDatabaseWindow::present(const DatabaseComparison &comparison) {
 }
 
 void CompareWithDatabaseWindow::showSelected() {
-    QVector<bool> taken;
-    for (const DatabaseComparison::Finding &each : qAsConst(m_comparison.findings))
-        taken.append(m_taker.isTaken(m_comparison, each));
-    m_findings->setTaken(taken);
     const DatabaseComparison::Finding *finding = selected();
     QString reason;
     const bool takeable = finding && m_taker.canTake(m_comparison, *finding, reason);

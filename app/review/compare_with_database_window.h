@@ -37,8 +37,7 @@ private:
     void slotCompared(const ZefJsonProcess::Outcome &outcome);
     void failed(const QString &reason);
     void present(const DatabaseComparison &comparison);
-    // Shows what the selected finding is and whether it can be taken, and which findings the
-    // definitions now have.
+    // Shows what the selected finding is and whether it can be taken.
     void showSelected();
     void takeSelected();
     // The finding of the selected row; null when none is selected.

@@ -67,6 +67,7 @@ private slots:
     void computedDefaultIsNotTaken();
     void onlyAFieldThatMakesTheColumnIsTaken_data();
     void onlyAFieldThatMakesTheColumnIsTaken();
+    void takerFollowsTheTypesOfTheTree();
     void failureShowsTheToolsReason_data();
     void failureShowsTheToolsReason();
 
@@ -375,6 +376,42 @@ void TestDbCompareWindow::onlyAFieldThatMakesTheColumnIsTaken() {
     QCOMPARE(why, reason);
     QCOMPARE(taker.take(comparison, finding), reason.isEmpty());
     QCOMPARE(crateField(QStringLiteral("note")).isEmpty(), !reason.isEmpty());
+}
+
+// The taker finds each type once, not on every look: what it found must follow renames, deletions
+// and new types.
+void TestDbCompareWindow::takerFollowsTheTypesOfTheTree() {
+    QVERIFY(velmoric::create_environment());
+    m_model = std::make_unique<ZefTreeModel>();
+    m_model->load();
+    DatabaseComparison comparison;
+    DatabaseComparison::Finding finding;
+    finding.kind = DatabaseComparison::Finding::Kind::AddedColumn;
+    finding.type = finding.table = crate;
+    finding.column = QStringLiteral("note");
+    finding.database = {QStringLiteral("TEXT"), QStringLiteral("string"), 0, true, false, {}};
+    FieldTaker taker(*m_model);
+    const QString noType = QStringLiteral("The definitions hold no type crate.");
+    const auto reason = [&] {
+        QString why;
+        return taker.canTake(comparison, finding, why) ? QStringLiteral("takeable") : why;
+    };
+    QCOMPARE(reason(), QStringLiteral("takeable"));
+    const QModelIndex type = m_model->index(0, 0, fleetIndex());
+    QVERIFY(m_model->setData(type, QStringLiteral("box"), Qt::EditRole));
+    QCOMPARE(reason(), noType);
+    QVERIFY(m_model->setData(type, crate, Qt::EditRole));
+    QCOMPARE(reason(), QStringLiteral("takeable"));
+    QVERIFY(m_model->removeRows(0, 1, fleetIndex()));
+    QCOMPARE(reason(), noType);
+    QVERIFY(m_model->insertRows(0, 1, fleetIndex()));
+    const QModelIndex created =
+        m_model->index(m_model->rowCount(fleetIndex()) - 1, 0, fleetIndex());
+    QVERIFY(m_model->setData(created, crate, Qt::EditRole));
+    QCOMPARE(reason(), QStringLiteral("takeable"));
+    QVERIFY(taker.take(comparison, finding));
+    QCOMPARE(m_model->node(created)->fieldsModel()->rowCells(0).first().toString(),
+             QStringLiteral("note"));
 }
 
 void TestDbCompareWindow::failureShowsTheToolsReason_data() {
