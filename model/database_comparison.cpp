@@ -1,12 +1,13 @@
 // What a database holds that the definitions do not say, as programs read it.
 #include "database_comparison.h"
 
+#include "tool_json.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <cstddef>
+#include <QRegularExpression>
 
 namespace {
 
@@ -14,17 +15,12 @@ QString translated(const char *text) {
     return QCoreApplication::translate("DatabaseComparison", text);
 }
 
-const char *const kindKeys[] = {"added column", "changed column", "gone type", "other module"};
-const char *const engineKeys[] = {"sqlite", "postgresql"};
-
-// The index of key among keys, or -1.
-template <std::size_t N> int indexOf(const char *const (&keys)[N], const QString &key) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (key == QLatin1String(keys[i]))
-            return int(i);
-    }
-    return -1;
-}
+// In the order of Finding::Kind and FieldTypeMapping::Engine.
+const std::array<QLatin1String, 4> kindNames = {
+    QLatin1String("added column"), QLatin1String("changed column"), QLatin1String("gone type"),
+    QLatin1String("other module")};
+const std::array<QLatin1String, 2> engineNames = {QLatin1String("sqlite"),
+                                                  QLatin1String("postgresql")};
 
 QJsonObject toObject(const DatabaseComparison::Column &column) {
     return {{QStringLiteral("sql_type"), column.sqlType},
@@ -46,24 +42,29 @@ DatabaseComparison::Column columnOf(const QJsonObject &object) {
     return column;
 }
 
-QStringList texts(const QJsonValue &value) {
-    QStringList list;
-    for (const QJsonValue &item : value.toArray())
-        list.append(item.toString());
-    return list;
-}
-
 } // namespace
+
+bool DatabaseComparison::Column::defaultIsComputed() const {
+    // Both engines report a function call as it was written and the standard's clock and session
+    // values by their key words; a literal comes without its quotes, so "f(x)" as a text looks the
+    // same and is refused too.
+    static const QRegularExpression computed(
+        QStringLiteral("^(?:[a-z_][a-z0-9_$]*\\s*\\.\\s*)?[a-z_][a-z0-9_$]*\\s*\\(.*\\)$|"
+                       "^(?:current_(?:timestamp|date|time|user|role|schema|catalog)|"
+                       "localtime(?:stamp)?|session_user)(?:\\s*\\(\\s*\\d+\\s*\\))?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return hasDefault && computed.match(defaultValue.trimmed()).hasMatch();
+}
 
 bool DatabaseComparison::Finding::takeable() const {
     return (kind == Kind::AddedColumn || kind == Kind::ChangedColumn) &&
-           !database.fieldType.isEmpty();
+           !database.fieldType.isEmpty() && !database.defaultIsComputed();
 }
 
 QByteArray DatabaseComparison::toJson() const {
     QJsonArray findingArray;
     for (const Finding &finding : findings) {
-        QJsonObject object{{QStringLiteral("kind"), QLatin1String(kindKeys[int(finding.kind)])},
+        QJsonObject object{{QStringLiteral("kind"), ToolJson::nameOf(kindNames, finding.kind)},
                            {QStringLiteral("type"), finding.type},
                            {QStringLiteral("module"), finding.module},
                            {QStringLiteral("definition_module"), finding.definitionModule},
@@ -80,7 +81,7 @@ QByteArray DatabaseComparison::toJson() const {
     const QJsonObject document{
         {QStringLiteral("zef_comparison"), currentFormat},
         {QStringLiteral("database"), database},
-        {QStringLiteral("engine"), QLatin1String(engineKeys[int(engine)])},
+        {QStringLiteral("engine"), ToolJson::nameOf(engineNames, engine)},
         {QStringLiteral("errors"), QJsonArray::fromStringList(errors)},
         {QStringLiteral("not_compared"), QJsonArray::fromStringList(notCompared)},
         {QStringLiteral("findings"), findingArray}};
@@ -90,29 +91,28 @@ QByteArray DatabaseComparison::toJson() const {
 bool DatabaseComparison::fromJson(const QByteArray &json, DatabaseComparison &out, QString &error) {
     QJsonParseError parseError;
     const QJsonObject root = QJsonDocument::fromJson(json, &parseError).object();
-    const int engine = indexOf(engineKeys, root.value(QLatin1String("engine")).toString());
+    FieldTypeMapping::Engine engine{};
     if (parseError.error != QJsonParseError::NoError ||
-        root.value(QLatin1String("zef_comparison")).toInt() != currentFormat || engine < 0) {
+        root.value(QLatin1String("zef_comparison")).toInt() != currentFormat ||
+        !ToolJson::valueOf(engineNames, root.value(QLatin1String("engine")).toString(), engine)) {
         error = translated("not a comparison of zef.exe of format %1").arg(currentFormat);
         return false;
     }
     out.database = root.value(QLatin1String("database")).toString();
-    out.engine = FieldTypeMapping::Engine(engine);
-    out.errors = texts(root.value(QLatin1String("errors")));
-    out.notCompared = texts(root.value(QLatin1String("not_compared")));
+    out.engine = engine;
+    out.errors = ToolJson::texts(root.value(QLatin1String("errors")));
+    out.notCompared = ToolJson::texts(root.value(QLatin1String("not_compared")));
     out.findings.clear();
     for (const QJsonValue &value : root.value(QLatin1String("findings")).toArray()) {
         const QJsonObject object = value.toObject();
         const auto text = [&object](const char *key) {
             return object.value(QLatin1String(key)).toString();
         };
-        const int kind = indexOf(kindKeys, text("kind"));
-        if (kind < 0) {
+        Finding finding;
+        if (!ToolJson::valueOf(kindNames, text("kind"), finding.kind)) {
             error = translated("unknown kind of finding \"%1\"").arg(text("kind"));
             return false;
         }
-        Finding finding;
-        finding.kind = Finding::Kind(kind);
         finding.type = text("type");
         finding.module = text("module");
         finding.definitionModule = text("definition_module");

@@ -25,6 +25,10 @@ public:
         bool hasDefault = false;
         // Without quotes or casts.
         QString defaultValue;
+
+        // True when the database computes the default (now(), nextval('s'), CURRENT_TIMESTAMP)
+        // rather than holding a value a field's default can say.
+        bool defaultIsComputed() const;
     };
 
     struct Finding {

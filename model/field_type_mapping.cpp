@@ -58,3 +58,7 @@ bool FieldTypeMapping::takesLength(const QString &fieldType) {
     const QString type = fieldType.toLower();
     return type == QLatin1String("string") || type == QLatin1String("nvarchar");
 }
+
+QString FieldTypeMapping::spelling(const QString &base, int length) {
+    return length > 0 ? base + QStringLiteral("(%1)").arg(length) : base;
+}

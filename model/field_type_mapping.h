@@ -8,6 +8,9 @@ class FieldTypeMapping {
 public:
     enum class Engine { SQLite, PostgreSQL };
 
+    // The longest VARCHAR a field may ask for: PostgreSQL's limit, which SQLite does not check.
+    static const int maxLength = 10485760;
+
     // The engine's upper-case base type ("VARCHAR") and length (0 for none) of a field; false for
     // an unknown field type.
     static bool columnOf(Engine engine, const QString &fieldType, int fieldLength, QString &base,
@@ -18,4 +21,6 @@ public:
                         int &fieldLength);
     // True for the field types whose length makes a VARCHAR of that length.
     static bool takesLength(const QString &fieldType);
+    // A column type as the engines report it: "VARCHAR(40)", "BIGINT".
+    static QString spelling(const QString &base, int length);
 };

@@ -3,6 +3,8 @@
 // reviewed by the window and read back by --apply-plan.
 #include "model/plan_document.h"
 
+#include "model/tool_json.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,25 +22,12 @@ QString translated(const char *text) {
 const std::array<QLatin1String, 3> riskNames = {QLatin1String("none"), QLatin1String("data loss"),
                                                 QLatin1String("fails")};
 
-bool readRisk(const QString &text, PlanDocument::Step::Risk &risk) {
-    for (std::size_t index = 0; index < riskNames.size(); ++index) {
-        if (text == riskNames.at(index)) {
-            risk = static_cast<PlanDocument::Step::Risk>(index);
-            return true;
-        }
-    }
-    return false;
-}
+using ToolJson::nameOf;
+using ToolJson::texts;
+using ToolJson::valueOf;
 
 QJsonArray texts(const QStringList &list) {
     return QJsonArray::fromStringList(list);
-}
-
-QStringList texts(const QJsonValue &value) {
-    QStringList list;
-    for (const QJsonValue &item : value.toArray())
-        list.append(item.toString());
-    return list;
 }
 
 } // namespace
@@ -90,7 +79,7 @@ QByteArray PlanDocument::toJson() const {
                                      {QStringLiteral("table"), step.table},
                                      {QStringLiteral("column"), step.column},
                                      {QStringLiteral("kind"), step.kind},
-                                     {QStringLiteral("risk"), riskNames.at(int(step.risk))},
+                                     {QStringLiteral("risk"), nameOf(riskNames, step.risk)},
                                      {QStringLiteral("reason"), step.reason},
                                      {QStringLiteral("sql"), step.sql},
                                      {QStringLiteral("drift"), step.drift}});
@@ -147,7 +136,7 @@ bool PlanDocument::fromJson(const QByteArray &json, PlanDocument &out, QString &
                   text("column"),   text("kind"),
                   Step::Risk::None, text("reason"),
                   text("sql"),      object.value(QLatin1String("drift")).toBool()};
-        if (!readRisk(text("risk"), step.risk)) {
+        if (!valueOf(riskNames, text("risk"), step.risk)) {
             error = translated("the plan has a step of unknown risk \"%1\"").arg(text("risk"));
             return false;
         }

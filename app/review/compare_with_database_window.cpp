@@ -3,6 +3,7 @@
 
 #include "app/review/comparison_finding_model.h"
 
+#include "framework/regular_file.h"
 #include "tree/zef_tree_model.h"
 
 #include <QDialogButtonBox>
@@ -18,8 +19,7 @@
 namespace {
 
 // The tool's reason: its error lines without the program's name in front.
-QString toolReason(const QByteArray &errorOutput) {
-    QStringList lines = QString::fromUtf8(errorOutput).trimmed().split(QLatin1Char('\n'));
+QString toolReason(QStringList lines) {
     for (QString &line : lines) {
         if (line.startsWith(QLatin1String("zef.exe: ")))
             line = line.mid(9);
@@ -27,18 +27,27 @@ QString toolReason(const QByteArray &errorOutput) {
     return lines.join(QLatin1Char('\n')).trimmed();
 }
 
+std::any readComparison(const QByteArray &output, QString &error) {
+    DatabaseComparison comparison;
+    if (!DatabaseComparison::fromJson(output, comparison, error))
+        return {};
+    return comparison;
+}
+
 } // namespace
 
 CompareWithDatabaseWindow::CompareWithDatabaseWindow(ZefTreeModel &model, const QString &program,
                                                      QWidget *parent)
-    : QDialog(parent), m_model(model), m_taker(model), m_findings(new ComparisonFindingModel(this)),
+    : QDialog(parent), m_model(model), m_taker(model),
+      m_process(readComparison, velmoric::read_limit::plan), m_program(program),
+      m_findings(new ComparisonFindingModel(
+          [this](const DatabaseComparison::Finding &finding) {
+              return m_taker.isTaken(m_comparison, finding);
+          },
+          this)),
       m_status(new QLabel(this)), m_busy(new QProgressBar(this)), m_notes(new QLabel(this)),
       m_table(new QTableView(this)), m_detail(new QLabel(this)) {
     setWindowTitle(tr("Compare with database"));
-    m_process.setProgram(program);
-    m_process.setArguments(
-        {QStringLiteral("--compare"), QStringLiteral("--format"), QStringLiteral("json")});
-
     m_status->setObjectName(QStringLiteral("comparisonStatus"));
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -84,25 +93,17 @@ CompareWithDatabaseWindow::CompareWithDatabaseWindow(ZefTreeModel &model, const 
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &CompareWithDatabaseWindow::showSelected);
     // A step taken back or done again may give a field back or take it away.
-    connect(m_model.history().stack(), &QUndoStack::indexChanged, this,
-            &CompareWithDatabaseWindow::showSelected);
-    connect(&m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
-            &CompareWithDatabaseWindow::slotFinished);
-    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            failed(tr("zef.exe could not be started: %1").arg(m_process.errorString()));
+    connect(m_model.history().stack(), &QUndoStack::indexChanged, this, [this] {
+        m_findings->definitionsChanged();
+        showSelected();
     });
+    connect(&m_process, &ZefJsonProcess::signalDone, this,
+            &CompareWithDatabaseWindow::slotCompared);
     compare();
 }
 
-CompareWithDatabaseWindow::~CompareWithDatabaseWindow() {
-    // The tool only reads; a window closed in the middle need not wait for it.
-    m_process.disconnect(this);
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-}
+// The tool only reads; a window closed in the middle need not wait for it.
+CompareWithDatabaseWindow::~CompareWithDatabaseWindow() = default;
 
 void CompareWithDatabaseWindow::compare() {
     if (isComparing())
@@ -115,29 +116,39 @@ void CompareWithDatabaseWindow::compare() {
     m_busy->show();
     m_again->setEnabled(false);
     showSelected();
-    m_process.start(QIODevice::ReadOnly);
+    m_process.start(m_program, {QStringLiteral("--compare"), QStringLiteral("--format"),
+                                QStringLiteral("json")});
 }
 
 bool CompareWithDatabaseWindow::isComparing() const {
-    return m_process.state() != QProcess::NotRunning;
+    return m_process.isBusy();
 }
 
-void CompareWithDatabaseWindow::slotFinished(int exitCode, QProcess::ExitStatus status) {
-    const QByteArray output = m_process.readAllStandardOutput();
-    const QString reason = toolReason(m_process.readAllStandardError());
-    if (status != QProcess::NormalExit) {
+void CompareWithDatabaseWindow::slotCompared(const ZefJsonProcess::Outcome &outcome) {
+    using End = ZefJsonProcess::Outcome::End;
+    const QString reason = toolReason(outcome.errorLines);
+    switch (outcome.end) {
+    case End::FailedToStart:
+        failed(tr("zef.exe could not be started: %1").arg(outcome.failure));
+        return;
+    case End::Crashed:
         failed(tr("zef.exe stopped unexpectedly."));
         return;
+    case End::TooMuchOutput:
+        failed(outcome.failure);
+        return;
+    case End::Exited:
+        break;
     }
-    DatabaseComparison comparison;
-    QString error;
-    if (exitCode != 0 || !DatabaseComparison::fromJson(output, comparison, error)) {
+    const auto *comparison = std::any_cast<DatabaseComparison>(&outcome.document);
+    if (outcome.exitCode != 0 || !comparison) {
         failed(!reason.isEmpty() ? reason
-               : exitCode != 0   ? tr("zef.exe ended with exit code %1.").arg(exitCode)
-                                 : error);
+               : outcome.exitCode != 0
+                   ? tr("zef.exe ended with exit code %1.").arg(outcome.exitCode)
+                   : outcome.failure);
         return;
     }
-    present(comparison);
+    present(*comparison);
 }
 
 void CompareWithDatabaseWindow::failed(const QString &reason) {
@@ -175,10 +186,6 @@ void CompareWithDatabaseWindow::present(const DatabaseComparison &comparison) {
 }
 
 void CompareWithDatabaseWindow::showSelected() {
-    QVector<bool> taken;
-    for (const DatabaseComparison::Finding &each : qAsConst(m_comparison.findings))
-        taken.append(m_taker.isTaken(m_comparison, each));
-    m_findings->setTaken(taken);
     const DatabaseComparison::Finding *finding = selected();
     QString reason;
     const bool takeable = finding && m_taker.canTake(m_comparison, *finding, reason);

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "app/review/field_taker.h"
+#include "app/review/zef_json_process.h"
 
 #include "model/database_comparison.h"
 
 #include <QDialog>
-#include <QProcess>
 
 class ComparisonFindingModel;
 class QLabel;
@@ -34,11 +34,10 @@ signals:
     void signalCompared(bool ok);
 
 private:
-    void slotFinished(int exitCode, QProcess::ExitStatus status);
+    void slotCompared(const ZefJsonProcess::Outcome &outcome);
     void failed(const QString &reason);
     void present(const DatabaseComparison &comparison);
-    // Shows what the selected finding is and whether it can be taken, and which findings the
-    // definitions now have.
+    // Shows what the selected finding is and whether it can be taken.
     void showSelected();
     void takeSelected();
     // The finding of the selected row; null when none is selected.
@@ -46,7 +45,8 @@ private:
 
     ZefTreeModel &m_model;
     FieldTaker m_taker;
-    QProcess m_process;
+    ZefJsonProcess m_process;
+    QString m_program;
     DatabaseComparison m_comparison;
     bool m_unsavedAtStart = false;
     ComparisonFindingModel *m_findings;

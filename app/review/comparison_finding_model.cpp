@@ -4,20 +4,19 @@
 #include <QApplication>
 #include <QStyle>
 
-ComparisonFindingModel::ComparisonFindingModel(QObject *parent) : QAbstractTableModel(parent) {}
+ComparisonFindingModel::ComparisonFindingModel(TakenCheck isTaken, QObject *parent)
+    : QAbstractTableModel(parent), m_isTaken(std::move(isTaken)) {}
 
 void ComparisonFindingModel::setFindings(const QList<DatabaseComparison::Finding> &findings) {
     beginResetModel();
     m_findings = findings;
-    m_taken = QVector<bool>(findings.size(), false);
     endResetModel();
 }
 
-void ComparisonFindingModel::setTaken(const QVector<bool> &taken) {
-    if (taken.size() != m_findings.size() || taken == m_taken)
-        return;
-    m_taken = taken;
-    emit dataChanged(index(0, DefinitionsColumn), index(rowCount() - 1, DefinitionsColumn));
+void ComparisonFindingModel::definitionsChanged() {
+    if (!m_findings.isEmpty())
+        emit dataChanged(index(0, DefinitionsColumn), index(rowCount() - 1, DefinitionsColumn),
+                         {Qt::DisplayRole});
 }
 
 const DatabaseComparison::Finding &ComparisonFindingModel::finding(int row) const {
@@ -38,7 +37,7 @@ QVariant ComparisonFindingModel::data(const QModelIndex &index, int role) const 
     const DatabaseComparison::Finding &finding = m_findings.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        if (index.column() == DefinitionsColumn && m_taken.value(index.row()))
+        if (index.column() == DefinitionsColumn && m_isTaken(finding))
             return tr("now as in the database");
         return text(finding, index.column());
     case Qt::ToolTipRole:

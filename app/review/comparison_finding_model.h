@@ -5,7 +5,8 @@
 #include "model/database_comparison.h"
 
 #include <QAbstractTableModel>
-#include <QVector>
+
+#include <functional>
 
 class ComparisonFindingModel : public QAbstractTableModel {
     Q_OBJECT
@@ -20,12 +21,16 @@ public:
         ColumnCount
     };
 
-    explicit ComparisonFindingModel(QObject *parent = nullptr);
+    // Whether the definitions now have the finding's column as the database has it.
+    using TakenCheck = std::function<bool(const DatabaseComparison::Finding &)>;
+
+    explicit ComparisonFindingModel(TakenCheck isTaken, QObject *parent = nullptr);
 
     void setFindings(const QList<DatabaseComparison::Finding> &findings);
     const DatabaseComparison::Finding &finding(int row) const;
-    // Per row, whether the definitions now have the column as the database has it.
-    void setTaken(const QVector<bool> &taken);
+    // The definitions changed: the rows shown ask again whether they have the columns, the
+    // others when they come into view.
+    void definitionsChanged();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -36,6 +41,6 @@ public:
 private:
     QString text(const DatabaseComparison::Finding &finding, int column) const;
 
+    TakenCheck m_isTaken;
     QList<DatabaseComparison::Finding> m_findings;
-    QVector<bool> m_taken;
 };

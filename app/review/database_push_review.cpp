@@ -4,6 +4,7 @@
 
 #include "app/review/database_changes_dialog.h"
 #include "app/zef_console_process.h"
+#include "framework/regular_file.h"
 #include "model/plan_document.h"
 
 #include <QMessageBox>
@@ -11,22 +12,26 @@
 #include <QTemporaryFile>
 #include <QWidget>
 
+namespace {
+
+std::any readPlan(const QByteArray &output, QString &error) {
+    PlanDocument plan;
+    if (!PlanDocument::fromJson(output, plan, error))
+        return {};
+    return plan;
+}
+
+} // namespace
+
+// Planning writes nothing, so the planner stops a plan nobody will review.
 DatabasePushReview::DatabasePushReview(ZefConsoleProcess &runner, QWidget *window)
-    : QObject(window), m_runner(runner), m_window(window) {
-    connect(&m_planner, &QProcess::errorOccurred, this, &DatabasePushReview::slotPlanError);
-    connect(&m_planner, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
-            &DatabasePushReview::slotPlanFinished);
+    : QObject(window), m_runner(runner), m_window(window),
+      m_planner(readPlan, velmoric::read_limit::plan) {
+    connect(&m_planner, &ZefJsonProcess::signalDone, this, &DatabasePushReview::slotPlanned);
     connect(&m_runner, &ZefConsoleProcess::statusUpdate, this, &DatabasePushReview::slotApplied);
 }
 
-DatabasePushReview::~DatabasePushReview() {
-    // Planning writes nothing, so a plan nobody will review may be cut short.
-    m_planner.disconnect(this);
-    if (m_planner.state() != QProcess::NotRunning) {
-        m_planner.kill();
-        m_planner.waitForFinished();
-    }
-}
+DatabasePushReview::~DatabasePushReview() = default;
 
 bool DatabasePushReview::isBusy() const {
     return m_state != State::Idle || m_runner.isRunning();
@@ -49,48 +54,45 @@ void DatabasePushReview::reviewAllTypes(int typeCount) {
 void DatabasePushReview::plan() {
     m_state = State::Planning;
     m_planJson.clear();
-    m_planner.setProgram(m_runner.program());
-    m_planner.setArguments(
+    m_planner.start(
+        m_runner.program(),
         QStringList{QStringLiteral("--plan"), QStringLiteral("--format"), QStringLiteral("json")} +
-        m_scope);
-    m_planner.start(QIODevice::ReadOnly);
+            m_scope);
 }
 
-void DatabasePushReview::slotPlanError(QProcess::ProcessError code) {
-    // A crash also ends with finished, which reports it.
-    if (code != QProcess::FailedToStart)
-        return;
-    emit signalLog(Error, tr("Failed to start zef.exe, code: ") + QString::number(code));
-    fail();
-}
-
-void DatabasePushReview::slotPlanFinished(int exitCode, QProcess::ExitStatus exitStatus) {
-    m_planJson = m_planner.readAllStandardOutput();
+void DatabasePushReview::slotPlanned(const ZefJsonProcess::Outcome &outcome) {
+    using End = ZefJsonProcess::Outcome::End;
     // zef.exe says on standard error why it could not plan, the plan's own errors included.
-    const QString errors = QString::fromUtf8(m_planner.readAllStandardError());
-    for (const QString &line : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    for (const QString &line : outcome.errorLines)
         emit signalLog(Error, line);
+    if (outcome.end == End::FailedToStart) {
+        emit signalLog(Error, tr("Failed to start zef.exe, code: ") +
+                                  QString::number(QProcess::FailedToStart));
+        fail();
+        return;
+    }
     // The window was closed meanwhile: nobody is left to review the plan.
     if (!m_window->isVisible()) {
         m_state = State::Idle;
         return;
     }
-    PlanDocument plan;
-    QString error;
-    if (exitStatus == QProcess::CrashExit || !PlanDocument::fromJson(m_planJson, plan, error)) {
-        emit signalLog(Error, exitCode == 0 && exitStatus == QProcess::NormalExit
-                                  ? tr("zef.exe gave no plan: %1").arg(error)
+    const auto *plan = std::any_cast<PlanDocument>(&outcome.document);
+    if (!plan) {
+        emit signalLog(Error, outcome.end == End::TooMuchOutput ? outcome.failure
+                              : outcome.end == End::Exited && outcome.exitCode == 0
+                                  ? tr("zef.exe gave no plan: %1").arg(outcome.failure)
                                   : tr("Planning failed"));
         fail();
         return;
     }
-    if (plan.isEmpty()) {
+    if (plan->isEmpty()) {
         m_state = State::Idle;
         emit signalLog(Success, tr("The database is up to date."));
         emit statusUpdate(true);
         return;
     }
-    review(plan);
+    m_planJson = outcome.output;
+    review(*plan);
 }
 
 void DatabasePushReview::review(const PlanDocument &plan) {

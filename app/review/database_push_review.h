@@ -2,11 +2,12 @@
 // exactly the reviewed plan through the runner, offering to plan again when it went stale.
 #pragma once
 
+#include "app/review/zef_json_process.h"
+
 #include "tree/log_type.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -44,8 +45,7 @@ private:
     enum class State { Idle, Planning, Reviewing, Applying };
 
     void plan();
-    void slotPlanError(QProcess::ProcessError code);
-    void slotPlanFinished(int exitCode, QProcess::ExitStatus exitStatus);
+    void slotPlanned(const ZefJsonProcess::Outcome &outcome);
     void review(const PlanDocument &plan);
     void apply(bool allowDataLoss);
     void slotApplied(bool status);
@@ -58,7 +58,7 @@ private:
     // The arguments that choose what is planned: "-x" or "-i FILE -t TYPE".
     QStringList m_scope;
     int m_typeCount = 0;
-    QProcess m_planner;
+    ZefJsonProcess m_planner;
     // The plan as zef.exe wrote it, applied byte for byte once reviewed.
     QByteArray m_planJson;
     // Private to the user, and kept until the tool has read it.

@@ -31,7 +31,23 @@ QModelIndex childNamed(const ZefTreeModel &model, const QModelIndex &parent, int
 
 } // namespace
 
-FieldTaker::FieldTaker(ZefTreeModel &model) : m_model(model) {}
+FieldTaker::FieldTaker(ZefTreeModel &model) : m_model(model) {
+    const auto stale = [this] { m_typesStale = true; };
+    m_connections = {QObject::connect(&m_model, &QAbstractItemModel::rowsInserted, stale),
+                     QObject::connect(&m_model, &QAbstractItemModel::rowsRemoved, stale),
+                     QObject::connect(&m_model, &QAbstractItemModel::rowsMoved, stale),
+                     QObject::connect(&m_model, &QAbstractItemModel::modelReset, stale),
+                     QObject::connect(&m_model, &QAbstractItemModel::layoutChanged, stale),
+                     QObject::connect(&m_model, &QAbstractItemModel::dataChanged, [this] {
+                         if (m_missed)
+                             m_typesStale = true;
+                     })};
+}
+
+FieldTaker::~FieldTaker() {
+    for (const QMetaObject::Connection &connection : qAsConst(m_connections))
+        QObject::disconnect(connection);
+}
 
 bool FieldTaker::canTake(const DatabaseComparison &comparison,
                          const DatabaseComparison::Finding &finding, QString &reason) const {
@@ -40,9 +56,33 @@ bool FieldTaker::canTake(const DatabaseComparison &comparison,
         reason = translated("Only a column can be taken into the definitions.");
         return false;
     }
-    if (finding.database.fieldType.isEmpty()) {
-        reason =
-            translated("No field type makes a column of type %1.").arg(finding.database.sqlType);
+    const DatabaseComparison::Column &column = finding.database;
+    if (column.fieldType.isEmpty()) {
+        reason = translated("No field type makes a column of type %1.").arg(column.sqlType);
+        return false;
+    }
+    // The comparison comes from another program: what goes into the definitions must be a field
+    // that makes this very column again.
+    if (column.length < 0 || column.length > FieldTypeMapping::maxLength) {
+        reason = translated("A field's length is between 0 and %1, not %2.")
+                     .arg(FieldTypeMapping::maxLength)
+                     .arg(column.length);
+        return false;
+    }
+    QString base;
+    int length = 0;
+    if (!FieldTypeMapping::columnOf(comparison.engine, column.fieldType, column.length, base,
+                                    length) ||
+        FieldTypeMapping::spelling(base, length).compare(column.sqlType, Qt::CaseInsensitive) !=
+            0) {
+        reason = translated("A field of type %1 does not make a column of type %2.")
+                     .arg(column.fieldType, column.sqlType);
+        return false;
+    }
+    // Taken as a text, it would be pushed back as a constant: DEFAULT 'now()'.
+    if (column.defaultIsComputed()) {
+        reason = translated("The database computes the default %1; a field's default is a value.")
+                     .arg(column.defaultValue);
         return false;
     }
     if (!NameRules::isValidTypeName(finding.column)) {
@@ -111,18 +151,38 @@ bool FieldTaker::take(const DatabaseComparison &comparison,
 }
 
 QSharedPointer<TreeObject> FieldTaker::owner(const DatabaseComparison::Finding &finding) const {
+    const QModelIndex type = typeIndex(finding.type);
+    if (!type.isValid() || finding.additionalTable.isEmpty())
+        return m_model.node(type);
+    return m_model.node(childNamed(m_model, type, TreeObject::TableKind, finding.additionalTable));
+}
+
+QModelIndex FieldTaker::typeIndex(const QString &name) const {
+    const auto named = [this, &name](const QModelIndex &index) {
+        const auto node = m_model.node(index);
+        return node && node->kind() == TreeObject::TypeKind && node->name() == name;
+    };
+    QModelIndex found = m_types.value(name);
+    // A rename leaves the rows as they are.
+    if (!m_typesStale && (found.isValid() ? named(found) : !m_types.contains(name))) {
+        m_missed = m_missed || !found.isValid();
+        return found;
+    }
+    m_types.clear();
     // Type names are unique in the system; the type may have moved to another module since.
     for (int row = 0; row < m_model.rowCount(); ++row) {
         const QModelIndex file = m_model.index(row, 0);
-        const QModelIndex type = childNamed(m_model, file, TreeObject::TypeKind, finding.type);
-        if (!type.isValid())
-            continue;
-        if (finding.additionalTable.isEmpty())
-            return m_model.node(type);
-        return m_model.node(
-            childNamed(m_model, type, TreeObject::TableKind, finding.additionalTable));
+        for (int typeRow = 0; typeRow < m_model.rowCount(file); ++typeRow) {
+            const QModelIndex type = m_model.index(typeRow, 0, file);
+            const auto node = m_model.node(type);
+            if (node && node->kind() == TreeObject::TypeKind && !m_types.contains(node->name()))
+                m_types.insert(node->name(), type);
+        }
     }
-    return {};
+    m_typesStale = false;
+    found = m_types.value(name);
+    m_missed = !found.isValid();
+    return found;
 }
 
 int FieldTaker::fieldRow(const TreeObject &owner, const QString &column) {

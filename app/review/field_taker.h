@@ -4,6 +4,8 @@
 
 #include "model/database_comparison.h"
 
+#include <QHash>
+#include <QPersistentModelIndex>
 #include <QSharedPointer>
 #include <QString>
 #include <QVariant>
@@ -15,6 +17,9 @@ class ZefTreeModel;
 class FieldTaker {
 public:
     explicit FieldTaker(ZefTreeModel &model);
+    ~FieldTaker();
+    FieldTaker(const FieldTaker &) = delete;
+    FieldTaker &operator=(const FieldTaker &) = delete;
 
     // True when finding can be taken into the definitions as they are now; otherwise reason says
     // why not.
@@ -29,6 +34,8 @@ public:
 private:
     // The type or additional table the finding's table belongs to; null when the tree has none.
     QSharedPointer<TreeObject> owner(const DatabaseComparison::Finding &finding) const;
+    // The type named name; invalid for none.
+    QModelIndex typeIndex(const QString &name) const;
     // The row of the field named like the column, without regard to case as the engines compare
     // names; -1 for none.
     static int fieldRow(const TreeObject &owner, const QString &column);
@@ -38,4 +45,11 @@ private:
                                         const QVector<QVariant> &before);
 
     ZefTreeModel &m_model;
+    // Every type by name, found in one walk over the tree: a finding is looked up on every edit,
+    // and a large system has a hundred thousand types. Walked again once types come or go.
+    mutable QHash<QString, QPersistentModelIndex> m_types;
+    mutable bool m_typesStale = true;
+    // A name was looked up and not found: a rename may give it to a type.
+    mutable bool m_missed = false;
+    QList<QMetaObject::Connection> m_connections;
 };

@@ -77,6 +77,12 @@ int plan(int argc, char **argv) {
         write(stdout, planJson("", ""));
         return 0;
     }
+    if (answer == "flood") {
+        // A tool gone wrong: it writes until it is stopped.
+        const std::string blanks(65536, ' ');
+        for (;;)
+            write(stdout, blanks);
+    }
     std::string scope;
     for (int index = 1; index < argc; ++index) {
         const std::string argument = argv[index];

@@ -63,6 +63,11 @@ private slots:
     void addedColumnTakenIntoTheDefinitions();
     void changedColumnUpdatesTheField();
     void takeOnlyWhatCanBeTaken();
+    void computedDefaultIsNotTaken_data();
+    void computedDefaultIsNotTaken();
+    void onlyAFieldThatMakesTheColumnIsTaken_data();
+    void onlyAFieldThatMakesTheColumnIsTaken();
+    void takerFollowsTheTypesOfTheTree();
     void failureShowsTheToolsReason_data();
     void failureShowsTheToolsReason();
 
@@ -274,6 +279,139 @@ void TestDbCompareWindow::takeOnlyWhatCanBeTaken() {
         QVERIFY(!take->isEnabled());
         QVERIFY2(detailText().endsWith(reasons.at(row)), qPrintable(detailText()));
     }
+}
+
+void TestDbCompareWindow::computedDefaultIsNotTaken_data() {
+    QTest::addColumn<QString>("sqliteColumn");
+    QTest::addColumn<QString>("postgresColumn");
+    QTest::addColumn<QString>("sqliteDefault");
+    QTest::addColumn<QString>("postgresDefault");
+    QTest::newRow("standard clock")
+        << QStringLiteral("stamp TEXT DEFAULT CURRENT_TIMESTAMP")
+        << QStringLiteral("stamp TIMESTAMP DEFAULT CURRENT_TIMESTAMP")
+        << QStringLiteral("CURRENT_TIMESTAMP") << QStringLiteral("CURRENT_TIMESTAMP");
+    QTest::newRow("function") << QStringLiteral("stamp TEXT DEFAULT (datetime('now'))")
+                              << QStringLiteral("stamp TIMESTAMP DEFAULT now()")
+                              << QStringLiteral("datetime('now')") << QStringLiteral("now()");
+    QTest::newRow("numbering") << QStringLiteral("stamp INTEGER DEFAULT (random())")
+                               << QStringLiteral("stamp BIGSERIAL") << QStringLiteral("random()")
+                               << QStringLiteral("nextval('crate_stamp_seq'::regclass)");
+}
+
+// A default the database computes would come back from the definitions as a constant text.
+void TestDbCompareWindow::computedDefaultIsNotTaken() {
+    QFETCH(QString, sqliteColumn);
+    QFETCH(QString, postgresColumn);
+    QFETCH(QString, sqliteDefault);
+    QFETCH(QString, postgresDefault);
+    // SQLite adds a column with such a default only by a new table in the old one's place.
+    QVERIFY(
+        m_database->isPostgres()
+            ? m_database->execute(QStringLiteral("ALTER TABLE crate ADD COLUMN ") + postgresColumn)
+            : m_database->execute(QStringLiteral("CREATE TABLE crate_new (zef_id INTEGER "
+                                                 "PRIMARY KEY, label VARCHAR(20), weight_kg "
+                                                 "INTEGER, ") +
+                                  sqliteColumn + QLatin1Char(')')) &&
+                  m_database->execute(QStringLiteral(
+                      "INSERT INTO crate_new (zef_id, label, weight_kg) SELECT * FROM crate")) &&
+                  m_database->execute(QStringLiteral("DROP TABLE crate")) &&
+                  m_database->execute(QStringLiteral("ALTER TABLE crate_new RENAME TO crate")));
+    open();
+    QVERIFY(compared());
+    QCOMPARE(m_table->model()->rowCount(), 1);
+    m_table->selectRow(0);
+    QPushButton *take = button(*m_window, QStringLiteral("Take into definitions"));
+    QVERIFY(!take->isEnabled());
+    const QString reason =
+        QStringLiteral("The database computes the default %1; a field's default is a value.")
+            .arg(m_database->isPostgres() ? postgresDefault : sqliteDefault);
+    QVERIFY2(detailText().endsWith(reason), qPrintable(detailText()));
+}
+
+void TestDbCompareWindow::onlyAFieldThatMakesTheColumnIsTaken_data() {
+    QTest::addColumn<QString>("sqlType");
+    QTest::addColumn<QString>("fieldType");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("as zef.exe finds it")
+        << QStringLiteral("VARCHAR(40)") << QStringLiteral("string") << 40 << QString();
+    QTest::newRow("negative length")
+        << QStringLiteral("VARCHAR(40)") << QStringLiteral("string") << -40
+        << QStringLiteral("A field's length is between 0 and 10485760, not -40.");
+    QTest::newRow("length beyond the largest")
+        << QStringLiteral("VARCHAR(2000000000)") << QStringLiteral("string") << 2000000000
+        << QStringLiteral("A field's length is between 0 and 10485760, not 2000000000.");
+    QTest::newRow("field type of another column")
+        << QStringLiteral("VARCHAR(40)") << QStringLiteral("integer") << 0
+        << QStringLiteral("A field of type integer does not make a column of type VARCHAR(40).");
+    QTest::newRow("length of another column")
+        << QStringLiteral("VARCHAR(40)") << QStringLiteral("string") << 60
+        << QStringLiteral("A field of type string does not make a column of type VARCHAR(40).");
+    QTest::newRow("unknown field type")
+        << QStringLiteral("MONEY") << QStringLiteral("money") << 0
+        << QStringLiteral("A field of type money does not make a column of type MONEY.");
+}
+
+// The comparison is another program's output: what it says goes into the definitions only when
+// the field it names makes that column again.
+void TestDbCompareWindow::onlyAFieldThatMakesTheColumnIsTaken() {
+    QFETCH(QString, sqlType);
+    QFETCH(QString, fieldType);
+    QFETCH(int, length);
+    QFETCH(QString, reason);
+    QVERIFY(velmoric::create_environment());
+    m_model = std::make_unique<ZefTreeModel>();
+    m_model->load();
+    DatabaseComparison comparison;
+    comparison.engine = m_database->isPostgres() ? FieldTypeMapping::Engine::PostgreSQL
+                                                 : FieldTypeMapping::Engine::SQLite;
+    DatabaseComparison::Finding finding;
+    finding.kind = DatabaseComparison::Finding::Kind::AddedColumn;
+    finding.type = finding.table = crate;
+    finding.column = QStringLiteral("note");
+    finding.database = {sqlType, fieldType, length, true, false, QString()};
+    FieldTaker taker(*m_model);
+    QString why;
+    QCOMPARE(taker.canTake(comparison, finding, why), reason.isEmpty());
+    QCOMPARE(why, reason);
+    QCOMPARE(taker.take(comparison, finding), reason.isEmpty());
+    QCOMPARE(crateField(QStringLiteral("note")).isEmpty(), !reason.isEmpty());
+}
+
+// The taker finds each type once, not on every look: what it found must follow renames, deletions
+// and new types.
+void TestDbCompareWindow::takerFollowsTheTypesOfTheTree() {
+    QVERIFY(velmoric::create_environment());
+    m_model = std::make_unique<ZefTreeModel>();
+    m_model->load();
+    DatabaseComparison comparison;
+    DatabaseComparison::Finding finding;
+    finding.kind = DatabaseComparison::Finding::Kind::AddedColumn;
+    finding.type = finding.table = crate;
+    finding.column = QStringLiteral("note");
+    finding.database = {QStringLiteral("TEXT"), QStringLiteral("string"), 0, true, false, {}};
+    FieldTaker taker(*m_model);
+    const QString noType = QStringLiteral("The definitions hold no type crate.");
+    const auto reason = [&] {
+        QString why;
+        return taker.canTake(comparison, finding, why) ? QStringLiteral("takeable") : why;
+    };
+    QCOMPARE(reason(), QStringLiteral("takeable"));
+    const QModelIndex type = m_model->index(0, 0, fleetIndex());
+    QVERIFY(m_model->setData(type, QStringLiteral("box"), Qt::EditRole));
+    QCOMPARE(reason(), noType);
+    QVERIFY(m_model->setData(type, crate, Qt::EditRole));
+    QCOMPARE(reason(), QStringLiteral("takeable"));
+    QVERIFY(m_model->removeRows(0, 1, fleetIndex()));
+    QCOMPARE(reason(), noType);
+    QVERIFY(m_model->insertRows(0, 1, fleetIndex()));
+    const QModelIndex created =
+        m_model->index(m_model->rowCount(fleetIndex()) - 1, 0, fleetIndex());
+    QVERIFY(m_model->setData(created, crate, Qt::EditRole));
+    QCOMPARE(reason(), QStringLiteral("takeable"));
+    QVERIFY(taker.take(comparison, finding));
+    QCOMPARE(m_model->node(created)->fieldsModel()->rowCells(0).first().toString(),
+             QStringLiteral("note"));
 }
 
 void TestDbCompareWindow::failureShowsTheToolsReason_data() {

@@ -18,6 +18,8 @@ private slots:
     void documentReadsBackAsWritten();
     void otherDocumentsAreRefused_data();
     void otherDocumentsAreRefused();
+    void computedDefaultsAreTold_data();
+    void computedDefaultsAreTold();
 };
 
 void TestDatabaseComparison::columnsOfFields_data() {
@@ -159,6 +161,45 @@ void TestDatabaseComparison::otherDocumentsAreRefused() {
     QString error;
     QVERIFY(!DatabaseComparison::fromJson(json, read, error));
     QVERIFY(!error.isEmpty());
+}
+
+void TestDatabaseComparison::computedDefaultsAreTold_data() {
+    QTest::addColumn<QString>("reported");
+    QTest::addColumn<bool>("computed");
+    // As the engines report defaults once zef.exe took quotes and casts off.
+    QTest::newRow("PostgreSQL clock") << QStringLiteral("now()") << true;
+    QTest::newRow("PostgreSQL sequence")
+        << QStringLiteral("nextval('crate_n_seq'::regclass)") << true;
+    QTest::newRow("PostgreSQL identifier") << QStringLiteral("gen_random_uuid()") << true;
+    QTest::newRow("schema-qualified") << QStringLiteral("pg_catalog.now()") << true;
+    QTest::newRow("standard clock") << QStringLiteral("CURRENT_TIMESTAMP") << true;
+    QTest::newRow("clock with precision") << QStringLiteral("LOCALTIMESTAMP(3)") << true;
+    QTest::newRow("session user") << QStringLiteral("CURRENT_USER") << true;
+    QTest::newRow("SQLite function") << QStringLiteral("datetime('now')") << true;
+    QTest::newRow("SQLite nested functions")
+        << QStringLiteral("lower(hex(randomblob(16)))") << true;
+    QTest::newRow("text") << QStringLiteral("none") << false;
+    QTest::newRow("text with brackets") << QStringLiteral("(draft)") << false;
+    QTest::newRow("number") << QStringLiteral("-7") << false;
+    QTest::newRow("decimal") << QStringLiteral("1.5") << false;
+    QTest::newRow("time stamp") << QStringLiteral("2024-01-01 00:00:00") << false;
+    QTest::newRow("uuid") << QStringLiteral("6f1c2e0a-3b7d-4e59-9a41-0c8d2b7e5f13") << false;
+    QTest::newRow("word like a key word") << QStringLiteral("current") << false;
+}
+
+void TestDatabaseComparison::computedDefaultsAreTold() {
+    QFETCH(QString, reported);
+    QFETCH(bool, computed);
+    DatabaseComparison::Column column{
+        QStringLiteral("TEXT"), QStringLiteral("string"), 0, true, true, reported};
+    QCOMPARE(column.defaultIsComputed(), computed);
+    DatabaseComparison::Finding finding;
+    finding.column = QStringLiteral("stamp");
+    finding.database = column;
+    QCOMPARE(finding.takeable(), !computed);
+    // Without a default, the text is nobody's.
+    column.hasDefault = false;
+    QVERIFY(!column.defaultIsComputed());
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseComparison)
