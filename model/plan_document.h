@@ -27,6 +27,13 @@ public:
         QString sql;
         // Undoes a change made to the table outside zef.exe.
         bool drift = false;
+
+        bool operator==(const Step &other) const {
+            return type == other.type && table == other.table && column == other.column &&
+                   kind == other.kind && risk == other.risk && reason == other.reason &&
+                   sql == other.sql && drift == other.drift;
+        }
+        bool operator!=(const Step &other) const { return !(*this == other); }
     };
 
     // The line --apply-plan prints on standard output, whatever the language, when it refuses a
