@@ -51,14 +51,14 @@ PlanDocument::Step::Risk documented(PlanStep::Risk risk) {
 
 // A new table or column, which batches create ahead of the rest of a large push.
 bool adds(const PlanStep &step) {
-    return !step.catalogue &&
-           (step.kind == QLatin1String("create table") || step.kind == QLatin1String("add column"));
+    return !step.catalogue && (step.kind == PlanDocument::Kind::CreateTable ||
+                               step.kind == PlanDocument::Kind::AddColumn);
 }
 
 // The catalogue rows that batches write with the tables and columns they create.
 bool records(const PlanStep &step) {
-    return step.catalogue && (step.kind == QLatin1String("record table") ||
-                              step.kind == QLatin1String("create catalogue"));
+    return step.catalogue && (step.kind == PlanDocument::Kind::RecordTable ||
+                              step.kind == PlanDocument::Kind::CreateCatalogue);
 }
 
 } // namespace
@@ -247,9 +247,10 @@ void DatabasePush::describe(const SchemaPlan &plan, PlanDocument &document, bool
     inOrder(plan, false, [&](const PlanStep &step) {
         if (!withBatched && (adds(step) || records(step)))
             return true;
-        document.steps.append({types.value(&step), step.table, step.column,
-                               step.catalogue ? QStringLiteral("catalogue") : step.kind,
-                               documented(step.risk), step.reason, shown(step), step.drift});
+        document.steps.append(
+            {types.value(&step), step.table, step.column,
+             PlanDocument::kindName(step.catalogue ? PlanDocument::Kind::Catalogue : step.kind),
+             documented(step.risk), step.reason, shown(step), step.drift});
         return true;
     });
 }
@@ -289,7 +290,7 @@ bool DatabasePush::inOrder(const SchemaPlan &plan, bool reportDone,
 bool DatabasePush::apply(const SchemaPlan &plan, QString &error) {
     bool edited = false;
     const bool done = inOrder(plan, true, [&](const PlanStep &step) {
-        if (step.kind != QLatin1String("edit table definition"))
+        if (step.kind != PlanDocument::Kind::EditTableDefinition)
             return run(step, error);
         // Only for the edit: the flag also silences SQLite's checks of other schema changes.
         QSqlQuery pragma(m_connection.database());
@@ -362,7 +363,7 @@ int DatabasePush::locksNeeded(const SchemaPlan &plan, bool withAdditions) {
         for (const PlanStep &step : group.steps) {
             if (step.catalogue || (!withAdditions && adds(step)))
                 continue;
-            const bool creates = step.kind == QLatin1String("create table");
+            const bool creates = step.kind == PlanDocument::Kind::CreateTable;
             perTable[step.table] = qMax(perTable.value(step.table), creates ? 8 : 2);
         }
     }
@@ -396,14 +397,14 @@ bool DatabasePush::applyInBatches(const SchemaPlan &plan, int budget, QString &e
         for (const PlanStep &step : group.steps) {
             if (adds(step)) {
                 tables.append(&step);
-                groupCost += step.kind == QLatin1String("create table") ? 8 : 2;
+                groupCost += step.kind == PlanDocument::Kind::CreateTable ? 8 : 2;
             } else if (records(step)) {
                 rows.append(&step);
             }
         }
         if (!batch.isEmpty() && cost + groupCost > budget && !flush())
             return false;
-        batch += rows.isEmpty() || rows.first()->kind != QLatin1String("create catalogue")
+        batch += rows.isEmpty() || rows.first()->kind != PlanDocument::Kind::CreateCatalogue
                      ? tables + rows
                      : rows + tables;
         cost += groupCost;

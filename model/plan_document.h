@@ -14,6 +14,30 @@ public:
     // Raised when a field changes its meaning.
     static const int currentFormat = 1;
 
+    // What a step does. A plan names the kind in English, for programs; every step on the
+    // catalogue's own tables is named "catalogue" there.
+    enum class Kind {
+        Catalogue,
+        CreateCatalogue,
+        RecordTable,
+        CreateTable,
+        AddColumn,
+        ChangeType,
+        SetDefault,
+        DropDefault,
+        FillNulls,
+        SetNotNull,
+        DropNotNull,
+        DropColumn,
+        EditTableDefinition,
+        RebuildTable,
+        DropTable
+    };
+    static QLatin1String kindName(Kind kind);
+    // A kind's name in the user's language; a name this program does not know (from a newer
+    // zef.exe) as the plan gives it.
+    static QString kindText(const QString &name);
+
     struct Step {
         enum class Risk { None, DataLoss, Fails };
 

@@ -6,26 +6,6 @@
 
 namespace {
 
-// The kinds of change zef.exe writes into a plan: English there, for programs, and translated
-// where the window shows them.
-const char *const knownKinds[] = {
-    QT_TRANSLATE_NOOP("PlanStepModel", "catalogue"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "create catalogue"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "record table"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "create table"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "add column"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "change type"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "set default"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "drop default"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "fill nulls with the default"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "set not null"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "drop not null"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "drop column"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "edit table definition"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "rebuild table"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "drop table"),
-};
-
 QString changeText(const PlanDocument::Step &step) {
     const QString kind = PlanStepModel::kindText(step.kind);
     return step.column.isEmpty() ? kind : kind + QLatin1Char(' ') + step.column;
@@ -59,12 +39,7 @@ QVariant riskIcon(const PlanDocument::Step &step) {
 PlanStepModel::PlanStepModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 QString PlanStepModel::kindText(const QString &kind) {
-    for (const char *known : knownKinds) {
-        if (kind == QLatin1String(known))
-            return tr(known);
-    }
-    // A kind of a newer zef.exe still says what it does, in English.
-    return kind;
+    return PlanDocument::kindText(kind);
 }
 
 void PlanStepModel::setSteps(const QList<PlanDocument::Step> &steps) {
