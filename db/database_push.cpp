@@ -49,6 +49,18 @@ PlanDocument::Step::Risk documented(PlanStep::Risk risk) {
     return PlanDocument::Step::Risk::None;
 }
 
+// A new table or column, which batches create ahead of the rest of a large push.
+bool adds(const PlanStep &step) {
+    return !step.catalogue && (step.kind == PlanDocument::Kind::CreateTable ||
+                               step.kind == PlanDocument::Kind::AddColumn);
+}
+
+// The catalogue rows that batches write with the tables and columns they create.
+bool records(const PlanStep &step) {
+    return step.catalogue && (step.kind == PlanDocument::Kind::RecordTable ||
+                              step.kind == PlanDocument::Kind::CreateCatalogue);
+}
+
 } // namespace
 
 DatabasePush::DatabasePush(DatabaseConnection &connection, const Options &options,
@@ -88,7 +100,7 @@ bool DatabasePush::push(const QList<TypeDefinition> &types, bool wholeSystem,
         return rollBack(errors, error);
     const QByteArray state = digest(existing, counts, types, wholeSystem, modules, chains);
     // Batches take the new tables and columns out of the one transaction; what is left must fit.
-    const bool batching = !m_options.reviewed && !m_batched;
+    const bool batching = !m_batched;
     const int budget = lockBudget();
     const int needed = locksNeeded(plan, !batching);
     QString tooLarge;
@@ -101,8 +113,17 @@ bool DatabasePush::push(const QList<TypeDefinition> &types, bool wholeSystem,
                        .arg(budget);
         plan.refuse(tooLarge);
     }
-    // A reviewed plan that went stale is refused before any line says what the push would do.
-    if (m_options.reviewed) {
+    if (m_options.reviewed && m_batched) {
+        // Between batches other sessions may write: the rest runs only as it was reviewed.
+        PlanDocument rest;
+        describe(plan, rest);
+        if (rest.steps != m_reviewedRest)
+            return rollBack(
+                errors, translated("the database changed while the plan was being applied: only "
+                                   "its new tables and columns were written, empty, and recorded "
+                                   "as zef.exe's; plan again to apply the rest"));
+    } else if (m_options.reviewed) {
+        // A reviewed plan that went stale is refused before any line says what the push would do.
         PlanDocument now;
         describe(plan, now);
         QStringList reviewedSql;
@@ -146,6 +167,11 @@ bool DatabasePush::push(const QList<TypeDefinition> &types, bool wholeSystem,
         // More locks than the server has room for: the new tables and columns go first, in
         // committed batches, and the push then plans again. A failure on the way leaves only
         // empty tables and columns that are recorded as zef.exe's, which the next push adopts.
+        if (m_options.reviewed) {
+            PlanDocument rest;
+            describe(plan, rest, false);
+            m_reviewedRest = rest.steps;
+        }
         if (!applyInBatches(plan, budget, error))
             return rollBack(errors, error);
         m_batched = true;
@@ -209,7 +235,7 @@ QString DatabasePush::lost(const DataCheck &check, qlonglong count) {
                       : translated("table %1: %2 rows").arg(check.table, number);
 }
 
-void DatabasePush::describe(const SchemaPlan &plan, PlanDocument &document) {
+void DatabasePush::describe(const SchemaPlan &plan, PlanDocument &document, bool withBatched) {
     document.messages = plan.refusals() + plan.notices();
     document.steps.clear();
     // In the order the push runs them; each step knows its group's type.
@@ -219,9 +245,12 @@ void DatabasePush::describe(const SchemaPlan &plan, PlanDocument &document) {
             types.insert(&step, group.typeName);
     }
     inOrder(plan, false, [&](const PlanStep &step) {
-        document.steps.append({types.value(&step), step.table, step.column,
-                               step.catalogue ? QStringLiteral("catalogue") : step.kind,
-                               documented(step.risk), step.reason, shown(step), step.drift});
+        if (!withBatched && (adds(step) || records(step)))
+            return true;
+        document.steps.append(
+            {types.value(&step), step.table, step.column,
+             PlanDocument::kindName(step.catalogue ? PlanDocument::Kind::Catalogue : step.kind),
+             documented(step.risk), step.reason, shown(step), step.drift});
         return true;
     });
 }
@@ -261,7 +290,7 @@ bool DatabasePush::inOrder(const SchemaPlan &plan, bool reportDone,
 bool DatabasePush::apply(const SchemaPlan &plan, QString &error) {
     bool edited = false;
     const bool done = inOrder(plan, true, [&](const PlanStep &step) {
-        if (step.kind != QLatin1String("edit table definition"))
+        if (step.kind != PlanDocument::Kind::EditTableDefinition)
             return run(step, error);
         // Only for the edit: the flag also silences SQLite's checks of other schema changes.
         QSqlQuery pragma(m_connection.database());
@@ -332,10 +361,9 @@ int DatabasePush::locksNeeded(const SchemaPlan &plan, bool withAdditions) {
     QHash<QString, int> perTable;
     for (const SchemaPlan::Group &group : plan.groups()) {
         for (const PlanStep &step : group.steps) {
-            const bool creates = step.kind == QLatin1String("create table");
-            if (step.catalogue ||
-                (!withAdditions && (creates || step.kind == QLatin1String("add column"))))
+            if (step.catalogue || (!withAdditions && adds(step)))
                 continue;
+            const bool creates = step.kind == PlanDocument::Kind::CreateTable;
             perTable[step.table] = qMax(perTable.value(step.table), creates ? 8 : 2);
         }
     }
@@ -364,24 +392,21 @@ bool DatabasePush::applyInBatches(const SchemaPlan &plan, int budget, QString &e
     };
     for (const SchemaPlan::Group &group : plan.groups()) {
         QList<const PlanStep *> tables;
-        QList<const PlanStep *> records;
+        QList<const PlanStep *> rows;
         int groupCost = 0;
         for (const PlanStep &step : group.steps) {
-            const bool adds = !step.catalogue && (step.kind == QLatin1String("create table") ||
-                                                  step.kind == QLatin1String("add column"));
-            if (adds) {
+            if (adds(step)) {
                 tables.append(&step);
-                groupCost += step.kind == QLatin1String("create table") ? 8 : 2;
-            } else if (step.catalogue && (step.kind == QLatin1String("record table") ||
-                                          step.kind == QLatin1String("create catalogue"))) {
-                records.append(&step);
+                groupCost += step.kind == PlanDocument::Kind::CreateTable ? 8 : 2;
+            } else if (records(step)) {
+                rows.append(&step);
             }
         }
         if (!batch.isEmpty() && cost + groupCost > budget && !flush())
             return false;
-        batch += records.isEmpty() || records.first()->kind != QLatin1String("create catalogue")
-                     ? tables + records
-                     : records + tables;
+        batch += rows.isEmpty() || rows.first()->kind != PlanDocument::Kind::CreateCatalogue
+                     ? tables + rows
+                     : rows + tables;
         cost += groupCost;
     }
     return flush();

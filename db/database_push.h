@@ -7,6 +7,8 @@
 #include "push_transaction.h"
 #include "type_definition.h"
 
+#include "model/plan_document.h"
+
 #include <QHash>
 #include <QList>
 #include <QSqlQuery>
@@ -16,7 +18,6 @@
 
 class DatabaseConnection;
 class ExistingSchema;
-class PlanDocument;
 class PushReport;
 class SchemaPlan;
 struct PlanStep;
@@ -50,7 +51,8 @@ private:
     // fails is set when a step would fail whatever the options.
     bool checkData(SchemaPlan &plan, bool &fails, QList<qlonglong> &counts, QString &error);
     static QString lost(const DataCheck &check, qlonglong count);
-    void describe(const SchemaPlan &plan, PlanDocument &document);
+    // withBatched false leaves out the steps that batches run.
+    void describe(const SchemaPlan &plan, PlanDocument &document, bool withBatched = true);
     // The state a plan is made from: the database as read, the answers of the data checks and
     // the definitions.
     static QByteArray digest(const ExistingSchema &existing, const QList<qlonglong> &counts,
@@ -85,5 +87,8 @@ private:
     Options m_options;
     // The new tables and columns of this push are in place; what is left is planned again.
     bool m_batched = false;
+    // Applying a reviewed plan in batches: the steps it had left after them, which planning
+    // again must find unchanged.
+    QList<PlanDocument::Step> m_reviewedRest;
     PushReport &m_report;
 };

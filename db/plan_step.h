@@ -2,6 +2,8 @@
 // table.
 #pragma once
 
+#include "model/plan_document.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -13,10 +15,10 @@ struct PlanStep {
     // A statement on the catalogue's own tables, which no table of a type depends on.
     bool catalogue = false;
     // For readers of the plan: the table and column the step changes (empty for the catalogue's
-    // rows and for a whole table) and the kind of change ("add column").
+    // rows and for a whole table) and the kind of change.
     QString table;
     QString column;
-    QString kind;
+    PlanDocument::Kind kind = PlanDocument::Kind::Catalogue;
     // Found from the stored data: whether the step would lose data or fail, and on what.
     Risk risk = Risk::None;
     QString reason;
@@ -33,7 +35,7 @@ struct PlanStep {
     }
     // A statement on a type's table; column is empty when it concerns the whole table.
     static PlanStep change(const QString &sql, const QString &table, const QString &column,
-                           const QString &kind) {
+                           PlanDocument::Kind kind) {
         PlanStep step;
         step.sql = sql;
         step.table = table;

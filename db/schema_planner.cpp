@@ -45,7 +45,7 @@ bool SchemaPlanner::plan(const QList<TypeDefinition> &types, bool wholeSystem,
         group.steps.append(PlanStep::row(m_catalogue.insert(CatalogueSchema::SchemaVersion),
                                          {CatalogueSchema::currentVersion}));
         for (PlanStep &step : group.steps)
-            step.kind = QStringLiteral("create catalogue");
+            step.kind = PlanDocument::Kind::CreateCatalogue;
     }
     planModules(modules, wholeSystem, plan);
     QHash<QString, QString> seen;
@@ -148,14 +148,14 @@ bool SchemaPlanner::planTable(const QString &typeName, const QString &table, con
         group.steps.append(PlanStep::row(m_catalogue.insert(CatalogueSchema::PhysicalTables),
                                          {table, typeName, owner}));
         group.steps.last().table = table;
-        group.steps.last().kind = QStringLiteral("record table");
+        group.steps.last().kind = PlanDocument::Kind::RecordTable;
     }
     if (m_existing.columns(table))
         return planColumns(table, owner, fields, definitions, plan, group, error);
     group.steps.append(PlanStep::change(
         QStringLiteral("CREATE TABLE ") + m_connection.quoted(table) + QStringLiteral(" (") +
             definitions.join(QStringLiteral(", ")) + QLatin1Char(')'),
-        table, QString(), QStringLiteral("create table")));
+        table, QString(), PlanDocument::Kind::CreateTable));
     return true;
 }
 
@@ -167,8 +167,8 @@ bool SchemaPlanner::planColumns(const QString &table, const QString &owner,
     for (const ExistingSchema::Column &column : *m_existing.columns(table))
         existing.insert(column.name, column);
     const QString alter = QStringLiteral("ALTER TABLE ") + m_connection.quoted(table);
-    const auto step = [&](const QString &sql, const QString &column, const char *kind) {
-        return PlanStep::change(sql, table, column, QLatin1String(kind));
+    const auto step = [&](const QString &sql, const QString &column, PlanDocument::Kind kind) {
+        return PlanStep::change(sql, table, column, kind);
     };
     // The rebuild copies these columns, each from its expression over the old table.
     QStringList kept{keyColumn};
@@ -201,7 +201,7 @@ bool SchemaPlanner::planColumns(const QString &table, const QString &owner,
             edit = true;
             alterations.append(
                 step(alter + QStringLiteral(" ADD COLUMN ") + definitions.at(firstField + i),
-                     field.name, "add column"));
+                     field.name, PlanDocument::Kind::AddColumn));
             continue;
         }
         const ExistingSchema::Column have = found.value();
@@ -215,8 +215,8 @@ bool SchemaPlanner::planColumns(const QString &table, const QString &owner,
             (retyped && have.hasDefault);
         // The old default goes first: the server would have to convert it to the new type.
         if (redefaulted && have.hasDefault)
-            alterations.append(
-                step(alterColumn + QStringLiteral(" DROP DEFAULT"), field.name, "drop default"));
+            alterations.append(step(alterColumn + QStringLiteral(" DROP DEFAULT"), field.name,
+                                    PlanDocument::Kind::DropDefault));
         if (retyped) {
             const QString what = translated("change column %1 of table %2 from %3 to %4")
                                      .arg(field.name, table, have.type.sql(), wanted.sql());
@@ -239,11 +239,11 @@ bool SchemaPlanner::planColumns(const QString &table, const QString &owner,
             alterations.append(step(alterColumn + QStringLiteral(" TYPE ") + wanted.sql() +
                                         QStringLiteral(" USING ") + column + QStringLiteral("::") +
                                         wanted.sql(),
-                                    field.name, "change type"));
+                                    field.name, PlanDocument::Kind::ChangeType));
         }
         if (redefaulted && !literal.isEmpty())
             alterations.append(step(alterColumn + QStringLiteral(" SET DEFAULT ") + literal,
-                                    field.name, "set default"));
+                                    field.name, PlanDocument::Kind::SetDefault));
         const bool renulled = have.notNull != !field.isNull;
         if (renulled && !field.isNull) {
             if (literal.isEmpty()) {
@@ -257,7 +257,7 @@ bool SchemaPlanner::planColumns(const QString &table, const QString &owner,
                     step(QStringLiteral("UPDATE ") + m_connection.quoted(table) +
                              QStringLiteral(" SET ") + column + QStringLiteral(" = ") + literal +
                              QStringLiteral(" WHERE ") + column + QStringLiteral(" IS NULL"),
-                         field.name, "fill nulls with the default"));
+                         field.name, PlanDocument::Kind::FillNulls));
                 source = QStringLiteral("coalesce(") + source + QStringLiteral(", ") + literal +
                          QLatin1Char(')');
             }
@@ -265,7 +265,9 @@ bool SchemaPlanner::planColumns(const QString &table, const QString &owner,
         if (renulled)
             alterations.append(step(alterColumn + (field.isNull ? QStringLiteral(" DROP NOT NULL")
                                                                 : QStringLiteral(" SET NOT NULL")),
-                                    field.name, field.isNull ? "drop not null" : "set not null"));
+                                    field.name,
+                                    field.isNull ? PlanDocument::Kind::DropNotNull
+                                                 : PlanDocument::Kind::SetNotNull));
         if (retyped || redefaulted || renulled)
             group.differences.append({table, field.name, false});
         // Rows stored before a column was added take its default from the definition: a new
@@ -286,8 +288,8 @@ bool SchemaPlanner::planColumns(const QString &table, const QString &owner,
                     DataCheck::Unit::Values,
                     translated("drop column %1 of table %2").arg(name, table)});
         rebuild = true;
-        alterations.append(
-            step(alter + QStringLiteral(" DROP COLUMN ") + column, name, "drop column"));
+        alterations.append(step(alter + QStringLiteral(" DROP COLUMN ") + column, name,
+                                PlanDocument::Kind::DropColumn));
     }
     if (m_dialect.altersColumnsInPlace()) {
         group.steps.append(alterations);
@@ -318,7 +320,7 @@ void SchemaPlanner::planEdit(const QString &table, const QStringList &definition
     // What ALTER TABLE ADD COLUMN does, without reading the whole schema again for every table.
     PlanStep step = PlanStep::change(
         QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ?"), table,
-        QString(), QStringLiteral("edit table definition"));
+        QString(), PlanDocument::Kind::EditTableDefinition);
     step.values = {createStatement(table, definitions), table};
     group.steps.append(step);
 }
@@ -331,7 +333,7 @@ void SchemaPlanner::planRebuild(const QString &table, const QStringList &definit
     for (const QString &name : kept)
         columns.append(m_connection.quoted(name));
     const auto step = [&](const QString &sql) {
-        return PlanStep::change(sql, table, QString(), QStringLiteral("rebuild table"));
+        return PlanStep::change(sql, table, QString(), PlanDocument::Kind::RebuildTable);
     };
     group.steps.append(step(QStringLiteral("CREATE TABLE ") + rebuilt + QStringLiteral(" (") +
                             definitions.join(QStringLiteral(", ")) + QLatin1Char(')')));
@@ -422,7 +424,7 @@ void SchemaPlanner::planLeftTables(const QSet<QString> &typeNames, bool wholeSys
                         DataCheck::Unit::Rows, translated("drop table %1").arg(table)});
             group.steps.append(
                 PlanStep::change(QStringLiteral("DROP TABLE ") + m_connection.quoted(table), table,
-                                 QString(), QStringLiteral("drop table")));
+                                 QString(), PlanDocument::Kind::DropTable));
         }
         group.steps.append(PlanStep::row(
             m_catalogue.deleteWhere(CatalogueSchema::PhysicalTables, QStringLiteral("name")),

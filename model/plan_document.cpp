@@ -11,6 +11,7 @@
 #include <QJsonObject>
 
 #include <array>
+#include <iterator>
 
 namespace {
 
@@ -36,8 +37,41 @@ QLatin1String PlanDocument::staleMarker() {
     return QLatin1String("[stale plan]");
 }
 
-QLatin1String PlanDocument::catalogueKind() {
-    return QLatin1String("catalogue");
+namespace {
+
+// The names of the kinds, in the order of Kind.
+const char *const kindNames[] = {
+    QT_TRANSLATE_NOOP("PlanDocument", "catalogue"),
+    QT_TRANSLATE_NOOP("PlanDocument", "create catalogue"),
+    QT_TRANSLATE_NOOP("PlanDocument", "record table"),
+    QT_TRANSLATE_NOOP("PlanDocument", "create table"),
+    QT_TRANSLATE_NOOP("PlanDocument", "add column"),
+    QT_TRANSLATE_NOOP("PlanDocument", "change type"),
+    QT_TRANSLATE_NOOP("PlanDocument", "set default"),
+    QT_TRANSLATE_NOOP("PlanDocument", "drop default"),
+    QT_TRANSLATE_NOOP("PlanDocument", "fill nulls with the default"),
+    QT_TRANSLATE_NOOP("PlanDocument", "set not null"),
+    QT_TRANSLATE_NOOP("PlanDocument", "drop not null"),
+    QT_TRANSLATE_NOOP("PlanDocument", "drop column"),
+    QT_TRANSLATE_NOOP("PlanDocument", "edit table definition"),
+    QT_TRANSLATE_NOOP("PlanDocument", "rebuild table"),
+    QT_TRANSLATE_NOOP("PlanDocument", "drop table"),
+};
+static_assert(std::size(kindNames) == std::size_t(PlanDocument::Kind::DropTable) + 1,
+              "a name for every kind");
+
+} // namespace
+
+QLatin1String PlanDocument::kindName(Kind kind) {
+    return QLatin1String(kindNames[std::size_t(kind)]);
+}
+
+QString PlanDocument::kindText(const QString &name) {
+    for (const char *known : kindNames) {
+        if (name == QLatin1String(known))
+            return translated(known);
+    }
+    return name;
 }
 
 bool PlanDocument::applicable() const {

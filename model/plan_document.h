@@ -14,6 +14,30 @@ public:
     // Raised when a field changes its meaning.
     static const int currentFormat = 1;
 
+    // What a step does. A plan names the kind in English, for programs; every step on the
+    // catalogue's own tables is named "catalogue" there.
+    enum class Kind {
+        Catalogue,
+        CreateCatalogue,
+        RecordTable,
+        CreateTable,
+        AddColumn,
+        ChangeType,
+        SetDefault,
+        DropDefault,
+        FillNulls,
+        SetNotNull,
+        DropNotNull,
+        DropColumn,
+        EditTableDefinition,
+        RebuildTable,
+        DropTable
+    };
+    static QLatin1String kindName(Kind kind);
+    // A kind's name in the user's language; a name this program does not know (from a newer
+    // zef.exe) as the plan gives it.
+    static QString kindText(const QString &name);
+
     struct Step {
         enum class Risk { None, DataLoss, Fails };
 
@@ -27,13 +51,18 @@ public:
         QString sql;
         // Undoes a change made to the table outside zef.exe.
         bool drift = false;
+
+        bool operator==(const Step &other) const {
+            return type == other.type && table == other.table && column == other.column &&
+                   kind == other.kind && risk == other.risk && reason == other.reason &&
+                   sql == other.sql && drift == other.drift;
+        }
+        bool operator!=(const Step &other) const { return !(*this == other); }
     };
 
     // The line --apply-plan prints on standard output, whatever the language, when it refuses a
     // plan because the database or the definitions changed since the plan was made.
     static QLatin1String staleMarker();
-    // The kind of the statements on zef.exe's own catalogue rows.
-    static QLatin1String catalogueKind();
 
     // The database, without its password.
     QString database;

@@ -32,7 +32,7 @@ QFont fixedFont() {
 // What a step does and what stands against it, as a line of a message.
 QString stepSummary(const PlanDocument::Step &step) {
     return QStringLiteral("%1 %2: %3")
-        .arg(PlanStepModel::kindText(step.kind), step.table, step.reason);
+        .arg(PlanDocument::kindText(step.kind), step.table, step.reason);
 }
 
 } // namespace

@@ -9,33 +9,13 @@
 
 namespace {
 
-// The kinds of change zef.exe writes into a plan: English there, for programs, and translated
-// where the window shows them.
-const char *const knownKinds[] = {
-    QT_TRANSLATE_NOOP("PlanStepModel", "catalogue"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "create catalogue"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "record table"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "create table"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "add column"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "change type"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "set default"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "drop default"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "fill nulls with the default"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "set not null"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "drop not null"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "drop column"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "edit table definition"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "rebuild table"),
-    QT_TRANSLATE_NOOP("PlanStepModel", "drop table"),
-};
-
 QString changeText(const PlanDocument::Step &step) {
-    const QString kind = PlanStepModel::kindText(step.kind);
+    const QString kind = PlanDocument::kindText(step.kind);
     return step.column.isEmpty() ? kind : kind + QLatin1Char(' ') + step.column;
 }
 
 bool onCatalogue(const PlanDocument::Step &step) {
-    return step.kind == PlanDocument::catalogueKind();
+    return step.kind == PlanDocument::kindName(PlanDocument::Kind::Catalogue);
 }
 
 // Risk::None, DataLoss and Fails are in rising order; undone drift says more than nothing.
@@ -69,15 +49,6 @@ QVariant riskIcon(const PlanDocument::Step &step) {
 } // namespace
 
 PlanStepModel::PlanStepModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-QString PlanStepModel::kindText(const QString &kind) {
-    for (const char *known : knownKinds) {
-        if (kind == QLatin1String(known))
-            return tr(known);
-    }
-    // A kind of a newer zef.exe still says what it does, in English.
-    return kind;
-}
 
 void PlanStepModel::setSteps(const QList<PlanDocument::Step> &steps) {
     beginResetModel();

@@ -14,9 +14,6 @@ public:
 
     explicit PlanStepModel(QObject *parent = nullptr);
 
-    // A step's kind of change as the user reads it.
-    static QString kindText(const QString &kind);
-
     void setSteps(const QList<PlanDocument::Step> &steps);
     // The steps a row shows, in the plan's order.
     QList<PlanDocument::Step> steps(int row) const;

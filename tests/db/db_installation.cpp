@@ -60,10 +60,27 @@ void DbInstallation::writeChainFile(const QString &fileName, const QJsonArray &c
     writeFile(definitionDirectory() + QLatin1Char('/') + fileName, QJsonDocument(file).toJson());
 }
 
+void DbInstallation::writeBeyondTheLockTable(const QString &fileName) {
+    QJsonArray types;
+    for (int i = 0; i < 450; ++i)
+        types.append(type(QStringLiteral("t%1").arg(i), {field(QStringLiteral("x"))},
+                          {table(QStringLiteral("rows"), {field(QStringLiteral("y"))})}));
+    writeModule(fileName, types);
+}
+
 DbInstallation::Run DbInstallation::run(const QStringList &arguments) const {
     const child_result result = run_child(testEnvironmentPath("ZEF_EXE_PROGRAM"), arguments,
                                           QByteArray(), environment(), base());
     return {result.exit_code, QString::fromUtf8(result.out), QString::fromUtf8(result.err)};
+}
+
+QString DbInstallation::savePlan(const QStringList &arguments) const {
+    const Run plan = run(
+        QStringList{QStringLiteral("--plan"), QStringLiteral("--format"), QStringLiteral("json")} +
+        arguments);
+    const QString path = base() + QStringLiteral("/plan.json");
+    writeFile(path, plan.out.toUtf8());
+    return path;
 }
 
 void DbInstallation::start(QProcess &process, const QStringList &arguments) const {
@@ -100,4 +117,11 @@ QJsonObject DbInstallation::type(const QString &name, const QJsonArray &fields,
     if (!tables.isEmpty())
         object.insert(QStringLiteral("additional_tables"), tables);
     return object;
+}
+
+QJsonObject DbInstallation::table(const QString &name, const QJsonArray &fields) {
+    return {{QStringLiteral("name"), name},
+            {QStringLiteral("description"), QString()},
+            {QStringLiteral("continuous"), false},
+            {QStringLiteral("fields"), fields}};
 }

@@ -26,7 +26,13 @@ public:
     void copyDemo();
     void writeModule(const QString &fileName, const QJsonArray &types);
     void writeChainFile(const QString &fileName, const QJsonArray &chains);
+    // Writes fileName with the new types t0 to t449, each with an additional table: more new
+    // tables than half of a stock PostgreSQL server's lock table holds in one transaction.
+    void writeBeyondTheLockTable(const QString &fileName);
     Run run(const QStringList &arguments) const;
+    // Writes the JSON plan of zef.exe --plan --format json with arguments into a file and returns
+    // its path.
+    QString savePlan(const QStringList &arguments) const;
     // Starts zef.exe without waiting, for pushes that run beside other sessions.
     void start(QProcess &process, const QStringList &arguments) const;
     // Waits for a started zef.exe to end.
@@ -37,6 +43,8 @@ public:
                              const QString &defaultValue = QString());
     static QJsonObject type(const QString &name, const QJsonArray &fields,
                             const QJsonArray &tables = {});
+    // An additional table of a type.
+    static QJsonObject table(const QString &name, const QJsonArray &fields);
 
 private:
     QProcessEnvironment environment() const;

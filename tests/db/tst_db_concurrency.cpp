@@ -26,6 +26,7 @@ private slots:
     void cleanup();
     void valueCommittedWhileThePushWaitsIsKept();
     void twoPushesAtOnceWriteTheCatalogueOnce();
+    void reviewedPlanStopsWhenTheDatabaseMovesBetweenBatches();
 
 private:
     // Sessions waiting for a lock in the test's database; PostgreSQL only.
@@ -137,6 +138,41 @@ void TestDbConcurrency::twoPushesAtOnceWriteTheCatalogueOnce() {
     QCOMPARE(m_database->rows(QStringLiteral(
                  "SELECT chain, type_name FROM zef_chain_members ORDER BY chain, type_name")),
              (QStringList{QStringLiteral("delivery|truck"), QStringLiteral("storage|rack")}));
+}
+
+void TestDbConcurrency::reviewedPlanStopsWhenTheDatabaseMovesBetweenBatches() {
+    if (!m_database->isPostgres())
+        QSKIP("SQLite makes a push in one transaction, with no batches to come between");
+    m_installation->writeModule(
+        QStringLiteral("module_a.zef"),
+        {DbInstallation::type(QStringLiteral("first"),
+                              {DbInstallation::field(QStringLiteral("x"))})});
+    QCOMPARE(m_installation->run({QStringLiteral("-x")}).exitCode, 0);
+    m_installation->writeBeyondTheLockTable(QStringLiteral("module_b.zef"));
+    const QString plan = m_installation->savePlan({QStringLiteral("-x")});
+    // A session that keeps the push in its first batch, where it records its new tables.
+    QVERIFY(beginWriting(QStringLiteral("LOCK TABLE zef_physical_tables IN SHARE MODE")));
+    QProcess push;
+    m_installation->start(push, {QStringLiteral("--apply-plan"), plan});
+    QTRY_VERIFY_WITH_TIMEOUT(waitingSessions() > 0, reachTimeout);
+    // By hand, into a table the reviewed plan leaves alone; planning again would drop the column.
+    QVERIFY(m_database->execute(QStringLiteral("ALTER TABLE first ADD COLUMN extra INTEGER")));
+    QVERIFY(m_database->execute(QStringLiteral("COMMIT")));
+    const DbInstallation::Run run = DbInstallation::finish(push);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(
+                 QLatin1String("the database changed while the plan was being applied: only its "
+                               "new tables and columns were written")),
+             qPrintable(run.err));
+    // The batches wrote: this is not a plan refused before anything was written.
+    QVERIFY2(!run.out.split(QLatin1Char('\n')).contains(QStringLiteral("[stale plan]")),
+             qPrintable(run.out));
+    QCOMPARE(m_database->columns(QStringLiteral("first")),
+             (QStringList{QStringLiteral("zef_id"), QStringLiteral("x"), QStringLiteral("extra")}));
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT count(*) FROM zef_types")),
+             QStringList{QStringLiteral("1")});
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT count(*) FROM zef_physical_tables")),
+             QStringList{QStringLiteral("901")});
 }
 
 QTEST_GUILESS_MAIN(TestDbConcurrency)

@@ -15,13 +15,6 @@
 
 namespace {
 
-QJsonObject table(const QString &name, const QJsonArray &fields) {
-    return {{QStringLiteral("name"), name},
-            {QStringLiteral("description"), QString()},
-            {QStringLiteral("continuous"), false},
-            {QStringLiteral("fields"), fields}};
-}
-
 // A module of two types: "truck" with two fields, "rack" with one and an additional table.
 void writeFleet(DbInstallation &installation, const QJsonArray &truckFields,
                 const QJsonArray &rackFields = {DbInstallation::field(QStringLiteral("slot"))}) {
@@ -30,8 +23,9 @@ void writeFleet(DbInstallation &installation, const QJsonArray &truckFields,
         {DbInstallation::type(QStringLiteral("truck"), truckFields),
          DbInstallation::type(
              QStringLiteral("rack"), rackFields,
-             {table(QStringLiteral("history"),
-                    {DbInstallation::field(QStringLiteral("at"), QStringLiteral("datetime"))})})});
+             {DbInstallation::table(
+                 QStringLiteral("history"),
+                 {DbInstallation::field(QStringLiteral("at"), QStringLiteral("datetime"))})})});
 }
 
 const QJsonArray truckFields{
@@ -74,14 +68,13 @@ private slots:
     void singleTypeSeesItsOwnRecordedTables();
     void singleTypeFromAnotherFolderKeepsItsModule();
     void pushBeyondTheLockTableIsBatched();
+    void reviewedPlanBeyondTheLockTableIsBatched();
     void unreachableDatabaseFailsWithoutThePassword();
 
 private:
     DbInstallation::Run push(const QStringList &arguments = {QStringLiteral("-x")});
     // Pushes truck with a value in load, then changes the definitions: load dropped, axles added.
     void prepareDroppedLoad();
-    // Writes the JSON plan of arguments into a file and returns its path.
-    QString savePlan(const QStringList &arguments);
     // Pushes the type rack of module_fleet.zef alone.
     DbInstallation::Run pushRack();
 
@@ -333,8 +326,9 @@ void TestDbPush::renamedTypeLeavesTheOldTable() {
         {DbInstallation::type(QStringLiteral("lorry"), truckFields),
          DbInstallation::type(
              QStringLiteral("rack"), {DbInstallation::field(QStringLiteral("slot"))},
-             {table(QStringLiteral("history"),
-                    {DbInstallation::field(QStringLiteral("at"), QStringLiteral("datetime"))})})});
+             {DbInstallation::table(
+                 QStringLiteral("history"),
+                 {DbInstallation::field(QStringLiteral("at"), QStringLiteral("datetime"))})})});
     QStringList arguments{QStringLiteral("-x")};
     if (allowed)
         arguments.prepend(QStringLiteral("--allow-data-loss"));
@@ -534,17 +528,6 @@ void TestDbPush::prepareDroppedLoad() {
                {truckFields.at(0), DbInstallation::field(QStringLiteral("axles"))});
 }
 
-QString TestDbPush::savePlan(const QStringList &arguments) {
-    const DbInstallation::Run plan = push(
-        QStringList{QStringLiteral("--plan"), QStringLiteral("--format"), QStringLiteral("json")} +
-        arguments);
-    const QString path = m_installation->base() + QStringLiteral("/plan.json");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(plan.out.toUtf8()) != plan.out.size())
-        qWarning("cannot write %s", qPrintable(path));
-    return path;
-}
-
 void TestDbPush::jsonPlanDescribesEachStep() {
     prepareDroppedLoad();
     const DbInstallation::Run run = push({QStringLiteral("--plan"), QStringLiteral("--format"),
@@ -594,7 +577,8 @@ void TestDbPush::jsonPlanDescribesEachStep() {
 
 void TestDbPush::applyPlanAppliesThePlan() {
     prepareDroppedLoad();
-    const QString plan = savePlan({QStringLiteral("--allow-data-loss"), QStringLiteral("-x")});
+    const QString plan =
+        m_installation->savePlan({QStringLiteral("--allow-data-loss"), QStringLiteral("-x")});
     const DbInstallation::Run refused = push({QStringLiteral("--apply-plan"), plan});
     QCOMPARE(refused.exitCode, 1);
     QVERIFY2(refused.err.contains(QLatin1String("--allow-data-loss")), qPrintable(refused.err));
@@ -619,23 +603,34 @@ void TestDbPush::applyPlanAppliesThePlan() {
 void TestDbPush::applyPlanRefusesAStalePlan_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<bool>("definitionsChanged");
+    // PostgreSQL only: the plan also creates more tables than one transaction has locks for.
+    QTest::addColumn<bool>("batched");
     QTest::newRow("a column added by hand")
-        << QStringLiteral("ALTER TABLE truck ADD COLUMN extra INTEGER") << false;
+        << QStringLiteral("ALTER TABLE truck ADD COLUMN extra INTEGER") << false << false;
     QTest::newRow("a value where the plan found none")
-        << QStringLiteral("INSERT INTO truck (plate, load) VALUES ('CD-1', 1.5)") << false;
-    QTest::newRow("the definitions") << QString() << true;
+        << QStringLiteral("INSERT INTO truck (plate, load) VALUES ('CD-1', 1.5)") << false << false;
+    QTest::newRow("the definitions") << QString() << true << false;
+    QTest::newRow("a value where a plan of batches found none")
+        << QStringLiteral("INSERT INTO truck (plate, load) VALUES ('CD-1', 1.5)") << false << true;
 }
 
 void TestDbPush::applyPlanRefusesAStalePlan() {
     QFETCH(QString, sql);
     QFETCH(bool, definitionsChanged);
+    QFETCH(bool, batched);
+    if (batched && !m_database->isPostgres())
+        QSKIP("SQLite has no lock table to fill");
     prepareDroppedLoad();
-    const QString plan = savePlan({QStringLiteral("--allow-data-loss"), QStringLiteral("-x")});
+    if (batched)
+        m_installation->writeBeyondTheLockTable(QStringLiteral("module_b.zef"));
+    const QString plan =
+        m_installation->savePlan({QStringLiteral("--allow-data-loss"), QStringLiteral("-x")});
     if (!sql.isEmpty())
         QVERIFY(m_database->execute(sql));
     if (definitionsChanged)
         writeFleet(*m_installation,
                    {truckFields.at(0), DbInstallation::field(QStringLiteral("wheels"))});
+    const QStringList tables = m_database->tables();
     const QStringList columns = m_database->columns(QStringLiteral("truck"));
     const QStringList catalogue =
         m_database->rows(QStringLiteral("SELECT name, digest FROM zef_types ORDER BY name"));
@@ -651,6 +646,7 @@ void TestDbPush::applyPlanRefusesAStalePlan() {
              qPrintable(run.out));
     // Nothing the push would have done is reported as done.
     QVERIFY2(!run.out.contains(QLatin1String("[!]")), qPrintable(run.out));
+    QCOMPARE(m_database->tables(), tables);
     QCOMPARE(m_database->columns(QStringLiteral("truck")), columns);
     QCOMPARE(m_database->rows(QStringLiteral("SELECT name, digest FROM zef_types ORDER BY name")),
              catalogue);
@@ -663,8 +659,8 @@ void TestDbPush::physicalNamesCollide_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("postgresOnly");
     const QJsonObject plain = DbInstallation::field(QStringLiteral("x"));
-    const QJsonObject withTable =
-        DbInstallation::type(QStringLiteral("a"), {plain}, {table(QStringLiteral("b"), {plain})});
+    const QJsonObject withTable = DbInstallation::type(
+        QStringLiteral("a"), {plain}, {DbInstallation::table(QStringLiteral("b"), {plain})});
     const QJsonObject typeAb = DbInstallation::type(QStringLiteral("a__b"), {plain});
     QTest::newRow("additional table and type")
         << QJsonArray() << QString() << QJsonArray{withTable, typeAb}
@@ -914,13 +910,7 @@ void TestDbPush::pushBeyondTheLockTableIsBatched() {
         {DbInstallation::type(QStringLiteral("first"),
                               {DbInstallation::field(QStringLiteral("x"))})});
     QCOMPARE(push().exitCode, 0);
-    // More new tables than half of a stock server's lock table holds in one transaction.
-    QJsonArray many;
-    for (int i = 0; i < 450; ++i)
-        many.append(DbInstallation::type(
-            QStringLiteral("t%1").arg(i), {DbInstallation::field(QStringLiteral("x"))},
-            {table(QStringLiteral("rows"), {DbInstallation::field(QStringLiteral("y"))})}));
-    m_installation->writeModule(QStringLiteral("module_b.zef"), many);
+    m_installation->writeBeyondTheLockTable(QStringLiteral("module_b.zef"));
     // The catalogue refuses its rows, so that the push fails after its batches.
     QVERIFY(m_database->execute(
         QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
@@ -942,6 +932,27 @@ void TestDbPush::pushBeyondTheLockTableIsBatched() {
     QCOMPARE(adopted.out.count(QLatin1String("[V]")), 451);
     QCOMPARE(m_database->rows(QStringLiteral("SELECT count(*) FROM zef_types")),
              QStringList{QStringLiteral("451")});
+    QCOMPARE(m_database->columns(QStringLiteral("t449__rows")),
+             (QStringList{QStringLiteral("zef_id"), QStringLiteral("zef_owner_id"),
+                          QStringLiteral("y")}));
+    const DbInstallation::Run again = push({QStringLiteral("--plan"), QStringLiteral("-x")});
+    QVERIFY2(again.out.contains(QLatin1String("\nnothing to change\n")), qPrintable(again.out));
+}
+
+void TestDbPush::reviewedPlanBeyondTheLockTableIsBatched() {
+    if (!m_database->isPostgres())
+        QSKIP("SQLite has no lock table to fill");
+    // Into an empty database: the catalogue's own tables go with the first batch.
+    m_installation->writeBeyondTheLockTable(QStringLiteral("module_b.zef"));
+    const QString plan = m_installation->savePlan({QStringLiteral("-x")});
+    const DbInstallation::Run applied = push({QStringLiteral("--apply-plan"), plan});
+    QCOMPARE(applied.err, QString());
+    QCOMPARE(applied.exitCode, 0);
+    QCOMPARE(applied.out.count(QLatin1String("[V]")), 450);
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT count(*) FROM zef_types")),
+             QStringList{QStringLiteral("450")});
+    QCOMPARE(m_database->rows(QStringLiteral("SELECT count(*) FROM zef_physical_tables")),
+             QStringList{QStringLiteral("900")});
     QCOMPARE(m_database->columns(QStringLiteral("t449__rows")),
              (QStringList{QStringLiteral("zef_id"), QStringLiteral("zef_owner_id"),
                           QStringLiteral("y")}));
