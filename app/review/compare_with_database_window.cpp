@@ -27,24 +27,17 @@ QString toolReason(QStringList lines) {
     return lines.join(QLatin1Char('\n')).trimmed();
 }
 
-std::any readComparison(const QByteArray &output, QString &error) {
-    DatabaseComparison comparison;
-    if (!DatabaseComparison::fromJson(output, comparison, error))
-        return {};
-    return comparison;
-}
-
 } // namespace
 
 CompareWithDatabaseWindow::CompareWithDatabaseWindow(ZefTreeModel &model, const QString &program,
                                                      QWidget *parent)
     : QDialog(parent), m_model(model), m_taker(model),
-      m_process(readComparison, velmoric::read_limit::plan), m_program(program),
-      m_findings(new ComparisonFindingModel(
-          [this](const DatabaseComparison::Finding &finding) {
-              return m_taker.isTaken(m_comparison, finding);
-          },
-          this)),
+      m_process(ZefJsonProcess::readDocument<DatabaseComparison>, velmoric::read_limit::plan),
+      m_program(program), m_findings(new ComparisonFindingModel(
+                              [this](const DatabaseComparison::Finding &finding) {
+                                  return m_taker.isTaken(m_comparison, finding);
+                              },
+                              this)),
       m_status(new QLabel(this)), m_busy(new QProgressBar(this)), m_notes(new QLabel(this)),
       m_table(new QTableView(this)), m_detail(new QLabel(this)) {
     setWindowTitle(tr("Compare with database"));

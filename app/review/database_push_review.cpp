@@ -12,21 +12,10 @@
 #include <QTemporaryFile>
 #include <QWidget>
 
-namespace {
-
-std::any readPlan(const QByteArray &output, QString &error) {
-    PlanDocument plan;
-    if (!PlanDocument::fromJson(output, plan, error))
-        return {};
-    return plan;
-}
-
-} // namespace
-
 // Planning writes nothing, so the planner stops a plan nobody will review.
 DatabasePushReview::DatabasePushReview(ZefConsoleProcess &runner, QWidget *window)
     : QObject(window), m_runner(runner), m_window(window),
-      m_planner(readPlan, velmoric::read_limit::plan) {
+      m_planner(ZefJsonProcess::readDocument<PlanDocument>, velmoric::read_limit::plan) {
     connect(&m_planner, &ZefJsonProcess::signalDone, this, &DatabasePushReview::slotPlanned);
     connect(&m_runner, &ZefConsoleProcess::statusUpdate, this, &DatabasePushReview::slotApplied);
 }

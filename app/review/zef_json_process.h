@@ -19,6 +19,14 @@ public:
     // set, when it holds none. Runs on a worker thread, and may outlive its caller: it must use
     // nothing but its arguments.
     using Parser = std::function<std::any(const QByteArray &output, QString &error)>;
+    // The parser of a document type that reads itself with a static fromJson.
+    template <typename Document>
+    static std::any readDocument(const QByteArray &output, QString &error) {
+        Document document;
+        if (!Document::fromJson(output, document, error))
+            return {};
+        return document;
+    }
 
     struct Outcome {
         enum class End { FailedToStart, Crashed, TooMuchOutput, Exited };

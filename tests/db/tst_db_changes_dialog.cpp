@@ -1,5 +1,6 @@
 // "Database changes" over plans our zef.exe makes of a real database of either engine, and what the
 // tool does with the choice the dialog returns.
+#include "crate_fixture.h"
 #include "db_installation.h"
 #include "engine_fixture.h"
 #include "test_database.h"
@@ -27,17 +28,9 @@
 #include <functional>
 #include <memory>
 
+using namespace CrateFixture;
+
 namespace {
-
-const QString crate = QStringLiteral("crate");
-
-QJsonArray crateFields(const QJsonArray &more = {}) {
-    QJsonArray fields{DbInstallation::field(QStringLiteral("label"), QStringLiteral("string")),
-                      DbInstallation::field(QStringLiteral("weight_kg"))};
-    for (const QJsonValue &field : more)
-        fields.append(field);
-    return fields;
-}
 
 // Runs act on the next modal window of type T, once the code under test has opened it.
 template <typename T> void whenModal(std::function<void(T *)> act) {
@@ -151,13 +144,7 @@ void TestDbChangesDialog::cleanup() {
 }
 
 void TestDbChangesDialog::pushCrateThenChange(const QJsonArray &fields) {
-    m_installation->writeModule(QStringLiteral("module_store.zef"),
-                                {DbInstallation::type(crate, crateFields())});
-    QCOMPARE(m_installation->run({QStringLiteral("-x")}).exitCode, 0);
-    QVERIFY(m_database->execute(
-        QStringLiteral("INSERT INTO crate (label, weight_kg) VALUES ('a', 3)")));
-    m_installation->writeModule(QStringLiteral("module_store.zef"),
-                                {DbInstallation::type(crate, fields)});
+    CrateFixture::pushCrateThenChange(*m_installation, *m_database, fields);
 }
 
 QByteArray TestDbChangesDialog::planJson() {

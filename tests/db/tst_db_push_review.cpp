@@ -1,5 +1,6 @@
 // "Save choosed type to DB" as the user meets it: the window plans with our zef.exe, shows
 // "Database changes" and applies the reviewed plan into a real database of either engine.
+#include "crate_fixture.h"
 #include "db_installation.h"
 #include "test_database.h"
 
@@ -31,19 +32,12 @@
 #include <functional>
 #include <memory>
 
+using namespace CrateFixture;
+
 namespace {
 
-const QString crate = QStringLiteral("crate");
 const QString interrupted =
     QStringLiteral("Error!|Saving to DB was interrupted! See the log messages");
-
-QJsonArray crateFields(const QJsonArray &more = {}) {
-    QJsonArray fields{DbInstallation::field(QStringLiteral("label"), QStringLiteral("string")),
-                      DbInstallation::field(QStringLiteral("weight_kg"))};
-    for (const QJsonValue &field : more)
-        fields.append(field);
-    return fields;
-}
 
 QPushButton *button(QWidget *parent, const QString &text) {
     for (QPushButton *candidate : parent->findChildren<QPushButton *>()) {
@@ -176,13 +170,7 @@ void TestDbPushReview::cleanupTestCase() {
 }
 
 void TestDbPushReview::pushCrateThenChange(const QJsonArray &fields) {
-    m_installation->writeModule(QStringLiteral("module_store.zef"),
-                                {DbInstallation::type(crate, crateFields())});
-    QCOMPARE(m_installation->run({QStringLiteral("-x")}).exitCode, 0);
-    QVERIFY(m_database->execute(
-        QStringLiteral("INSERT INTO crate (label, weight_kg) VALUES ('a', 3)")));
-    m_installation->writeModule(QStringLiteral("module_store.zef"),
-                                {DbInstallation::type(crate, fields)});
+    CrateFixture::pushCrateThenChange(*m_installation, *m_database, fields);
     m_model->load();
     m_window = std::make_unique<MainWindow>(m_model.get());
     m_window->show();
