@@ -14,6 +14,8 @@
 #include "tree/zef_tree_model.h"
 #include "tree/zef_tree_widget.h"
 
+#include "framework/regular_file.h"
+
 #include "model/collink_table_model.h"
 #include "model/tree_object.h"
 
@@ -110,6 +112,8 @@ private slots:
     void changedFileHunksWithBothLineNumbers();
     void restoreIsOneStepThatUndoBringsBack();
     void restoreTakesTheFileAsAnotherProgramLeftIt();
+    void restoreRefusesAFileItCannotRead_data();
+    void restoreRefusesAFileItCannotRead();
     void listFollowsEditsOncePerBurst();
     void unreadableFileOnDiskIsShownAsSuch();
 
@@ -408,6 +412,46 @@ void TestPendingChanges::restoreTakesTheFileAsAnotherProgramLeftIt() {
     QCOMPARE(pending(file), outside);
     QVERIFY(!m_model->node(at(file))->isChanged());
     QVERIFY(!m_model->changedOnDisk(at(file)));
+}
+
+void TestPendingChanges::restoreRefusesAFileItCannotRead_data() {
+    QTest::addColumn<bool>("directory");
+    QTest::newRow("a directory") << true;
+    QTest::newRow("past the read limit") << false;
+}
+
+void TestPendingChanges::restoreRefusesAFileItCannotRead() {
+    QFETCH(bool, directory);
+    const QString file = QStringLiteral("module_orders.zef");
+    // Unreadable with the stamp the editor took, as a change of permissions leaves a file: set
+    // aside by a deletion, spoiled there and brought back by the undo.
+    m_model->deleteNode(at(file));
+    const QString aside = m_model->history().filesSetAside().constLast()->asidePath();
+    QVERIFY(QFile::remove(aside));
+    if (directory) {
+        QVERIFY(QDir().mkdir(aside));
+    } else {
+        QFile large(aside);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(velmoric::read_limit::definition + 1));
+    }
+    QUndoStack &stack = *m_model->history().stack();
+    stack.undo();
+    QVERIFY(at(file).isValid());
+    QVERIFY(!m_model->changedOnDisk(at(file)));
+    renameField(QStringLiteral("module_orders.zef/order"), 0, QStringLiteral("number"));
+    const QByteArray edited = pending(file);
+    const int steps = stack.index();
+
+    QString problem;
+    QVERIFY(!FileRestore(*m_model).run(at(file), problem));
+    QVERIFY2(problem.contains(file), qPrintable(problem));
+    QCOMPARE(pending(file), edited);
+    QCOMPARE(stack.index(), steps);
+    const QFileInfo onDisk(definitionPath(file));
+    QCOMPARE(onDisk.isDir(), directory);
+    if (!directory)
+        QCOMPARE(onDisk.size(), velmoric::read_limit::definition + 1);
 }
 
 void TestPendingChanges::listFollowsEditsOncePerBurst() {

@@ -69,8 +69,12 @@ bool FileRestore::run(const QModelIndex &file, QString &problem) {
         if (velmoric::path_exists(path)) {
             QList<ReadProblem> problems;
             entry.fresh = loadDefinitionFile(QFileInfo(path), &problems);
-            if (!entry.fresh) {
-                problem = problems.isEmpty() ? path : problems.last().toString();
+            // A module that could not be read comes back empty with its reason: taken as the
+            // file, it would drop every type of a file the editor may no longer write over.
+            const auto whole = std::find_if(problems.cbegin(), problems.cend(),
+                                            [](const ReadProblem &read) { return read.wholeFile; });
+            if (!entry.fresh || whole != problems.cend()) {
+                problem = whole != problems.cend() ? whole->toString() : path;
                 return false;
             }
         }
