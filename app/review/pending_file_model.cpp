@@ -86,14 +86,7 @@ int PendingFileModel::rowOf(const QString &name) const {
 }
 
 QString PendingFileModel::diskPath(const PendingFile &file) const {
-    if (file.state == State::Deleted)
-        return file.asidePath;
-    const QDir directory(definitionDirectory());
-    const QString path = directory.filePath(file.name);
-    // A rename moves the file at once; where that failed, the old name still holds the bytes.
-    if (file.state == State::Renamed && !velmoric::path_exists(path))
-        return directory.filePath(file.oldName);
-    return path;
+    return file.state == State::Deleted ? file.asidePath : m_tree.diskPath(file.node);
 }
 
 QString PendingFileModel::stateText(const PendingFile &file) {

@@ -62,10 +62,7 @@ bool FileRestore::run(const QModelIndex &file, QString &problem) {
         entry.node = m_model.node(index);
         const QString written = entry.node->writtenName();
         entry.diskName = written.isEmpty() ? entry.node->name() : written;
-        // A rename moves the file at once; where that failed, the old name still holds it.
-        QString path = directory.filePath(entry.node->name());
-        if (!velmoric::path_exists(path))
-            path = directory.filePath(entry.diskName);
+        const QString path = m_model.diskPath(index);
         if (velmoric::path_exists(path)) {
             QList<ReadProblem> problems;
             entry.fresh = loadDefinitionFile(QFileInfo(path), &problems);
