@@ -771,6 +771,8 @@ bool ZefTreeModel::changedOnDisk(const QModelIndex &file) const {
 }
 
 QString ZefTreeModel::diskPath(const QModelIndex &file) const {
+    if (!file.isValid())
+        return {};
     const TreeObject *fileNode = nodeAt(file);
     const QDir directory(definitionDirectory());
     const QString path = directory.filePath(fileNode->name());

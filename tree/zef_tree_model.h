@@ -96,7 +96,7 @@ public:
     // wrote it: writing it would throw an outside change away.
     bool changedOnDisk(const QModelIndex &file) const;
     // The path of the file on disk whose bytes a save of the module or chain file at index
-    // replaces.
+    // replaces; empty for an invalid index.
     QString diskPath(const QModelIndex &file) const;
     // Reads the file at index again, dropping its unsaved edits, with the files a moved type ties
     // to it. Types keep their nodes where the file still holds them, so that links stay on them.
