@@ -9,6 +9,9 @@
 #include "tree/zef_tree_model.h"
 #include "tree/zef_tree_widget.h"
 
+#include "framework/regular_file.h"
+#include "model/tree_object.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -319,7 +322,8 @@ void PendingChangesWindow::restoreSelected() {
     if (row < 0 || !m_files->file(row).node.isValid())
         return;
     const QString name = m_files->file(row).name;
-    const QModelIndex file = m_files->file(row).node;
+    // Persistent: timers run while a question is open, and the tree may change meanwhile.
+    const QPersistentModelIndex file = m_files->file(row).node;
     const QModelIndexList group = m_tree.saveGroup(file);
     const bool changedOutside =
         std::any_of(group.cbegin(), group.cend(),
@@ -337,15 +341,42 @@ void PendingChangesWindow::restoreSelected() {
         box.setInformativeText(
             tr("Reloading cannot be undone: it clears the list of edits to undo."));
         box.setDefaultButton(QMessageBox::Cancel);
-        if (box.exec() == QMessageBox::Yes)
+        if (box.exec() == QMessageBox::Yes && file.isValid())
             m_tree.reloadFile(file);
-    } else {
+    } else if (confirmRestore(name, file, group) && file.isValid()) {
         QString problem;
         if (!FileRestore(m_tree).run(file, problem))
             QMessageBox::warning(this, tr("Restore file"),
                                  tr("%1 could not be restored: %2").arg(name, problem));
     }
     m_files->refresh();
+}
+
+bool PendingChangesWindow::confirmRestore(const QString &name, const QModelIndex &file,
+                                          const QModelIndexList &group) {
+    // The user picked one file: what the restore does beyond its edits is said first.
+    QStringList beyond;
+    for (const QModelIndex &index : group) {
+        const QString other = m_tree.node(index)->name();
+        if (!velmoric::path_exists(m_tree.diskPath(index)))
+            beyond << tr("%1 is not on disk: it goes from the tree.").arg(other);
+        else if (index != file)
+            beyond << tr("%1 is restored with it, its own edits too: a type moved between the "
+                         "files ties them together.")
+                          .arg(other);
+    }
+    if (beyond.isEmpty())
+        return true;
+    QMessageBox box(QMessageBox::Question, tr("Restore file"),
+                    tr("Restoring %1 does more than take back its edits:").arg(name) %
+                        QLatin1Char('\n') % beyond.join(QLatin1Char('\n')),
+                    QMessageBox::Yes | QMessageBox::Cancel, this);
+    box.button(QMessageBox::Yes)->setText(tr("Restore"));
+    box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+    box.setInformativeText(tr("The restore is one step: \"Undo\" in the \"Edit\" menu takes it "
+                              "back."));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void PendingChangesWindow::saveAll() {

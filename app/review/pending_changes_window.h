@@ -54,6 +54,9 @@ private:
     void updateButtons();
     void saveSelected();
     void restoreSelected();
+    // Asks before a restore of the file named name does more than take back its edits: files
+    // of its save group restored with it, a file not on disk taken out of the tree.
+    bool confirmRestore(const QString &name, const QModelIndex &file, const QModelIndexList &group);
     void saveAll();
     void copySelectedLines();
     void fitListWidth();

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -114,6 +115,8 @@ private slots:
     void restoreTakesTheFileAsAnotherProgramLeftIt();
     void restoreRefusesAFileItCannotRead_data();
     void restoreRefusesAFileItCannotRead();
+    void restoreNamesWhatItDoesBeyondTheFile_data();
+    void restoreNamesWhatItDoesBeyondTheFile();
     void listFollowsEditsOncePerBurst();
     void unreadableFileOnDiskIsShownAsSuch();
 
@@ -125,6 +128,8 @@ private:
     // The diff of the file named name as the window shows it.
     FileDiff shownDiff(const QString &name);
     QByteArray pending(const QString &name);
+    // Clicks "Restore file" for the file on show.
+    void clickRestore();
 
     std::unique_ptr<ZefTreeModel> m_model;
     std::unique_ptr<TableEditRecorder> m_recorder;
@@ -195,6 +200,16 @@ QByteArray TestPendingChanges::pending(const QString &name) {
     QStringList warnings;
     [&] { QVERIFY(m_model->pendingContent(at(name), content, warnings)); }();
     return content;
+}
+
+void TestPendingChanges::clickRestore() {
+    QPushButton *restore = nullptr;
+    for (auto *button : m_window->findChildren<QPushButton *>()) {
+        if (button->text() == QLatin1String("Restore file"))
+            restore = button;
+    }
+    QVERIFY(restore && restore->isEnabled());
+    QTest::mouseClick(restore, Qt::LeftButton);
 }
 
 void TestPendingChanges::diffOfTwoTexts_data() {
@@ -355,13 +370,7 @@ void TestPendingChanges::restoreIsOneStepThatUndoBringsBack() {
     const int steps = stack.index();
 
     shownDiff(file);
-    QPushButton *restore = nullptr;
-    for (auto *button : m_window->findChildren<QPushButton *>()) {
-        if (button->text() == QLatin1String("Restore file"))
-            restore = button;
-    }
-    QVERIFY(restore && restore->isEnabled());
-    QTest::mouseClick(restore, Qt::LeftButton);
+    clickRestore();
     QCOMPARE(describeDiff(FileDiff::compare(onDisk, pending(file))), QStringList());
     QCOMPARE(pending(file), onDisk);
     QCOMPARE(m_window->fileModel()->rowOf(file), -1);
@@ -394,20 +403,14 @@ void TestPendingChanges::restoreTakesTheFileAsAnotherProgramLeftIt() {
 
     openWindow();
     shownDiff(file);
-    QPushButton *restore = nullptr;
-    for (auto *button : m_window->findChildren<QPushButton *>()) {
-        if (button->text() == QLatin1String("Restore file"))
-            restore = button;
-    }
-    QVERIFY(restore);
     {
         ModalAnswerer cancel(QMessageBox::Cancel);
-        QTest::mouseClick(restore, Qt::LeftButton);
+        clickRestore();
         QCOMPARE(cancel.texts().size(), 1);
     }
     QCOMPARE(pending(file), edited);
     ModalAnswerer reload(QMessageBox::Yes);
-    QTest::mouseClick(restore, Qt::LeftButton);
+    clickRestore();
     QCOMPARE(reload.texts().size(), 1);
     QCOMPARE(pending(file), outside);
     QVERIFY(!m_model->node(at(file))->isChanged());
@@ -452,6 +455,52 @@ void TestPendingChanges::restoreRefusesAFileItCannotRead() {
     QCOMPARE(onDisk.isDir(), directory);
     if (!directory)
         QCOMPARE(onDisk.size(), velmoric::read_limit::definition + 1);
+}
+
+void TestPendingChanges::restoreNamesWhatItDoesBeyondTheFile_data() {
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("a file tied by a moved type") << true;
+    QTest::newRow("a file not on disk") << false;
+}
+
+void TestPendingChanges::restoreNamesWhatItDoesBeyondTheFile() {
+    QFETCH(bool, moved);
+    const QString people = QStringLiteral("module_people.zef");
+    const QByteArray peopleOnDisk = readFile(definitionPath(people));
+    QString file = QStringLiteral("module_orders.zef");
+    // The file the question must name besides the one picked.
+    QString named = people;
+    if (moved) {
+        // An edit of its own in the file the type goes to: the restore takes it back too.
+        renameField(QStringLiteral("module_people.zef/person"), 0, QStringLiteral("employer"));
+        std::unique_ptr<QMimeData> data(
+            m_model->mimeData({at(QStringLiteral("module_orders.zef/order"))}));
+        QVERIFY(m_model->dropMimeData(data.get(), Qt::CopyAction, -1, -1, at(people)));
+        QCOMPARE(m_model->saveGroup(at(file)).size(), 2);
+    } else {
+        QVERIFY(m_model->insertRows(0, 1, QModelIndex(), false));
+        file = m_model->node(m_model->index(m_model->rowCount() - 1, 0))->name();
+        named = file;
+    }
+    const QString tree = describe(*m_model);
+    openWindow();
+    shownDiff(file);
+    {
+        ModalAnswerer cancel(QMessageBox::Cancel);
+        clickRestore();
+        QCOMPARE(cancel.texts().size(), 1);
+        QVERIFY2(cancel.texts().constFirst().contains(named),
+                 qPrintable(cancel.texts().join(QLatin1Char(' '))));
+    }
+    QCOMPARE(describe(*m_model), tree);
+
+    ModalAnswerer restore(QMessageBox::Yes);
+    clickRestore();
+    QCOMPARE(restore.texts().size(), 1);
+    if (moved)
+        QCOMPARE(pending(people), peopleOnDisk);
+    else
+        QVERIFY(!at(file).isValid());
 }
 
 void TestPendingChanges::listFollowsEditsOncePerBurst() {
