@@ -132,9 +132,12 @@ PendingChangesWindow::PendingChangesWindow(ZefTreeModel &tree, ZefTreeWidget &tr
     connect(m_fileList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &PendingChangesWindow::slotSelectionChanged);
     connect(m_files, &PendingFileModel::signalRefreshed, this, [this] {
-        if (selectedRow() < 0 && m_files->rowCount() > 0)
+        const int row = selectedRow();
+        if (row < 0 && m_files->rowCount() > 0)
             m_fileList->selectRow(0);
-        else
+        else if (row < 0 || !(m_files->file(row) == m_shown) ||
+                 m_files->wasTouched(m_files->file(row).node))
+            // Written out again only when an edit may have changed what the save writes.
             compareSelected(true);
         updateButtons();
     });
@@ -205,23 +208,24 @@ void PendingChangesWindow::compareSelected(bool keepShown) {
     if (file.state != PendingFileModel::State::Deleted &&
         !m_tree.pendingContent(file.node, after, warnings)) {
         stopComparing();
+        m_shown = file;
         m_summary->setText(summaryOf(file, nullptr));
         showMessage(tr("The save does not write this file:") % QLatin1Char('\n') %
                     warnings.join(QLatin1Char('\n')));
         return;
     }
-    if (!keepShown || file.name != m_shownKey) {
+    if (!keepShown || file.name != m_shown.name) {
         m_summary->setText(summaryOf(file, nullptr));
         showMessage(tr("Comparing..."));
     }
-    m_shownKey = file.name;
+    m_shown = file;
     m_comparing = true;
     m_worker->request(file.name, m_files->diskPath(file), after);
 }
 
 void PendingChangesWindow::stopComparing() {
     // An answer still to come is for nothing on show.
-    m_shownKey.clear();
+    m_shown = PendingFileModel::PendingFile();
     m_worker->cancel();
     m_comparing = false;
 }
@@ -241,7 +245,7 @@ QString PendingChangesWindow::summaryOf(const PendingFileModel::PendingFile &fil
 }
 
 void PendingChangesWindow::showDiff(const DiffWorker::Result &result) {
-    if (result.key != m_shownKey)
+    if (result.key != m_shown.name)
         return;
     m_comparing = false;
     m_lines->setDiff(result.diff);
@@ -284,6 +288,18 @@ void PendingChangesWindow::fitTextColumn() {
                      header->sectionSize(DiffLineModel::OldLineColumn) -
                      header->sectionSize(DiffLineModel::NewLineColumn);
     header->resizeSection(DiffLineModel::TextColumn, qMax(needed, free));
+}
+
+void PendingChangesWindow::showEvent(QShowEvent *event) {
+    m_files->setFollowing(true);
+    QWidget::showEvent(event);
+}
+
+void PendingChangesWindow::hideEvent(QHideEvent *event) {
+    // Closed, it is only hidden: kept for the next opening, it does no work meanwhile.
+    m_files->setFollowing(false);
+    stopComparing();
+    QWidget::hideEvent(event);
 }
 
 bool PendingChangesWindow::eventFilter(QObject *watched, QEvent *event) {

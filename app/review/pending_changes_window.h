@@ -36,6 +36,8 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     enum Page { MessagePage, DiffPage };
@@ -75,7 +77,7 @@ private:
     QPushButton *m_save;
     QPushButton *m_restore;
     QPushButton *m_saveAll;
-    // The file whose diff is asked for or shown.
-    QString m_shownKey;
+    // The file whose diff is asked for or shown, as the list had it then.
+    PendingFileModel::PendingFile m_shown;
     bool m_comparing = false;
 };

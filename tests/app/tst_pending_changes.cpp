@@ -118,6 +118,8 @@ private slots:
     void restoreNamesWhatItDoesBeyondTheFile_data();
     void restoreNamesWhatItDoesBeyondTheFile();
     void listFollowsEditsOncePerBurst();
+    void editElsewhereLeavesTheDiffAlone();
+    void closedWindowDoesNoWork();
     void unreadableFileOnDiskIsShownAsSuch();
 
 private:
@@ -524,6 +526,47 @@ void TestPendingChanges::listFollowsEditsOncePerBurst() {
     QVERIFY(describeDiff(m_window->diffModel()->diff())
                 .join(QLatin1Char('\n'))
                 .contains(QLatin1String("\"abc\"")));
+}
+
+void TestPendingChanges::editElsewhereLeavesTheDiffAlone() {
+    renameField(QStringLiteral("module_orders.zef/order"), 0, QStringLiteral("number"));
+    renameField(QStringLiteral("module_people.zef/person"), 0, QStringLiteral("a"));
+    openWindow();
+    shownDiff(QStringLiteral("module_orders.zef"));
+    QSignalSpy refreshed(m_window->fileModel(), &PendingFileModel::signalRefreshed);
+    QSignalSpy shown(m_window.get(), &PendingChangesWindow::signalDiffShown);
+    renameField(QStringLiteral("module_people.zef/person"), 0, QStringLiteral("ab"));
+    QTRY_COMPARE(refreshed.count(), 1);
+    // Neither asked for nor shown again: the bytes of the file on show are what they were.
+    QVERIFY(!m_window->isComparing());
+    QCOMPARE(shown.count(), 0);
+}
+
+void TestPendingChanges::closedWindowDoesNoWork() {
+    openWindow();
+    m_window->show();
+    renameField(QStringLiteral("module_orders.zef/order"), 0, QStringLiteral("number"));
+    QTRY_COMPARE(m_window->fileModel()->rowCount(), 1);
+    QTRY_VERIFY(!m_window->isComparing());
+    m_window->close();
+    QVERIFY(m_window->isHidden());
+    QSignalSpy refreshed(m_window->fileModel(), &PendingFileModel::signalRefreshed);
+    QSignalSpy shown(m_window.get(), &PendingChangesWindow::signalDiffShown);
+    renameField(QStringLiteral("module_orders.zef/order"), 0, QStringLiteral("total"));
+    renameField(QStringLiteral("module_people.zef/person"), 0, QStringLiteral("a"));
+    QTest::qWait(2 * PendingFileModel::settleMilliseconds);
+    QCOMPARE(refreshed.count(), 0);
+    QCOMPARE(shown.count(), 0);
+    QVERIFY(!m_window->isComparing());
+
+    // Opened again, it shows the tree as it is now.
+    m_window->show();
+    QCOMPARE(refreshed.count(), 1);
+    QCOMPARE(m_window->fileModel()->rowCount(), 2);
+    QTRY_COMPARE(shown.count(), 1);
+    QVERIFY(describeDiff(m_window->diffModel()->diff())
+                .join(QLatin1Char('\n'))
+                .contains(QLatin1String("\"total\"")));
 }
 
 void TestPendingChanges::unreadableFileOnDiskIsShownAsSuch() {
