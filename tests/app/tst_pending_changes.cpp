@@ -24,6 +24,7 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -94,6 +95,18 @@ QStringList wholeFile(const QByteArray &bytes, char kind) {
     return lines;
 }
 
+// True while a diff worker made is running, wanted or not.
+bool diffRunning(const DiffWorker &worker) {
+    const auto runs = worker.findChildren<QFutureWatcherBase *>();
+    return std::any_of(runs.cbegin(), runs.cend(),
+                       [](const QFutureWatcherBase *run) { return run->isRunning(); });
+}
+
+// True once every diff worker made has ended and its answer was given or dropped.
+bool allAnswered(const DiffWorker &worker) {
+    return worker.findChildren<QFutureWatcherBase *>().isEmpty();
+}
+
 } // namespace
 
 class TestPendingChanges : public QObject {
@@ -108,6 +121,7 @@ private slots:
     void diffOfTwoTexts();
     void tabsShownAsColumns();
     void workerDeliversTheLatestRequestOnly();
+    void newRequestDoesNotWaitForARunningOne();
     void listNamesWhatTheSaveDoes();
     void diffsOfRenamedNewAndDeletedFiles();
     void changedFileHunksWithBothLineNumbers();
@@ -263,12 +277,12 @@ void TestPendingChanges::tabsShownAsColumns() {
 void TestPendingChanges::workerDeliversTheLatestRequestOnly() {
     DiffWorker worker;
     QSignalSpy ready(&worker, &DiffWorker::signalReady);
-    // Large enough to be still running when the next requests come.
     const QByteArray large = numberedLines(200000);
     worker.request(QStringLiteral("first"), QString(), large);
     worker.request(QStringLiteral("second"), QString(), large);
     worker.request(QStringLiteral("third"), QString(), numberedLines(3));
-    QTRY_VERIFY(!worker.isBusy());
+    QVERIFY(ready.wait());
+    QTRY_VERIFY(allAnswered(worker));
     QCOMPARE(ready.count(), 1);
     const auto result = ready.at(0).at(0).value<DiffWorker::Result>();
     QCOMPARE(result.key, QStringLiteral("third"));
@@ -277,8 +291,31 @@ void TestPendingChanges::workerDeliversTheLatestRequestOnly() {
     // A request dropped by cancel() is never answered.
     worker.request(QStringLiteral("dropped"), QString(), large);
     worker.cancel();
-    QTRY_VERIFY(!worker.isBusy());
+    QTRY_VERIFY(allAnswered(worker));
     QCOMPARE(ready.count(), 1);
+}
+
+void TestPendingChanges::newRequestDoesNotWaitForARunningOne() {
+    // Every line changed in a large file: a diff that runs for a while.
+    QByteArray before;
+    QByteArray after;
+    for (int line = 0; line < 50000; ++line) {
+        before += "before " + QByteArray::number(line) + '\n';
+        after += "after " + QByteArray::number(line) + '\n';
+    }
+    const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("zef_diff_before.txt"));
+    writeFile(path, before);
+    DiffWorker worker;
+    QSignalSpy ready(&worker, &DiffWorker::signalReady);
+    worker.request(QStringLiteral("long"), path, after);
+    worker.request(QStringLiteral("short"), QString(), numberedLines(3));
+    QVERIFY(ready.wait());
+    QCOMPARE(ready.at(0).at(0).value<DiffWorker::Result>().key, QStringLiteral("short"));
+    // Answered while the unwanted diff still runs, not after it.
+    QVERIFY(diffRunning(worker));
+    QTRY_VERIFY_WITH_TIMEOUT(allAnswered(worker), 120000);
+    QCOMPARE(ready.count(), 1);
+    QFile::remove(path);
 }
 
 void TestPendingChanges::listNamesWhatTheSaveDoes() {
