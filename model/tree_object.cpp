@@ -4,6 +4,8 @@
 #include "icon_cache.h"
 #include "json_writer.h"
 
+#include <algorithm>
+
 TreeObject::TreeObject(const QString &name) : m_name(name) {}
 
 TreeObject::~TreeObject() = default;
@@ -106,6 +108,24 @@ QSharedPointer<TreeObject> TreeObject::child(int row) const {
 
 int TreeObject::childCount() const {
     return m_children.size();
+}
+
+QSharedPointer<TreeObject> TreeObject::childNamed(const QString &name, int kind) const {
+    const auto found = std::find_if(m_children.cbegin(), m_children.cend(), [&](const auto &child) {
+        return (kind == AnyKind || child->kind() == kind) && child->name() == name;
+    });
+    return found == m_children.cend() ? QSharedPointer<TreeObject>() : *found;
+}
+
+QHash<QString, QSharedPointer<TreeObject>> TreeObject::childrenByName(int kind) const {
+    QHash<QString, QSharedPointer<TreeObject>> children;
+    children.reserve(m_children.size());
+    // From the last, so that the first of a name is the one kept.
+    for (auto it = m_children.crbegin(); it != m_children.crend(); ++it) {
+        if (kind == AnyKind || (*it)->kind() == kind)
+            children.insert((*it)->name(), *it);
+    }
+    return children;
 }
 
 QSharedPointer<TreeObject> TreeObject::parent() const {

@@ -4,6 +4,7 @@
 #include "zef_column.h"
 #include "zef_link.h"
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QPixmap>
@@ -78,6 +79,13 @@ public:
     bool isRemoved() const;
     QSharedPointer<TreeObject> child(int row) const;
     int childCount() const;
+    // Stands for every kind in the look-ups by name.
+    static constexpr int AnyKind = -1;
+    // The first child of kind named name; null when there is none.
+    QSharedPointer<TreeObject> childNamed(const QString &name, int kind = AnyKind) const;
+    // The children of kind by name, the first where two share a name: for many look-ups under
+    // one node without a walk over its children for each.
+    QHash<QString, QSharedPointer<TreeObject>> childrenByName(int kind = AnyKind) const;
     QSharedPointer<TreeObject> parent() const;
     int row() const;
 

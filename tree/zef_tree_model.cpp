@@ -526,8 +526,8 @@ DetachedNode ZefTreeModel::detach(const QModelIndex &index, bool withFile) {
         detached.foreignFile = true;
         log(Warning, tr("File %1 changed on disk; it is left in place").arg(detached.node->name()));
     } else if (withFile && !parent.isValid()) {
-        detached.file = QSharedPointer<SetAsideFile>::create(definitionDirectory(),
-                                                              detached.node->name());
+        detached.file =
+            QSharedPointer<SetAsideFile>::create(definitionDirectory(), detached.node->name());
         detached.file->putAside();
     }
     beginRemoveRows(parent, row, row);
@@ -562,7 +562,8 @@ void ZefTreeModel::attach(const DetachedNode &detached) {
     parentNode->insertChild(row, detached.node);
     changeNames(*detached.node, &NameSet::insert);
     endInsertRows();
-    // A file left in place at the detach is still not the editor's: a save asks before replacing it.
+    // A file left in place at the detach is still not the editor's: a save asks before replacing
+    // it.
     if (parentNode == m_root && fileBack && !detached.foreignFile)
         m_disk.remember(name);
     for (const auto &type : typesIn(detached.node))
@@ -769,6 +770,19 @@ bool ZefTreeModel::changedOnDisk(const QModelIndex &file) const {
     return file.isValid() && m_disk.changedOnDisk(nodeAt(file)->name());
 }
 
+QString ZefTreeModel::diskPath(const QModelIndex &file) const {
+    if (!file.isValid())
+        return {};
+    const TreeObject *fileNode = nodeAt(file);
+    const QDir directory(definitionDirectory());
+    const QString path = directory.filePath(fileNode->name());
+    // A rename moves the file at once; where that failed, the old name still holds the bytes.
+    const QString &written = fileNode->writtenName();
+    if (!written.isEmpty() && written != fileNode->name() && !velmoric::path_exists(path))
+        return directory.filePath(written);
+    return path;
+}
+
 void ZefTreeModel::reloadFile(const QModelIndex &file) {
     // Reloading one side of a move alone would leave the moved type in neither file.
     const QModelIndexList group = saveGroup(file);
@@ -923,8 +937,8 @@ void ZefTreeModel::revert(const QModelIndex &index) {
     // A node without edits is what its file holds: there is nothing to take back.
     if (!node->isChanged() && markedSubtree(index).size() == 1)
         return;
-    m_history.beginGroup(RestoreStep::tr("restore of %1")
-                             .arg(WorkspaceStep::nodeText(node->kind(), node->name())));
+    m_history.beginGroup(
+        RestoreStep::tr("restore of %1").arg(WorkspaceStep::nodeText(node->kind(), node->name())));
     const QString written = node->writtenName();
     // Renamed back through the checked rename, so that names, links and chains follow; a name
     // taken meanwhile is refused with its reason and the node keeps its mark.

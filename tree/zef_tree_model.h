@@ -95,6 +95,9 @@ public:
     // True when the file of the module or chain file at index is not as the editor last read or
     // wrote it: writing it would throw an outside change away.
     bool changedOnDisk(const QModelIndex &file) const;
+    // The path of the file on disk whose bytes a save of the module or chain file at index
+    // replaces; empty for an invalid index.
+    QString diskPath(const QModelIndex &file) const;
     // Reads the file at index again, dropping its unsaved edits, with the files a moved type ties
     // to it. Types keep their nodes where the file still holds them, so that links stay on them.
     void reloadFile(const QModelIndex &file);

@@ -4,6 +4,7 @@
 #include "framework/regular_file.h"
 
 #include <QFutureWatcher>
+#include <QThread>
 #include <QtConcurrent>
 
 namespace {
@@ -32,45 +33,25 @@ DiffWorker::Result compareWithDisk(const QString &key, const QString &diskPath,
 
 DiffWorker::DiffWorker(QObject *parent) : QObject(parent) {
     qRegisterMetaType<DiffWorker::Result>();
+    m_pool.setMaxThreadCount(qMax(4, QThread::idealThreadCount()));
 }
 
 void DiffWorker::request(const QString &key, const QString &diskPath, const QByteArray &after) {
-    m_waiting = {key, diskPath, after};
-    m_hasWaiting = true;
-    m_runningWanted = false;
-    if (!m_running)
-        start();
+    auto *watcher = new QFutureWatcher<Result>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher] { slotFinished(watcher); });
+    watcher->setFuture(QtConcurrent::run(&m_pool, compareWithDisk, key, diskPath, after));
+    m_wanted = watcher;
 }
 
 void DiffWorker::cancel() {
-    m_hasWaiting = false;
-    m_waiting = Request();
-    m_runningWanted = false;
+    m_wanted = nullptr;
 }
 
-bool DiffWorker::isBusy() const {
-    return m_running || m_hasWaiting;
-}
-
-void DiffWorker::start() {
-    const Request request = m_waiting;
-    m_waiting = Request();
-    m_hasWaiting = false;
-    m_runningWanted = true;
-    m_running = new QFutureWatcher<Result>(this);
-    connect(m_running, &QFutureWatcherBase::finished, this, &DiffWorker::slotFinished);
-    m_running->setFuture(
-        QtConcurrent::run(compareWithDisk, request.key, request.diskPath, request.after));
-}
-
-void DiffWorker::slotFinished() {
-    const Result result = m_running->result();
-    const bool wanted = m_runningWanted;
-    m_running->deleteLater();
-    m_running = nullptr;
-    m_runningWanted = false;
-    if (m_hasWaiting)
-        start();
-    if (wanted)
-        emit signalReady(result);
+void DiffWorker::slotFinished(QFutureWatcher<Result> *watcher) {
+    watcher->deleteLater();
+    if (watcher != m_wanted)
+        return;
+    m_wanted = nullptr;
+    emit signalReady(watcher->result());
 }

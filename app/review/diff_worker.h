@@ -1,6 +1,6 @@
 // Makes the diff of one file off the GUI thread: it reads the bytes on disk and compares them
-// with the bytes a save would write. Only the latest request is answered; an older one still
-// running is left to finish and its answer dropped.
+// with the bytes a save would write. Only the latest request is answered; each request starts at
+// once, and an older one still running is left to finish with its answer dropped.
 #pragma once
 
 #include "app/review/file_diff.h"
@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 template <typename T> class QFutureWatcher;
 
@@ -29,25 +30,19 @@ public:
     void request(const QString &key, const QString &diskPath, const QByteArray &after);
     // Drops the answer of every request made so far.
     void cancel();
-    bool isBusy() const;
 
 signals:
     void signalReady(const DiffWorker::Result &result);
 
 private:
-    void start();
-    void slotFinished();
+    void slotFinished(QFutureWatcher<Result> *watcher);
 
-    struct Request {
-        QString key;
-        QString diskPath;
-        QByteArray after;
-    };
-    // One diff runs at a time; a request made meanwhile waits here, replacing an older one.
-    QFutureWatcher<Result> *m_running = nullptr;
-    bool m_runningWanted = false;
-    bool m_hasWaiting = false;
-    Request m_waiting;
+    // Threads of their own, so that a diff waits neither behind other work nor, unless several
+    // are still running, behind the diffs it made unwanted: a diff cannot be stopped once it
+    // runs.
+    QThreadPool m_pool;
+    // The run of the latest request; null once its answer is dropped.
+    QFutureWatcher<Result> *m_wanted = nullptr;
 };
 
 Q_DECLARE_METATYPE(DiffWorker::Result)

@@ -9,6 +9,9 @@
 #include "tree/zef_tree_model.h"
 #include "tree/zef_tree_widget.h"
 
+#include "framework/regular_file.h"
+#include "model/tree_object.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -129,9 +132,12 @@ PendingChangesWindow::PendingChangesWindow(ZefTreeModel &tree, ZefTreeWidget &tr
     connect(m_fileList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &PendingChangesWindow::slotSelectionChanged);
     connect(m_files, &PendingFileModel::signalRefreshed, this, [this] {
-        if (selectedRow() < 0 && m_files->rowCount() > 0)
+        const int row = selectedRow();
+        if (row < 0 && m_files->rowCount() > 0)
             m_fileList->selectRow(0);
-        else
+        else if (row < 0 || !(m_files->file(row) == m_shown) ||
+                 m_files->wasTouched(m_files->file(row).node))
+            // Written out again only when an edit may have changed what the save writes.
             compareSelected(true);
         updateButtons();
     });
@@ -202,23 +208,24 @@ void PendingChangesWindow::compareSelected(bool keepShown) {
     if (file.state != PendingFileModel::State::Deleted &&
         !m_tree.pendingContent(file.node, after, warnings)) {
         stopComparing();
+        m_shown = file;
         m_summary->setText(summaryOf(file, nullptr));
         showMessage(tr("The save does not write this file:") % QLatin1Char('\n') %
                     warnings.join(QLatin1Char('\n')));
         return;
     }
-    if (!keepShown || file.name != m_shownKey) {
+    if (!keepShown || file.name != m_shown.name) {
         m_summary->setText(summaryOf(file, nullptr));
         showMessage(tr("Comparing..."));
     }
-    m_shownKey = file.name;
+    m_shown = file;
     m_comparing = true;
     m_worker->request(file.name, m_files->diskPath(file), after);
 }
 
 void PendingChangesWindow::stopComparing() {
     // An answer still to come is for nothing on show.
-    m_shownKey.clear();
+    m_shown = PendingFileModel::PendingFile();
     m_worker->cancel();
     m_comparing = false;
 }
@@ -238,7 +245,7 @@ QString PendingChangesWindow::summaryOf(const PendingFileModel::PendingFile &fil
 }
 
 void PendingChangesWindow::showDiff(const DiffWorker::Result &result) {
-    if (result.key != m_shownKey)
+    if (result.key != m_shown.name)
         return;
     m_comparing = false;
     m_lines->setDiff(result.diff);
@@ -283,6 +290,18 @@ void PendingChangesWindow::fitTextColumn() {
     header->resizeSection(DiffLineModel::TextColumn, qMax(needed, free));
 }
 
+void PendingChangesWindow::showEvent(QShowEvent *event) {
+    m_files->setFollowing(true);
+    QWidget::showEvent(event);
+}
+
+void PendingChangesWindow::hideEvent(QHideEvent *event) {
+    // Closed, it is only hidden: kept for the next opening, it does no work meanwhile.
+    m_files->setFollowing(false);
+    stopComparing();
+    QWidget::hideEvent(event);
+}
+
 bool PendingChangesWindow::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_diffView->viewport() && event->type() == QEvent::Resize)
         fitTextColumn();
@@ -319,7 +338,8 @@ void PendingChangesWindow::restoreSelected() {
     if (row < 0 || !m_files->file(row).node.isValid())
         return;
     const QString name = m_files->file(row).name;
-    const QModelIndex file = m_files->file(row).node;
+    // Persistent: timers run while a question is open, and the tree may change meanwhile.
+    const QPersistentModelIndex file = m_files->file(row).node;
     const QModelIndexList group = m_tree.saveGroup(file);
     const bool changedOutside =
         std::any_of(group.cbegin(), group.cend(),
@@ -337,15 +357,42 @@ void PendingChangesWindow::restoreSelected() {
         box.setInformativeText(
             tr("Reloading cannot be undone: it clears the list of edits to undo."));
         box.setDefaultButton(QMessageBox::Cancel);
-        if (box.exec() == QMessageBox::Yes)
+        if (box.exec() == QMessageBox::Yes && file.isValid())
             m_tree.reloadFile(file);
-    } else {
+    } else if (confirmRestore(name, file, group) && file.isValid()) {
         QString problem;
         if (!FileRestore(m_tree).run(file, problem))
             QMessageBox::warning(this, tr("Restore file"),
                                  tr("%1 could not be restored: %2").arg(name, problem));
     }
     m_files->refresh();
+}
+
+bool PendingChangesWindow::confirmRestore(const QString &name, const QModelIndex &file,
+                                          const QModelIndexList &group) {
+    // The user picked one file: what the restore does beyond its edits is said first.
+    QStringList beyond;
+    for (const QModelIndex &index : group) {
+        const QString other = m_tree.node(index)->name();
+        if (!velmoric::path_exists(m_tree.diskPath(index)))
+            beyond << tr("%1 is not on disk: it goes from the tree.").arg(other);
+        else if (index != file)
+            beyond << tr("%1 is restored with it, its own edits too: a type moved between the "
+                         "files ties them together.")
+                          .arg(other);
+    }
+    if (beyond.isEmpty())
+        return true;
+    QMessageBox box(QMessageBox::Question, tr("Restore file"),
+                    tr("Restoring %1 does more than take back its edits:").arg(name) %
+                        QLatin1Char('\n') % beyond.join(QLatin1Char('\n')),
+                    QMessageBox::Yes | QMessageBox::Cancel, this);
+    box.button(QMessageBox::Yes)->setText(tr("Restore"));
+    box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+    box.setInformativeText(tr("The restore is one step: \"Undo\" in the \"Edit\" menu takes it "
+                              "back."));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void PendingChangesWindow::saveAll() {

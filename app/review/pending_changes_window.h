@@ -36,6 +36,8 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     enum Page { MessagePage, DiffPage };
@@ -54,6 +56,9 @@ private:
     void updateButtons();
     void saveSelected();
     void restoreSelected();
+    // Asks before a restore of the file named name does more than take back its edits: files
+    // of its save group restored with it, a file not on disk taken out of the tree.
+    bool confirmRestore(const QString &name, const QModelIndex &file, const QModelIndexList &group);
     void saveAll();
     void copySelectedLines();
     void fitListWidth();
@@ -72,7 +77,7 @@ private:
     QPushButton *m_save;
     QPushButton *m_restore;
     QPushButton *m_saveAll;
-    // The file whose diff is asked for or shown.
-    QString m_shownKey;
+    // The file whose diff is asked for or shown, as the list had it then.
+    PendingFileModel::PendingFile m_shown;
     bool m_comparing = false;
 };

@@ -23,12 +23,19 @@ PendingFileModel::PendingFileModel(ZefTreeModel &tree, QObject *parent)
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleMilliseconds);
     connect(&m_settle, &QTimer::timeout, this, &PendingFileModel::refresh);
-    connect(&tree, &QAbstractItemModel::dataChanged, this, &PendingFileModel::refreshSoon);
-    connect(&tree, &QAbstractItemModel::rowsInserted, this, &PendingFileModel::refreshSoon);
-    connect(&tree, &QAbstractItemModel::rowsRemoved, this, &PendingFileModel::refreshSoon);
-    connect(&tree, &QAbstractItemModel::rowsMoved, this, &PendingFileModel::refreshSoon);
-    connect(&tree, &QAbstractItemModel::layoutChanged, this, &PendingFileModel::refreshSoon);
-    connect(&tree, &QAbstractItemModel::modelReset, this, &PendingFileModel::refreshSoon);
+    // Which files an edit touched, so that a file no edit touched is not written out again.
+    connect(&tree, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft) { touch(topLeft); });
+    const auto rowsChanged = [this](const QModelIndex &parent) { touch(parent); };
+    connect(&tree, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(&tree, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(&tree, &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex &from, int, int, const QModelIndex &to) {
+                touch(from);
+                touch(to);
+            });
+    connect(&tree, &QAbstractItemModel::layoutChanged, this, &PendingFileModel::touchAll);
+    connect(&tree, &QAbstractItemModel::modelReset, this, &PendingFileModel::touchAll);
     // An undo or redo may bring a set-aside file back without a row of the tree changing.
     connect(&tree.history(), &EditHistory::signalReplayed, this, &PendingFileModel::refreshSoon);
     refresh();
@@ -86,14 +93,7 @@ int PendingFileModel::rowOf(const QString &name) const {
 }
 
 QString PendingFileModel::diskPath(const PendingFile &file) const {
-    if (file.state == State::Deleted)
-        return file.asidePath;
-    const QDir directory(definitionDirectory());
-    const QString path = directory.filePath(file.name);
-    // A rename moves the file at once; where that failed, the old name still holds the bytes.
-    if (file.state == State::Renamed && !velmoric::path_exists(path))
-        return directory.filePath(file.oldName);
-    return path;
+    return file.state == State::Deleted ? file.asidePath : m_tree.diskPath(file.node);
 }
 
 QString PendingFileModel::stateText(const PendingFile &file) {
@@ -153,11 +153,53 @@ QVector<PendingFileModel::PendingFile> PendingFileModel::collect() const {
 }
 
 void PendingFileModel::refreshSoon() {
-    m_settle.start();
+    // Closed, the window does no work on edits; it looks at the whole tree when it opens again.
+    if (m_following)
+        m_settle.start();
+}
+
+void PendingFileModel::touch(const QModelIndex &index) {
+    if (!m_following)
+        return;
+    if (!index.isValid()) {
+        touchAll();
+        return;
+    }
+    auto file = m_tree.node(index);
+    while (file && file->parent() && file->parent()->parent())
+        file = file->parent();
+    m_touched.insert(file.data());
+    refreshSoon();
+}
+
+void PendingFileModel::touchAll() {
+    if (!m_following)
+        return;
+    m_touchedAll = true;
+    refreshSoon();
+}
+
+void PendingFileModel::setFollowing(bool following) {
+    if (following == m_following)
+        return;
+    m_following = following;
+    m_settle.stop();
+    m_touched.clear();
+    m_touchedAll = true;
+    if (following)
+        refresh();
+}
+
+bool PendingFileModel::wasTouched(const QModelIndex &file) const {
+    return m_refreshedAll || m_refreshedTouched.contains(m_tree.node(file).data());
 }
 
 void PendingFileModel::refresh() {
     m_settle.stop();
+    m_refreshedTouched.clear();
+    m_refreshedTouched.swap(m_touched);
+    m_refreshedAll = m_touchedAll;
+    m_touchedAll = false;
     const QVector<PendingFile> fresh = collect();
     QSet<QString> freshNames;
     for (const PendingFile &entry : fresh)

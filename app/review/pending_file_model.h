@@ -4,10 +4,12 @@
 
 #include <QAbstractTableModel>
 #include <QPersistentModelIndex>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QVector>
 
+class TreeObject;
 class ZefTreeModel;
 
 class PendingFileModel : public QAbstractTableModel {
@@ -48,6 +50,12 @@ public:
 
     // Looks at the tree now; rows that stay keep their place in views and selections.
     void refresh();
+    // Whether the list follows the edits of the tree (it does from the start); taken up again,
+    // it looks at the tree at once.
+    void setFollowing(bool following);
+    // Whether the edits taken in by the latest refresh may have changed the bytes a save writes
+    // into the module or chain file at index.
+    bool wasTouched(const QModelIndex &file) const;
 
 signals:
     // The list was looked at again: the bytes of a listed file may have changed too.
@@ -56,8 +64,17 @@ signals:
 private:
     QVector<PendingFile> collect() const;
     void refreshSoon();
+    // Notes the file that holds the node at index as edited; the root stands for every file.
+    void touch(const QModelIndex &index);
+    void touchAll();
 
     ZefTreeModel &m_tree;
     QVector<PendingFile> m_files;
     QTimer m_settle;
+    bool m_following = true;
+    // The files edited since the last refresh, and those the last refresh took in.
+    QSet<const TreeObject *> m_touched;
+    bool m_touchedAll = true;
+    QSet<const TreeObject *> m_refreshedTouched;
+    bool m_refreshedAll = true;
 };

@@ -14,6 +14,8 @@
 #include "tree/zef_tree_model.h"
 #include "tree/zef_tree_widget.h"
 
+#include "framework/regular_file.h"
+
 #include "model/collink_table_model.h"
 #include "model/tree_object.h"
 
@@ -22,7 +24,9 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -91,6 +95,18 @@ QStringList wholeFile(const QByteArray &bytes, char kind) {
     return lines;
 }
 
+// True while a diff worker made is running, wanted or not.
+bool diffRunning(const DiffWorker &worker) {
+    const auto runs = worker.findChildren<QFutureWatcherBase *>();
+    return std::any_of(runs.cbegin(), runs.cend(),
+                       [](const QFutureWatcherBase *run) { return run->isRunning(); });
+}
+
+// True once every diff worker made has ended and its answer was given or dropped.
+bool allAnswered(const DiffWorker &worker) {
+    return worker.findChildren<QFutureWatcherBase *>().isEmpty();
+}
+
 } // namespace
 
 class TestPendingChanges : public QObject {
@@ -105,12 +121,19 @@ private slots:
     void diffOfTwoTexts();
     void tabsShownAsColumns();
     void workerDeliversTheLatestRequestOnly();
+    void newRequestDoesNotWaitForARunningOne();
     void listNamesWhatTheSaveDoes();
     void diffsOfRenamedNewAndDeletedFiles();
     void changedFileHunksWithBothLineNumbers();
     void restoreIsOneStepThatUndoBringsBack();
     void restoreTakesTheFileAsAnotherProgramLeftIt();
+    void restoreRefusesAFileItCannotRead_data();
+    void restoreRefusesAFileItCannotRead();
+    void restoreNamesWhatItDoesBeyondTheFile_data();
+    void restoreNamesWhatItDoesBeyondTheFile();
     void listFollowsEditsOncePerBurst();
+    void editElsewhereLeavesTheDiffAlone();
+    void closedWindowDoesNoWork();
     void unreadableFileOnDiskIsShownAsSuch();
 
 private:
@@ -121,6 +144,8 @@ private:
     // The diff of the file named name as the window shows it.
     FileDiff shownDiff(const QString &name);
     QByteArray pending(const QString &name);
+    // Clicks "Restore file" for the file on show.
+    void clickRestore();
 
     std::unique_ptr<ZefTreeModel> m_model;
     std::unique_ptr<TableEditRecorder> m_recorder;
@@ -193,6 +218,16 @@ QByteArray TestPendingChanges::pending(const QString &name) {
     return content;
 }
 
+void TestPendingChanges::clickRestore() {
+    QPushButton *restore = nullptr;
+    for (auto *button : m_window->findChildren<QPushButton *>()) {
+        if (button->text() == QLatin1String("Restore file"))
+            restore = button;
+    }
+    QVERIFY(restore && restore->isEnabled());
+    QTest::mouseClick(restore, Qt::LeftButton);
+}
+
 void TestPendingChanges::diffOfTwoTexts_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
@@ -242,12 +277,12 @@ void TestPendingChanges::tabsShownAsColumns() {
 void TestPendingChanges::workerDeliversTheLatestRequestOnly() {
     DiffWorker worker;
     QSignalSpy ready(&worker, &DiffWorker::signalReady);
-    // Large enough to be still running when the next requests come.
     const QByteArray large = numberedLines(200000);
     worker.request(QStringLiteral("first"), QString(), large);
     worker.request(QStringLiteral("second"), QString(), large);
     worker.request(QStringLiteral("third"), QString(), numberedLines(3));
-    QTRY_VERIFY(!worker.isBusy());
+    QVERIFY(ready.wait());
+    QTRY_VERIFY(allAnswered(worker));
     QCOMPARE(ready.count(), 1);
     const auto result = ready.at(0).at(0).value<DiffWorker::Result>();
     QCOMPARE(result.key, QStringLiteral("third"));
@@ -256,8 +291,31 @@ void TestPendingChanges::workerDeliversTheLatestRequestOnly() {
     // A request dropped by cancel() is never answered.
     worker.request(QStringLiteral("dropped"), QString(), large);
     worker.cancel();
-    QTRY_VERIFY(!worker.isBusy());
+    QTRY_VERIFY(allAnswered(worker));
     QCOMPARE(ready.count(), 1);
+}
+
+void TestPendingChanges::newRequestDoesNotWaitForARunningOne() {
+    // Every line changed in a large file: a diff that runs for a while.
+    QByteArray before;
+    QByteArray after;
+    for (int line = 0; line < 50000; ++line) {
+        before += "before " + QByteArray::number(line) + '\n';
+        after += "after " + QByteArray::number(line) + '\n';
+    }
+    const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("zef_diff_before.txt"));
+    writeFile(path, before);
+    DiffWorker worker;
+    QSignalSpy ready(&worker, &DiffWorker::signalReady);
+    worker.request(QStringLiteral("long"), path, after);
+    worker.request(QStringLiteral("short"), QString(), numberedLines(3));
+    QVERIFY(ready.wait());
+    QCOMPARE(ready.at(0).at(0).value<DiffWorker::Result>().key, QStringLiteral("short"));
+    // Answered while the unwanted diff still runs, not after it.
+    QVERIFY(diffRunning(worker));
+    QTRY_VERIFY_WITH_TIMEOUT(allAnswered(worker), 120000);
+    QCOMPARE(ready.count(), 1);
+    QFile::remove(path);
 }
 
 void TestPendingChanges::listNamesWhatTheSaveDoes() {
@@ -351,13 +409,7 @@ void TestPendingChanges::restoreIsOneStepThatUndoBringsBack() {
     const int steps = stack.index();
 
     shownDiff(file);
-    QPushButton *restore = nullptr;
-    for (auto *button : m_window->findChildren<QPushButton *>()) {
-        if (button->text() == QLatin1String("Restore file"))
-            restore = button;
-    }
-    QVERIFY(restore && restore->isEnabled());
-    QTest::mouseClick(restore, Qt::LeftButton);
+    clickRestore();
     QCOMPARE(describeDiff(FileDiff::compare(onDisk, pending(file))), QStringList());
     QCOMPARE(pending(file), onDisk);
     QCOMPARE(m_window->fileModel()->rowOf(file), -1);
@@ -390,24 +442,104 @@ void TestPendingChanges::restoreTakesTheFileAsAnotherProgramLeftIt() {
 
     openWindow();
     shownDiff(file);
-    QPushButton *restore = nullptr;
-    for (auto *button : m_window->findChildren<QPushButton *>()) {
-        if (button->text() == QLatin1String("Restore file"))
-            restore = button;
-    }
-    QVERIFY(restore);
     {
         ModalAnswerer cancel(QMessageBox::Cancel);
-        QTest::mouseClick(restore, Qt::LeftButton);
+        clickRestore();
         QCOMPARE(cancel.texts().size(), 1);
     }
     QCOMPARE(pending(file), edited);
     ModalAnswerer reload(QMessageBox::Yes);
-    QTest::mouseClick(restore, Qt::LeftButton);
+    clickRestore();
     QCOMPARE(reload.texts().size(), 1);
     QCOMPARE(pending(file), outside);
     QVERIFY(!m_model->node(at(file))->isChanged());
     QVERIFY(!m_model->changedOnDisk(at(file)));
+}
+
+void TestPendingChanges::restoreRefusesAFileItCannotRead_data() {
+    QTest::addColumn<bool>("directory");
+    QTest::newRow("a directory") << true;
+    QTest::newRow("past the read limit") << false;
+}
+
+void TestPendingChanges::restoreRefusesAFileItCannotRead() {
+    QFETCH(bool, directory);
+    const QString file = QStringLiteral("module_orders.zef");
+    // Unreadable with the stamp the editor took, as a change of permissions leaves a file: set
+    // aside by a deletion, spoiled there and brought back by the undo.
+    m_model->deleteNode(at(file));
+    const QString aside = m_model->history().filesSetAside().constLast()->asidePath();
+    QVERIFY(QFile::remove(aside));
+    if (directory) {
+        QVERIFY(QDir().mkdir(aside));
+    } else {
+        QFile large(aside);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(velmoric::read_limit::definition + 1));
+    }
+    QUndoStack &stack = *m_model->history().stack();
+    stack.undo();
+    QVERIFY(at(file).isValid());
+    QVERIFY(!m_model->changedOnDisk(at(file)));
+    renameField(QStringLiteral("module_orders.zef/order"), 0, QStringLiteral("number"));
+    const QByteArray edited = pending(file);
+    const int steps = stack.index();
+
+    QString problem;
+    QVERIFY(!FileRestore(*m_model).run(at(file), problem));
+    QVERIFY2(problem.contains(file), qPrintable(problem));
+    QCOMPARE(pending(file), edited);
+    QCOMPARE(stack.index(), steps);
+    const QFileInfo onDisk(definitionPath(file));
+    QCOMPARE(onDisk.isDir(), directory);
+    if (!directory)
+        QCOMPARE(onDisk.size(), velmoric::read_limit::definition + 1);
+}
+
+void TestPendingChanges::restoreNamesWhatItDoesBeyondTheFile_data() {
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("a file tied by a moved type") << true;
+    QTest::newRow("a file not on disk") << false;
+}
+
+void TestPendingChanges::restoreNamesWhatItDoesBeyondTheFile() {
+    QFETCH(bool, moved);
+    const QString people = QStringLiteral("module_people.zef");
+    const QByteArray peopleOnDisk = readFile(definitionPath(people));
+    QString file = QStringLiteral("module_orders.zef");
+    // The file the question must name besides the one picked.
+    QString named = people;
+    if (moved) {
+        // An edit of its own in the file the type goes to: the restore takes it back too.
+        renameField(QStringLiteral("module_people.zef/person"), 0, QStringLiteral("employer"));
+        std::unique_ptr<QMimeData> data(
+            m_model->mimeData({at(QStringLiteral("module_orders.zef/order"))}));
+        QVERIFY(m_model->dropMimeData(data.get(), Qt::CopyAction, -1, -1, at(people)));
+        QCOMPARE(m_model->saveGroup(at(file)).size(), 2);
+    } else {
+        QVERIFY(m_model->insertRows(0, 1, QModelIndex(), false));
+        file = m_model->node(m_model->index(m_model->rowCount() - 1, 0))->name();
+        named = file;
+    }
+    const QString tree = describe(*m_model);
+    openWindow();
+    shownDiff(file);
+    {
+        ModalAnswerer cancel(QMessageBox::Cancel);
+        clickRestore();
+        QCOMPARE(cancel.texts().size(), 1);
+        QVERIFY2(cancel.texts().constFirst().contains(named),
+                 qPrintable(cancel.texts().join(QLatin1Char(' '))));
+    }
+    QCOMPARE(describe(*m_model), tree);
+
+    ModalAnswerer restore(QMessageBox::Yes);
+    clickRestore();
+    QCOMPARE(restore.texts().size(), 1);
+    if (moved)
+        QCOMPARE(pending(people), peopleOnDisk);
+    else
+        QVERIFY(!at(file).isValid());
 }
 
 void TestPendingChanges::listFollowsEditsOncePerBurst() {
@@ -431,6 +563,47 @@ void TestPendingChanges::listFollowsEditsOncePerBurst() {
     QVERIFY(describeDiff(m_window->diffModel()->diff())
                 .join(QLatin1Char('\n'))
                 .contains(QLatin1String("\"abc\"")));
+}
+
+void TestPendingChanges::editElsewhereLeavesTheDiffAlone() {
+    renameField(QStringLiteral("module_orders.zef/order"), 0, QStringLiteral("number"));
+    renameField(QStringLiteral("module_people.zef/person"), 0, QStringLiteral("a"));
+    openWindow();
+    shownDiff(QStringLiteral("module_orders.zef"));
+    QSignalSpy refreshed(m_window->fileModel(), &PendingFileModel::signalRefreshed);
+    QSignalSpy shown(m_window.get(), &PendingChangesWindow::signalDiffShown);
+    renameField(QStringLiteral("module_people.zef/person"), 0, QStringLiteral("ab"));
+    QTRY_COMPARE(refreshed.count(), 1);
+    // Neither asked for nor shown again: the bytes of the file on show are what they were.
+    QVERIFY(!m_window->isComparing());
+    QCOMPARE(shown.count(), 0);
+}
+
+void TestPendingChanges::closedWindowDoesNoWork() {
+    openWindow();
+    m_window->show();
+    renameField(QStringLiteral("module_orders.zef/order"), 0, QStringLiteral("number"));
+    QTRY_COMPARE(m_window->fileModel()->rowCount(), 1);
+    QTRY_VERIFY(!m_window->isComparing());
+    m_window->close();
+    QVERIFY(m_window->isHidden());
+    QSignalSpy refreshed(m_window->fileModel(), &PendingFileModel::signalRefreshed);
+    QSignalSpy shown(m_window.get(), &PendingChangesWindow::signalDiffShown);
+    renameField(QStringLiteral("module_orders.zef/order"), 0, QStringLiteral("total"));
+    renameField(QStringLiteral("module_people.zef/person"), 0, QStringLiteral("a"));
+    QTest::qWait(2 * PendingFileModel::settleMilliseconds);
+    QCOMPARE(refreshed.count(), 0);
+    QCOMPARE(shown.count(), 0);
+    QVERIFY(!m_window->isComparing());
+
+    // Opened again, it shows the tree as it is now.
+    m_window->show();
+    QCOMPARE(refreshed.count(), 1);
+    QCOMPARE(m_window->fileModel()->rowCount(), 2);
+    QTRY_COMPARE(shown.count(), 1);
+    QVERIFY(describeDiff(m_window->diffModel()->diff())
+                .join(QLatin1Char('\n'))
+                .contains(QLatin1String("\"total\"")));
 }
 
 void TestPendingChanges::unreadableFileOnDiskIsShownAsSuch() {

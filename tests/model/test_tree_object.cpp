@@ -28,6 +28,8 @@ private slots:
     void removeChildOutsideRange_data();
     void removeChildOutsideRange();
     void rows();
+    void childrenLookedUpByName_data();
+    void childrenLookedUpByName();
     void renameOnlyColumnZero();
     void changeFlagRunsUpAndDown();
     void weakPointerVariant();
@@ -89,6 +91,31 @@ void TestTreeObject::rows() {
     QCOMPARE(second->row(), 0);
     // A node its parent no longer lists.
     QCOMPARE(first->row(), -1);
+}
+
+void TestTreeObject::childrenLookedUpByName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    // The child's row under the type; -1 for none.
+    QTest::addColumn<int>("row");
+    QTest::newRow("any kind, the first of two")
+        << QStringLiteral("same") << int(TreeObject::AnyKind) << 0;
+    QTest::newRow("of a kind") << QStringLiteral("same") << int(TreeObject::TableKind) << 0;
+    QTest::newRow("of another kind") << QStringLiteral("same") << int(TreeObject::TypeKind) << -1;
+    QTest::newRow("the second name") << QStringLiteral("other") << int(TreeObject::AnyKind) << 2;
+    QTest::newRow("no such name") << QStringLiteral("none") << int(TreeObject::AnyKind) << -1;
+}
+
+void TestTreeObject::childrenLookedUpByName() {
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(int, row);
+    auto type = QSharedPointer<ZefType>::create(QStringLiteral("t"));
+    for (const char *table : {"same", "same", "other"})
+        type->appendChild(QSharedPointer<ZefTable>::create(QString::fromLatin1(table)));
+    const auto expected = row < 0 ? QSharedPointer<TreeObject>() : type->child(row);
+    QCOMPARE(type->childNamed(name, kind), expected);
+    QCOMPARE(type->childrenByName(kind).value(name), expected);
 }
 
 void TestTreeObject::renameOnlyColumnZero() {

@@ -141,22 +141,15 @@ QVector<const SetAsideFile *> EditHistory::filesSetAside() const {
     return files;
 }
 
-DetachedNode EditHistory::takenOut(const TreeObject &parent, int kind,
-                                  const QString &writtenName) const {
-    const TreeObject *root = &parent;
-    while (root->parent())
-        root = root->parent().data();
-    QVector<const DetachedNode *> nodes;
+QVector<DetachedNode> EditHistory::takenOut() const {
+    QVector<const DetachedNode *> kept;
     for (int i = 0; i < m_stack.index(); ++i)
-        collectTakenOut(m_stack.command(i), nodes);
-    for (auto it = nodes.crbegin(); it != nodes.crend(); ++it) {
-        const DetachedNode &detached = **it;
-        if (detached.node->isRemoved() && detached.node->kind() == kind &&
-            detached.node->writtenName() == writtenName &&
-            detached.parent.resolve(*root).data() == &parent)
-            return detached;
-    }
-    return {};
+        collectTakenOut(m_stack.command(i), kept);
+    QVector<DetachedNode> nodes;
+    nodes.reserve(kept.size());
+    for (const DetachedNode *detached : qAsConst(kept))
+        nodes.append(*detached);
+    return nodes;
 }
 
 void EditHistory::clear(const TreeObject &root) {

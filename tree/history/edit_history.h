@@ -45,9 +45,8 @@ public:
     // The definition files that steps, done or taken back, keep set aside: files the editor
     // took off the disk in this session.
     QVector<const SetAsideFile *> filesSetAside() const;
-    // The latest node of kind that a step done and not taken back took out from under parent,
-    // found by the name its file gives it; no node when there is none.
-    DetachedNode takenOut(const TreeObject &parent, int kind, const QString &writtenName) const;
+    // The nodes that the steps done and not taken back took out, oldest first.
+    QVector<DetachedNode> takenOut() const;
 
 signals:
     // Steps were taken back or done again; a push or a clear is no replay.
