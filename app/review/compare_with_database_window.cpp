@@ -2,6 +2,7 @@
 #include "app/review/compare_with_database_window.h"
 
 #include "app/review/comparison_finding_model.h"
+#include "app/review/review_view.h"
 
 #include "framework/regular_file.h"
 #include "tree/zef_tree_model.h"
@@ -52,11 +53,7 @@ CompareWithDatabaseWindow::CompareWithDatabaseWindow(ZefTreeModel &model, const 
 
     m_table->setObjectName(QStringLiteral("comparisonFindings"));
     m_table->setModel(m_findings);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setWordWrap(false);
-    m_table->verticalHeader()->hide();
+    ReviewView::setUpList(*m_table);
     m_table->horizontalHeader()->setStretchLastSection(true);
 
     m_detail->setObjectName(QStringLiteral("findingDetail"));

@@ -2,10 +2,10 @@
 #include "app/review/database_changes_dialog.h"
 
 #include "app/review/plan_step_model.h"
+#include "app/review/review_view.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -18,16 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// A platform without a desktop theme names no fixed font and answers with the proportional one.
-QFont fixedFont() {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (!QFontInfo(font).fixedPitch()) {
-        font.setFamily(QStringLiteral("monospace"));
-        font.setStyleHint(QFont::TypeWriter);
-    }
-    return font;
-}
 
 // What a step does and what stands against it, as a line of a message.
 QString stepSummary(const PlanDocument::Step &step) {
@@ -45,18 +35,14 @@ DatabaseChangesDialog::DatabaseChangesDialog(const PlanDocument &plan, QWidget *
 
     m_table->setObjectName(QStringLiteral("planSteps"));
     m_table->setModel(m_model);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setWordWrap(false);
-    m_table->verticalHeader()->hide();
+    ReviewView::setUpList(*m_table);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->resizeColumnsToContents();
 
     m_sql->setObjectName(QStringLiteral("stepSql"));
     m_sql->setReadOnly(true);
     m_sql->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_sql->setFont(fixedFont());
+    m_sql->setFont(ReviewView::fixedFont());
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(m_table);

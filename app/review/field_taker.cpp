@@ -17,18 +17,6 @@ QString translated(const char *text) {
     return QCoreApplication::translate("FieldTaker", text);
 }
 
-// Under parent, the child of kind named name.
-QModelIndex childNamed(const ZefTreeModel &model, const QModelIndex &parent, int kind,
-                       const QString &name) {
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-        const QModelIndex index = model.index(row, 0, parent);
-        const auto node = model.node(index);
-        if (node && node->kind() == kind && node->name() == name)
-            return index;
-    }
-    return {};
-}
-
 } // namespace
 
 FieldTaker::FieldTaker(ZefTreeModel &model) : m_model(model) {
@@ -151,10 +139,10 @@ bool FieldTaker::take(const DatabaseComparison &comparison,
 }
 
 QSharedPointer<TreeObject> FieldTaker::owner(const DatabaseComparison::Finding &finding) const {
-    const QModelIndex type = typeIndex(finding.type);
-    if (!type.isValid() || finding.additionalTable.isEmpty())
-        return m_model.node(type);
-    return m_model.node(childNamed(m_model, type, TreeObject::TableKind, finding.additionalTable));
+    const QSharedPointer<TreeObject> type = m_model.node(typeIndex(finding.type));
+    if (!type || finding.additionalTable.isEmpty())
+        return type;
+    return type->childNamed(finding.additionalTable, TreeObject::TableKind);
 }
 
 QModelIndex FieldTaker::typeIndex(const QString &name) const {

@@ -4,6 +4,7 @@
 #include "app/review/diff_line_model.h"
 #include "app/review/diff_worker.h"
 #include "app/review/pending_file_model.h"
+#include "app/review/review_view.h"
 
 #include "tree/history/file_restore.h"
 #include "tree/zef_tree_model.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -56,14 +56,10 @@ PendingChangesWindow::PendingChangesWindow(ZefTreeModel &tree, ZefTreeWidget &tr
     m_saveAll->setIcon(QIcon(QStringLiteral(":/img/saveAll.png")));
 
     m_fileList->setModel(m_files);
-    m_fileList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_fileList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_fileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_fileList->verticalHeader()->hide();
+    ReviewView::setUpList(*m_fileList);
     // Whole names and states, with a scroll bar where the list is narrower than they are.
     m_fileList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_fileList->horizontalHeader()->setStretchLastSection(false);
-    m_fileList->setWordWrap(false);
 
     m_diffView->setModel(m_lines);
     m_diffView->setRootIsDecorated(false);
@@ -73,7 +69,7 @@ PendingChangesWindow::PendingChangesWindow(ZefTreeModel &tree, ZefTreeWidget &tr
     m_diffView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_diffView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_diffView->setTextElideMode(Qt::ElideNone);
-    m_diffView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_diffView->setFont(ReviewView::fixedFont());
     m_diffView->header()->setStretchLastSection(false);
     m_diffView->header()->setSectionResizeMode(QHeaderView::Fixed);
     m_diffView->viewport()->installEventFilter(this);
