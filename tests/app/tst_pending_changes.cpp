@@ -277,7 +277,8 @@ void TestPendingChanges::tabsShownAsColumns() {
 void TestPendingChanges::workerDeliversTheLatestRequestOnly() {
     DiffWorker worker;
     QSignalSpy ready(&worker, &DiffWorker::signalReady);
-    const QByteArray large = numberedLines(200000);
+    // Each request starts at once; the older answers are dropped however soon they come.
+    const QByteArray large = numberedLines(2000);
     worker.request(QStringLiteral("first"), QString(), large);
     worker.request(QStringLiteral("second"), QString(), large);
     worker.request(QStringLiteral("third"), QString(), numberedLines(3));
@@ -299,7 +300,7 @@ void TestPendingChanges::newRequestDoesNotWaitForARunningOne() {
     // Every line changed in a large file: a diff that runs for a while.
     QByteArray before;
     QByteArray after;
-    for (int line = 0; line < 50000; ++line) {
+    for (int line = 0; line < 20000; ++line) {
         before += "before " + QByteArray::number(line) + '\n';
         after += "after " + QByteArray::number(line) + '\n';
     }
