@@ -12,7 +12,6 @@
 #include <QTemporaryFile>
 #include <QWidget>
 
-// Planning writes nothing, so the planner stops a plan nobody will review.
 DatabasePushReview::DatabasePushReview(ZefConsoleProcess &runner, QWidget *window)
     : QObject(window), m_runner(runner), m_window(window),
       m_planner(ZefJsonProcess::readDocument<PlanDocument>, velmoric::read_limit::plan) {
